@@ -1,0 +1,85 @@
+#include "i18n/LanguageManager.h"
+
+#include <utility>
+
+namespace brontel {
+
+namespace {
+
+struct CatalogueRow
+{
+    const char* chinese;
+    const char* english;
+};
+
+// The catalogue: every Chinese text of the interface that has an English
+// form. Rows that map a text to itself keep those texts unchanged in English.
+constexpr CatalogueRow kCatalogue[] = {
+    {"HTTP调试助手", "HTTP Debug Tool"},
+    {"发送", "Send"},
+    {"清空", "Clear"},
+    {"请求历史", "History"},
+    {"右键条目可重命名/固定", "Right-click to rename/pin"},
+    {"输入 URL...", "Enter URL..."},
+    {"此方法不支持 Body", "No Body for this method"},
+    {"复制响应", "Copy Response"},
+    {"+ 添加参数", "+ Add Param"},
+    {"- 删除选中", "- Remove"},
+    {"SSL", "SSL"},
+    {"Params", "Params"},
+    {"Headers", "Headers"},
+    {"Body", "Body"},
+    {"key1=value1&key2=value2", "key1=value1&key2=value2"},
+    {"GET", "GET"},
+    {"POST", "POST"},
+    {"PUT", "PUT"},
+    {"DELETE", "DELETE"},
+    {"PATCH", "PATCH"},
+    {"HEAD", "HEAD"},
+    {"OPTIONS", "OPTIONS"},
+};
+
+} // namespace
+
+LanguageManager& LanguageManager::instance()
+{
+    static LanguageManager manager;
+    return manager;
+}
+
+LanguageManager::LanguageManager()
+{
+    for (const CatalogueRow& row : kCatalogue)
+        m_dictionary.insert(QString::fromUtf8(row.chinese), QString::fromUtf8(row.english));
+}
+
+void LanguageManager::setLanguage(int index)
+{
+    const int language = index != 0 ? 1 : 0;
+    if (language == m_language)
+        return;
+    m_language = language;
+    // Copied: a listener may add another listener.
+    const QList<std::function<void()>> listeners = m_listeners;
+    for (const auto& listener : listeners)
+        listener();
+}
+
+void LanguageManager::addListener(std::function<void()> listener)
+{
+    m_listeners.append(std::move(listener));
+}
+
+QString LanguageManager::translate(const QString& text) const
+{
+    if (m_language == 0)
+        return text;
+    return m_dictionary.value(text, text);
+}
+
+QString LanguageManager::pick(const QString& chinese, const QString& english) const
+{
+    return m_language == 1 ? english : chinese;
+}
+
+} // namespace brontel

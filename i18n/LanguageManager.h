@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+
+namespace brontel {
+
+// The process-wide interface language: 0 Chinese (every start), 1 English.
+// English texts come from a fixed Chinese-to-English catalogue looked up by
+// exact key:
+//     translate("发送")   -> "发送" in Chinese, "Send" in English
+//     translate("就绪")   -> "就绪" in both (no row)
+//     translate(" 发送")  -> " 发送" (keys are not trimmed)
+class LanguageManager final
+{
+public:
+    static LanguageManager& instance();
+
+    int language() const { return m_language; }
+    // 0 selects Chinese, any other index English. Listeners run, in the order
+    // they were added, only when the language really changes.
+    void setLanguage(int index);
+    void addListener(std::function<void()> listener);
+
+    QString translate(const QString& text) const;
+    // The English text in English, the Chinese one otherwise.
+    QString pick(const QString& chinese, const QString& english) const;
+
+private:
+    LanguageManager();
+
+    int m_language = 0;
+    QList<std::function<void()>> m_listeners;
+    QMap<QString, QString> m_dictionary;
+};
+
+} // namespace brontel

@@ -1,0 +1,78 @@
+#include "workbench/CurlCommand.h"
+
+#include <QStringList>
+
+namespace brontel::curl {
+
+namespace {
+
+QString doubleQuoted(QString text)
+{
+    text.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// A POSIX shell reads $ ` \ ! inside double quotes its own way; such a word
+// goes in single quotes, where only the single quote itself needs care.
+QString shellWord(const QString& text, Shell shell)
+{
+    if (shell == Shell::Windows)
+        return QLatin1Char('"') + text + QLatin1Char('"');
+    const bool needsSingle = text.contains(QLatin1Char('$')) || text.contains(QLatin1Char('`')) ||
+                             text.contains(QLatin1Char('\\')) || text.contains(QLatin1Char('!'));
+    if (!needsSingle)
+        return doubleQuoted(text);
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString build(const Request& request, Shell shell)
+{
+    const bool posix = shell == Shell::Posix;
+    QStringList words{QStringLiteral("curl")};
+
+    if (request.method != QLatin1String("GET"))
+        words << QStringLiteral("-X") << request.method;
+
+    const QStringList lines = request.headers.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            continue;
+        const QString name = line.left(colon).trimmed();
+        const QString value = line.mid(colon + 1).trimmed();
+        QString header = QStringLiteral("%1: %2").arg(name, value);
+        if (posix && value.isEmpty())
+            header = name + QLatin1Char(';');
+        words << QStringLiteral("-H") << shellWord(header, shell);
+    }
+
+    const QString body = request.body.trimmed();
+    if (!body.isEmpty() && request.method != QLatin1String("GET")) {
+        const bool dataRaw = posix && body.startsWith(QLatin1Char('@'));
+        words << (dataRaw ? QStringLiteral("--data-raw") : QStringLiteral("-d"));
+        if (posix) {
+            words << shellWord(body, shell);
+        } else {
+            QString escaped = body;
+            escaped.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            words << QLatin1Char('"') + escaped + QLatin1Char('"');
+        }
+    }
+
+    if (request.insecure)
+        words << QStringLiteral("-k");
+
+    if (posix) {
+        static const QString globChars = QStringLiteral("[]{}");
+        if (std::any_of(globChars.cbegin(), globChars.cend(), [&](QChar c) { return request.url.contains(c); }))
+            words << QStringLiteral("-g");
+    }
+    words << shellWord(request.url, shell);
+    return words.join(QLatin1Char(' '));
+}
+
+} // namespace brontel::curl

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace brontel {
+
+// One finished request, as the editors stood when its reply finished.
+struct HistoryEntry
+{
+    QString method;
+    QString url;     // as typed: untrimmed, variables and query text not applied
+    QString name;    // set by renaming; empty otherwise
+    QByteArray body; // UTF-8
+    QString headers;
+    QString params;  // the query text
+    int statusCode = 0;
+    qint64 elapsedMs = 0;
+    qint64 sizeBytes = 0;
+    QDateTime timestamp;
+    bool pinned = false;
+    // Identifies the entry while positions shift (a reply recorded while a
+    // menu or dialog about this entry is open). Assigned by history::add.
+    quint64 serial = 0;
+};
+
+namespace history {
+
+constexpr int kMaxUnpinned = 100;
+
+// Puts the entry first, then the pinned entries before the unpinned ones
+// (each group keeping its order), then drops unpinned entries from the end
+// until at most kMaxUnpinned remain. Returns the serial given to the entry.
+//     [P1, u1, u2] + n   ->   [P1, n, u1, u2]
+quint64 add(QList<HistoryEntry>& list, HistoryEntry entry);
+
+// Flips the pin of entry idx; unpinning clears the name. A newly pinned entry
+// becomes the last pinned one, a newly unpinned one the first unpinned one.
+//     [P1, u1, u2], toggle 2   ->   [P1, u2, u1]
+void togglePin(QList<HistoryEntry>& list, int idx);
+
+// Names and pins entry idx in place (no reordering) when `answer` is not blank.
+// Returns whether anything changed.
+bool rename(QList<HistoryEntry>& list, int idx, const QString& answer);
+
+// Drops every unpinned entry; pinned ones keep their order.
+void clearUnpinned(QList<HistoryEntry>& list);
+
+// Position of the entry with that serial, or -1 when it is gone.
+int indexOf(const QList<HistoryEntry>& list, quint64 serial);
+
+// "[200] GET https://host/get", or "❍ [200] name" for a named entry.
+QString itemText(const HistoryEntry& entry);
+// "#F59E0B" when pinned, else the status colour.
+QString itemColor(const HistoryEntry& entry);
+// What the rename dialog proposes: the name, or the URL for an unnamed entry.
+QString proposedName(const HistoryEntry& entry);
+
+} // namespace history
+} // namespace brontel

@@ -1,0 +1,208 @@
+#include "workbench/HttpWidget.h"
+
+#include "adbanner/AdBanner.h"
+#include "commlog/CommunicationBase.h"
+#include "i18n/LanguageManager.h"
+#include "i18n/LanguageSelector.h"
+#include "i18n/Retranslate.h"
+#include "workbench/ResponseBodyView.h"
+#include "workbench/Services.h"
+
+#include <QDesktopServices>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace brontel {
+
+HttpWidget::HttpWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    m_comm = new CommunicationBase(this);
+    m_network = new QNetworkAccessManager(this);
+    connect(m_network, &QNetworkAccessManager::finished, this, &HttpWidget::onReplyFinished);
+    setupUI();
+}
+
+HttpWidget::~HttpWidget()
+{
+    // A reply still in flight dies with the manager; it must not reach
+    // onReplyFinished while this widget is half torn down.
+    m_network->disconnect(this);
+}
+
+void HttpWidget::setupUI()
+{
+    setWindowTitle(QStringLiteral("HTTP调试助手"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon/Http.ico")));
+    setMinimumSize(1000, 700);
+    resize(1160, 800);
+
+    auto* mainLayout = new QVBoxLayout(this);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+
+    auto* header = new QFrame(this);
+    header->setObjectName(QStringLiteral("headerBar"));
+    header->setFixedHeight(48);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 0, 16, 0);
+
+    auto* icon = new QLabel(QStringLiteral("◆"), header);
+    icon->setObjectName(QStringLiteral("headerIcon"));
+    headerLayout->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("HTTP调试助手"));
+    title->setObjectName(QStringLiteral("headerTitle"));
+    headerLayout->addWidget(title);
+    auto* version = new QLabel(QStringLiteral("v1.0"));
+    version->setObjectName(QStringLiteral("headerVersion"));
+    headerLayout->addWidget(version);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(new AdBanner(QStringLiteral("brontel"), header), 2);
+    headerLayout->addStretch(1);
+    m_langCombo = createLanguageSelector(header);
+    m_langCombo->setObjectName(QStringLiteral("langCombo"));
+    headerLayout->addWidget(m_langCombo);
+
+    auto* docButton = new QPushButton(QStringLiteral("📖 文档"), header);
+    docButton->setObjectName(QStringLiteral("docButton"));
+    docButton->setCursor(Qt::PointingHandCursor);
+    docButton->setFixedHeight(24);
+    docButton->setStyleSheet(QStringLiteral(
+        "QPushButton { background: transparent; color: #94A3B8; border: 1px solid #2A3A4A; border-radius: 3px; "
+        "padding: 2px 8px; font-size: 11px; } QPushButton:hover { border-color: #60A5FA; color: #00D4FF; }"));
+    connect(docButton, &QPushButton::clicked, this, [this] { openDocumentation(); });
+    headerLayout->addWidget(docButton);
+    mainLayout->addWidget(header);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(12, 4, 12, 8);
+    body->setSpacing(10);
+    body->addWidget(buildHistoryPanel());
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(buildRequestPanel());
+    splitter->addWidget(buildResponsePanel());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 4);
+    body->addWidget(splitter, 1);
+    mainLayout->addLayout(body);
+
+    retranslateUi();
+    // The language can only change through the selector inside this window;
+    // the guard keeps a listener of a closed window harmless all the same.
+    LanguageManager::instance().addListener([self = QPointer<HttpWidget>(this)] {
+        if (self)
+            self->retranslateUi();
+    });
+}
+
+QWidget* HttpWidget::buildHistoryPanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(QStringLiteral("请求历史")));
+    titleRow->addStretch(0);
+    auto* clearButton = new QPushButton(QStringLiteral("清空"));
+    clearButton->setObjectName(QStringLiteral("clearHistoryButton"));
+    clearButton->setFixedSize(60, 26);
+    connect(clearButton, &QPushButton::clicked, this, &HttpWidget::clearHistory);
+    titleRow->addWidget(clearButton);
+    layout->addLayout(titleRow);
+
+    m_historyList = new QListWidget(panel);
+    m_historyList->setObjectName(QStringLiteral("historyList"));
+    m_historyList->setFixedWidth(240);
+    m_historyList->setSpacing(2);
+    m_historyList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_historyList, &QListWidget::itemClicked, this, &HttpWidget::onHistoryClicked);
+    connect(m_historyList, &QListWidget::customContextMenuRequested, this, &HttpWidget::onHistoryContext);
+    layout->addWidget(m_historyList);
+
+    auto* hint = new QLabel(QStringLiteral("右键条目可重命名/固定"));
+    hint->setStyleSheet(QStringLiteral("color: #475569; font-size: 10px; padding: 2px 0;"));
+    layout->addWidget(hint);
+    return panel;
+}
+
+QWidget* HttpWidget::buildResponsePanel()
+{
+    auto* panel = new QWidget(this);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto* statusRow = new QHBoxLayout;
+    m_statusLabel = new QLabel(QStringLiteral("就绪"), panel);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    m_statusLabel->setStyleSheet(QStringLiteral("font-size: 15px; color: #10B981; font-weight: 700;"));
+    m_timeLabel = new QLabel(QString(), panel);
+    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
+    m_timeLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    m_sizeLabel = new QLabel(QString(), panel);
+    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
+    m_sizeLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    statusRow->addWidget(m_statusLabel);
+    statusRow->addWidget(m_timeLabel);
+    statusRow->addWidget(m_sizeLabel);
+    statusRow->addStretch(0);
+    auto* copyButton = new QPushButton(QStringLiteral("复制响应"), panel);
+    copyButton->setObjectName(QStringLiteral("copyResponseButton"));
+    copyButton->setFixedHeight(24);
+    connect(copyButton, &QPushButton::clicked, this, &HttpWidget::copyResponse);
+    statusRow->addWidget(copyButton);
+    layout->addLayout(statusRow);
+
+    m_responseTabs = new QTabWidget(panel);
+    m_responseTabs->setObjectName(QStringLiteral("responseTabs"));
+    m_responseBody = new QTextEdit(m_responseTabs);
+    m_responseBody->setObjectName(QStringLiteral("responseBody"));
+    m_responseBody->setReadOnly(true);
+    m_responseBody->setStyleSheet(QStringLiteral(
+        "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
+        "font-size: 12px; }"));
+    m_responseTabs->addTab(m_responseBody, QStringLiteral("Body"));
+    m_responseHeaders = new QTextEdit(m_responseTabs);
+    m_responseHeaders->setObjectName(QStringLiteral("responseHeaders"));
+    m_responseHeaders->setReadOnly(true);
+    m_responseHeaders->setStyleSheet(QStringLiteral(
+        "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
+        "font-size: 11px; }"));
+    m_responseTabs->addTab(m_responseHeaders, QStringLiteral("Headers"));
+    layout->addWidget(m_responseTabs, 1);
+    m_bodyView = new ResponseBodyView(m_responseBody, this);
+    return panel;
+}
+
+void HttpWidget::openDocumentation()
+{
+    QDesktopServices::openUrl(
+        QUrl(services::makerBaseUrl() + QStringLiteral("/docs/quorvik/brontel"), QUrl::TolerantMode));
+}
+
+void HttpWidget::retranslateUi()
+{
+    retranslateWidgetTree(this);
+    const LanguageManager& lm = LanguageManager::instance();
+    m_requestTabs->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
+    m_requestTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    m_requestTabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    m_responseTabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    m_responseTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+}
+
+} // namespace brontel

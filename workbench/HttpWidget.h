@@ -1,0 +1,98 @@
+#pragma once
+
+#include "workbench/History.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+#include <QListWidgetItem>
+class QNetworkAccessManager;
+#include <QNetworkReply>
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTableWidgetItem;
+class QTextEdit;
+
+namespace brontel {
+
+class CommunicationBase;
+class ResponseBodyView;
+
+// The program's one window: header bar, request history on the left, and the
+// request editors above the response view on the right.
+class HttpWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HttpWidget(QWidget* parent = nullptr);
+    ~HttpWidget() override;
+
+private slots:
+    void sendRequest();
+    void onReplyFinished(QNetworkReply* reply);
+    void onHistoryClicked(QListWidgetItem* item);
+    void onHistoryContext(QPoint pos);
+    void renameHistoryItem(int idx);
+    void togglePin(int idx);
+    void clearHistory();
+    void copyResponse();
+    void copyAsCurl();
+    void addParamRow();
+    void removeParamRow();
+    void onParamTypeChanged(int row, QString type);
+    void syncParamsToEdit();
+    void retranslateUi();
+
+private:
+    void setupUI();
+    QWidget* buildHistoryPanel();
+    QWidget* buildRequestPanel();
+    QWidget* buildParamsPage();
+    QWidget* buildResponsePanel();
+    void openDocumentation();
+    void onMethodChanged();
+    void appendParamRow(const QString& key, const QString& value);
+    void chooseParamFile(QTableWidgetItem* valueItem);
+    QString applyVariables(const QString& text) const;
+    void addToHistory(const HistoryEntry& entry);
+    void refreshHistoryList();
+    void renameHistoryEntry(quint64 serial);
+    void togglePinEntry(quint64 serial);
+    void setSendButtonBusy(bool busy);
+
+    CommunicationBase* m_comm = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+    QComboBox* m_methodCombo = nullptr;
+    QLineEdit* m_urlEdit = nullptr;
+    QPushButton* m_sendButton = nullptr;
+    QTabWidget* m_requestTabs = nullptr;
+    QTableWidget* m_paramsTable = nullptr;
+    QTextEdit* m_headersEdit = nullptr;
+    QPlainTextEdit* m_bodyEdit = nullptr;
+    QTextEdit* m_paramsEdit = nullptr;
+    QCheckBox* m_sslCheck = nullptr;
+    QNetworkReply* m_currentReply = nullptr;
+    QElapsedTimer m_elapsed;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QTabWidget* m_responseTabs = nullptr;
+    QTextEdit* m_responseBody = nullptr;
+    QTextEdit* m_responseHeaders = nullptr;
+    QListWidget* m_historyList = nullptr;
+    QList<HistoryEntry> m_history;
+    QComboBox* m_langCombo = nullptr;
+    // Fills m_responseBody; large bodies arrive in pieces (see ResponseBodyView).
+    ResponseBodyView* m_bodyView = nullptr;
+};
+
+} // namespace brontel

@@ -1,0 +1,48 @@
+#include "workbench/ResponseFormat.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace brontel::response {
+
+QString statusColor(int status)
+{
+    if (status >= 200 && status <= 299)
+        return QStringLiteral("#10B981");
+    if (status < 400)
+        return QStringLiteral("#F59E0B");
+    return QStringLiteral("#EF4444");
+}
+
+QString statusStyleSheet(int status)
+{
+    return QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(statusColor(status));
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes <= 1023)
+        return QStringLiteral("%1 B").arg(bytes);
+    if (bytes <= 1048575)
+        return QStringLiteral("%1 KB").arg(QString::number(double(bytes) * (1.0 / 1024), 'f', 1));
+    return QStringLiteral("%1 MB").arg(QString::number(double(bytes) * (1.0 / 1048576), 'f', 1));
+}
+
+QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    QString text;
+    for (const auto& header : headers)
+        text += QStringLiteral("%1: %2\n").arg(QString::fromUtf8(header.first), QString::fromUtf8(header.second));
+    return text;
+}
+
+QString bodyText(const QByteArray& body)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
+    return QString::fromUtf8(body);
+}
+
+} // namespace brontel::response

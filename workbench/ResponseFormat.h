@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace brontel::response {
+
+// Colour of a status code: 2xx green, 400 and above red, anything else
+// (0, 1xx, 3xx) amber.
+QString statusColor(int status);
+// Style sheet of the status line for a status code.
+QString statusStyleSheet(int status);
+
+// Body size as shown beside the status:
+//     1023 -> "1023 B", 1024 -> "1.0 KB", 1048575 -> "1024.0 KB", 1048576 -> "1.0 MB"
+QString sizeText(qint64 bytes);
+
+// "Name: value\n" per header, in the order given.
+QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers);
+
+// The body as shown: a JSON document indented (keys sorted, four spaces),
+// anything else (a lone scalar, invalid JSON, nothing) decoded from UTF-8 as is.
+QString bodyText(const QByteArray& body);
+
+} // namespace brontel::response
