@@ -393,7 +393,8 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
 
     m_responseHeaders->setPlainText(response::headerText(reply->rawHeaderPairs()));
 
-    const QByteArray data = reply->readAll();
+    // An aborted reply is closed: it has nothing more to read.
+    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
     m_sizeLabel->setText(response::sizeText(data.size()));
     m_bodyView->show(data);
 

@@ -1,0 +1,168 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray stderrText;
+    };
+
+    // Runs the real start-up sequence in a process of its own, with the
+    // platform's data location pointed at `dataHome`.
+    static Run runProbe(const QString& dataHome)
+    {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(STARTUP_PROBE), {});
+        Run run;
+        if (!probe.waitForFinished(60000))
+            return run;
+        run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -2;
+        run.stderrText = probe.readAllStandardError();
+        return run;
+    }
+
+    static QString logPathUnder(const QString& dataHome)
+    {
+        // The directory follows the executable's name: the log is opened
+        // before the application name "Brontel" is set.
+        return dataHome + QStringLiteral("/") + QFileInfo(QStringLiteral(STARTUP_PROBE)).fileName() +
+               QStringLiteral("/logs/Brontel.log");
+    }
+
+    static const QString& runBlock()
+    {
+        static const QString pattern = QStringLiteral(
+            "\\n=== \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} Brontel ===\\n"
+            "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} DarkTheme QSS loaded\\n"
+            "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} Window shown\\n");
+        return pattern;
+    }
+
+private slots:
+    void firstRunCreatesTheLogAndExitsCleanly()
+    {
+        QTemporaryDir home;
+        const Run run = runProbe(home.path());
+        QCOMPARE(run.exitCode, 0);
+
+        QFile log(logPathUnder(home.path()));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A") + runBlock() + QStringLiteral("\\z")).match(text).hasMatch(),
+                 qPrintable(text));
+        QVERIFY(!QFile::exists(home.path() + QStringLiteral("/Brontel")));
+    }
+
+    void secondRunAppendsABlock()
+    {
+        QTemporaryDir home;
+        QCOMPARE(runProbe(home.path()).exitCode, 0);
+        QCOMPARE(runProbe(home.path()).exitCode, 0);
+
+        QFile log(logPathUnder(home.path()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A(") + runBlock() + QStringLiteral("){2}\\z")).match(text).hasMatch(),
+                 qPrintable(text));
+    }
+
+    void unwritableLocationIsSilent()
+    {
+        QTemporaryDir tmp;
+        // A plain file where the data directory should be: nothing can be created below it.
+        const QString blocked = tmp.filePath(QStringLiteral("blocked"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        const Run run = runProbe(blocked);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.stderrText.contains("QIODevice"), run.stderrText.constData());
+        QCOMPARE(QFileInfo(blocked).size(), 0);
+    }
+
+    void builtInThemeWinsOverFileBesideExecutable()
+    {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/DarkTheme.qss");
+        QFile sideFile(beside);
+        QVERIFY(sideFile.open(QIODevice::WriteOnly));
+        sideFile.write("QWidget { color: #123456; }");
+        sideFile.close();
+        const auto cleanup = qScopeGuard([&] { QFile::remove(beside); });
+
+        QFile builtIn(brontel::kBuiltInTheme);
+        QVERIFY(brontel::installTheme(builtIn));
+        QVERIFY(qApp->styleSheet().contains(QLatin1String("QFrame#headerBar")));
+        QVERIFY(!qApp->styleSheet().contains(QLatin1String("#123456")));
+
+        // Without the resource, the file beside the executable is read.
+        QFile missing(QStringLiteral(":/styles/NoSuchTheme.qss"));
+        QVERIFY(brontel::installTheme(missing));
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: #123456; }"));
+
+        // With neither, nothing is installed and the sheet stays as it was.
+        QFile::remove(beside);
+        QFile none(QStringLiteral(":/styles/NoSuchTheme.qss"));
+        QVERIFY(!brontel::installTheme(none));
+        QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: #123456; }"));
+        qApp->setStyleSheet(QString());
+    }
+
+    void themeCoversEveryWidgetFamilyAndObjectName()
+    {
+        QFile theme(brontel::kBuiltInTheme);
+        QVERIFY(theme.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString qss = QString::fromUtf8(theme.readAll());
+        const QStringList selectors = {
+            QStringLiteral("QWidget {"), QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit {"),
+            QStringLiteral("QPushButton {"), QStringLiteral("QComboBox {"), QStringLiteral("QTabBar::tab {"),
+            QStringLiteral("QListWidget, QListView {"), QStringLiteral("QScrollBar:vertical {"),
+            QStringLiteral("QLabel {"), QStringLiteral("QGroupBox {"), QStringLiteral("QCheckBox"),
+            QStringLiteral("QRadioButton"), QStringLiteral("QSpinBox"), QStringLiteral("QToolTip {"),
+            QStringLiteral("QMenu {"), QStringLiteral("QMenuBar {"), QStringLiteral("QProgressBar {"),
+            QStringLiteral("#headerBar"), QStringLiteral("#headerIcon"), QStringLiteral("#headerTitle"),
+            QStringLiteral("#headerVersion"), QStringLiteral("#accentButton"), QStringLiteral("#sendButton"),
+            QStringLiteral("#dangerButton"), QStringLiteral("#smallButton"), QStringLiteral("#logOutput"),
+            QStringLiteral("#statusBar"), QStringLiteral("#separator"), QStringLiteral("#txLabel"),
+            QStringLiteral("#rxLabel"), QStringLiteral("#connStatus"), QStringLiteral("#vertSep")};
+        for (const QString& selector : selectors)
+            QVERIFY2(qss.contains(selector), qPrintable(selector));
+    }
+
+    void iconIsOne64x64PngImage()
+    {
+        QFile file(QStringLiteral(":/icon/Http.ico"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray ico = file.readAll();
+        QCOMPARE(ico.left(6), QByteArray("\0\0\1\0\1\0", 6)); // icon file, one image
+        QCOMPARE(quint8(ico.at(6)), quint8(64));
+        QCOMPARE(quint8(ico.at(7)), quint8(64));
+        QCOMPARE(quint8(ico.at(12)), quint8(32)); // bits per pixel
+        QCOMPARE(ico.mid(22, 8), QByteArray("\x89PNG\r\n\x1a\n"));
+
+        QVERIFY(!QIcon(QStringLiteral(":/icon/Http.ico")).isNull());
+        QCOMPARE(QImage(QStringLiteral(":/icon/Http.ico")).size(), QSize(64, 64));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

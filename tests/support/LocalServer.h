@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QTcpServer>
+
+#include <functional>
+
+namespace testsupport {
+
+// A small HTTP/1.1 server on a loopback port, run by the test's own event
+// loop. Each request gets the answer of the handler for its path.
+class LocalServer : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray target; // path with query
+        QByteArray path;
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    struct Response
+    {
+        int status = 200;
+        QByteArray reason = "OK";
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // Announce the whole body but send only this many bytes, then close.
+        qint64 cutAfter = -1;
+        // Never answer (the request hangs until the client gives up).
+        bool hang = false;
+    };
+
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit LocalServer(QObject* parent = nullptr);
+
+    void route(const QByteArray& path, Handler handler);
+    void route(const QByteArray& path, const Response& fixed);
+    QString url(const QString& path) const;
+
+    QList<Request> requests; // every request received, in order
+
+private:
+    void onConnection();
+
+    QHash<QByteArray, Handler> m_routes;
+};
+
+} // namespace testsupport

@@ -1,0 +1,75 @@
+#include "Workbench.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "workbench/Services.h"
+
+namespace testsupport {
+
+void useLoopbackServices()
+{
+    brontel::services::setMakerBaseUrl(QStringLiteral("https://127.0.0.1:1"));
+    brontel::services::setEchoHost(QStringLiteral("127.0.0.1"));
+}
+
+Workbench::Workbench()
+{
+    method = find<QComboBox>("methodCombo");
+    url = find<QLineEdit>("urlEdit");
+    send = find<QPushButton>("accentButton");
+    ssl = find<QCheckBox>("sslCheck");
+    curl = find<QPushButton>("curlButton");
+    requestTabs = find<QTabWidget>("requestTabs");
+    params = find<QTableWidget>("paramsTable");
+    headers = find<QTextEdit>("headersEdit");
+    body = find<QPlainTextEdit>("bodyEdit");
+    query = find<QTextEdit>("paramsEdit");
+    status = find<QLabel>("statusLabel");
+    time = find<QLabel>("timeLabel");
+    size = find<QLabel>("sizeLabel");
+    responseTabs = find<QTabWidget>("responseTabs");
+    responseBody = find<QTextEdit>("responseBody");
+    responseHeaders = find<QTextEdit>("responseHeaders");
+    history = find<QListWidget>("historyList");
+    language = find<QComboBox>("langCombo");
+}
+
+void Workbench::fill(const QString& methodText, const QString& urlText, const QString& headerText,
+                     const QString& bodyText)
+{
+    method->setCurrentText(methodText);
+    url->setText(urlText);
+    headers->setPlainText(headerText);
+    body->setPlainText(bodyText);
+}
+
+bool Workbench::isBusy() const
+{
+    return send->styleSheet().contains(QLatin1String("#EF4444"));
+}
+
+bool Workbench::sendAndWait(int timeoutMs)
+{
+    send->click();
+    if (!isBusy())
+        return false;
+    return QTest::qWaitFor([&] { return !isBusy(); }, timeoutMs);
+}
+
+void Workbench::setCell(int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = params->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        params->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+QComboBox* Workbench::typeSelector(int row) const
+{
+    return qobject_cast<QComboBox*>(params->cellWidget(row, 2));
+}
+
+} // namespace testsupport

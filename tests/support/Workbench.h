@@ -1,0 +1,72 @@
+#pragma once
+
+#include "workbench/HttpWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace testsupport {
+
+// A workbench window with its widgets looked up by object name, as a test
+// drives it: typing into the editors, clicking, reading what is shown.
+// Points the program's outside services at loopback, so no test ever
+// reaches out: the ad feed goes to a closed local port, {{host}} is 127.0.0.1.
+void useLoopbackServices();
+
+class Workbench
+{
+    struct LoopbackServices
+    {
+        LoopbackServices() { useLoopbackServices(); }
+    } m_loopback;
+
+public:
+    Workbench();
+
+    brontel::HttpWidget widget;
+
+    QComboBox* method;
+    QLineEdit* url;
+    QPushButton* send;
+    QCheckBox* ssl;
+    QPushButton* curl;
+    QTabWidget* requestTabs;
+    QTableWidget* params;
+    QTextEdit* headers;
+    QPlainTextEdit* body;
+    QTextEdit* query; // the never-shown query text holder
+    QLabel* status;
+    QLabel* time;
+    QLabel* size;
+    QTabWidget* responseTabs;
+    QTextEdit* responseBody;
+    QTextEdit* responseHeaders;
+    QListWidget* history;
+    QComboBox* language;
+
+    // Sets the editors for one request.
+    void fill(const QString& method, const QString& url, const QString& headers = QString(),
+              const QString& body = QString());
+    // Clicks send and waits until the request has finished (idle again).
+    bool sendAndWait(int timeoutMs = 15000);
+    bool isBusy() const;
+    // Types text into a table cell as a user commits an edit.
+    void setCell(int row, int column, const QString& text);
+    QComboBox* typeSelector(int row) const;
+
+    template <typename T>
+    T* find(const char* name) const
+    {
+        return widget.findChild<T*>(QString::fromLatin1(name));
+    }
+};
+
+} // namespace testsupport

@@ -1,0 +1,48 @@
+// The program's real start-up, with its window closed as soon as the event
+// loop runs: lets tests and benchmarks run the whole sequence unattended.
+#include "app/Startup.h"
+#include "workbench/Services.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void closeWhenShown()
+{
+    // The startup hook runs while the application object is being made;
+    // the timer fires once the event loop runs, after the window was shown.
+    // The ad feed goes to a closed loopback port instead of the maker's service.
+    brontel::services::setMakerBaseUrl(QStringLiteral("https://127.0.0.1:1"));
+    const int idleMs = qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS");
+    QTimer::singleShot(idleMs, [] {
+        std::printf("rss_kb %ld\n", residentKb());
+        std::fflush(stdout);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+    });
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(closeWhenShown)
+
+int main(int argc, char** argv)
+{
+    return brontel::runApplication(argc, argv);
+}

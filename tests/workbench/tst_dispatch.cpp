@@ -1,0 +1,326 @@
+// Sending requests and showing responses, against real servers on loopback.
+#include "HttpBin.h"
+#include "LocalServer.h"
+#include "Workbench.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+class TestDispatch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::HttpBin> m_httpbin;
+    std::unique_ptr<LocalServer> m_server;
+
+    LocalServer::Request lastRequest() const { return m_server->requests.value(m_server->requests.size() - 1); }
+
+private slots:
+    void initTestCase()
+    {
+        m_httpbin = std::make_unique<testsupport::HttpBin>();
+        QVERIFY2(m_httpbin->isRunning(), "httpbin did not start");
+        m_server = std::make_unique<LocalServer>();
+        LocalServer::Response echo;
+        echo.body = "ok";
+        m_server->route("/echo", echo);
+        LocalServer::Response hang;
+        hang.hang = true;
+        m_server->route("/hang", hang);
+    }
+
+    void init() { m_server->requests.clear(); }
+
+    void methodReachesServer_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("bodySent");
+        const QByteArray substituted = "{\"h\": \"127.0.0.1:80\", \"kept\": \"{{HOST}} {{token}}\"}";
+        QTest::newRow("GET") << "GET" << QByteArray();
+        QTest::newRow("POST") << "POST" << substituted;
+        QTest::newRow("PUT") << "PUT" << substituted;
+        QTest::newRow("DELETE") << "DELETE" << QByteArray();
+        QTest::newRow("PATCH") << "PATCH" << substituted;
+        QTest::newRow("HEAD") << "HEAD" << QByteArray();
+        QTest::newRow("OPTIONS") << "OPTIONS" << QByteArray();
+    }
+
+    void methodReachesServer()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, bodySent);
+        Workbench wb;
+        wb.fill(method, m_server->url(QStringLiteral("/echo")), QString(),
+                QStringLiteral("{\"h\": \"{{host}}:{{port}}\", \"kept\": \"{{HOST}} {{token}}\"}"));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(lastRequest().method, method.toLatin1());
+        QCOMPARE(lastRequest().body, bodySent);
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        QCOMPARE(wb.body->isEnabled(), !bodySent.isEmpty());
+    }
+
+    void headerLines()
+    {
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/echo")),
+                QStringLiteral("X-A: 1\nX-A: 2\n\n: nameless\nno colon here\nX-Empty:\n  X-Trim  :  v w  \n"
+                               "X-Var: {{host}}\nX-Utf: é"));
+        QVERIFY(wb.sendAndWait());
+        const auto headers = lastRequest().headers;
+        QCOMPARE(headers.value("user-agent"), QByteArray("Corvantis-HTTP/1.0"));
+        QCOMPARE(headers.value("x-a"), QByteArray("2"));
+        QVERIFY(headers.contains("x-empty"));
+        QCOMPARE(headers.value("x-empty"), QByteArray());
+        QCOMPARE(headers.value("x-trim"), QByteArray("v w"));
+        QCOMPARE(headers.value("x-var"), QByteArray("{{host}}"));
+        QCOMPARE(headers.value("x-utf"), QByteArray("\xc3\xa9"));
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+            QVERIFY2(!it.value().contains("nameless") && !it.key().contains("no colon"), it.key().constData());
+
+        wb.headers->setPlainText(QStringLiteral("User-Agent: mine/2"));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(lastRequest().headers.value("user-agent"), QByteArray("mine/2"));
+    }
+
+    void variablesInUrlOnlyNotInQuery()
+    {
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"),
+                QStringLiteral("  http://{{host}}:%1/echo  ").arg(m_server->serverPort()));
+        wb.setCell(0, 0, QStringLiteral("v"));
+        wb.setCell(0, 1, QStringLiteral("{{host}}"));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(QUrl::fromPercentEncoding(lastRequest().target), QStringLiteral("/echo?v={{host}}"));
+        // The URL field keeps what was typed.
+        QCOMPARE(wb.url->text(), QStringLiteral("  http://{{host}}:%1/echo  ").arg(m_server->serverPort()));
+    }
+
+    void queryTextJoining_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("no query yet") << "/echo" << QByteArray("/echo?a=1&b=2");
+        QTest::newRow("query present") << "/echo?x=0" << QByteArray("/echo?x=0&a=1&b=2");
+    }
+
+    void queryTextJoining()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, target);
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), m_server->url(path));
+        wb.setCell(0, 0, QStringLiteral("a"));
+        wb.setCell(0, 1, QStringLiteral("1"));
+        wb.find<QPushButton>("addParamButton")->click();
+        wb.setCell(1, 0, QStringLiteral("b"));
+        wb.setCell(1, 1, QStringLiteral("2"));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(lastRequest().target, target);
+    }
+
+    void blankUrlDoesNothing()
+    {
+        Workbench wb;
+        wb.url->setText(QStringLiteral("   "));
+        wb.send->click();
+        QVERIFY(!wb.isBusy());
+        QCOMPARE(wb.status->text(), QStringLiteral("就绪"));
+        QCOMPARE(wb.history->count(), 0);
+        QVERIFY(wb.body->isEnabled());
+    }
+
+    void firstSendAppliesTheBodyRule()
+    {
+        Workbench wb;
+        wb.url->setText(m_server->url(QStringLiteral("/echo")));
+        wb.body->setPlainText(QStringLiteral("not sent"));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(!wb.body->isEnabled());
+        QCOMPARE(wb.body->placeholderText(), QStringLiteral("{\"key\": \"value\"}"));
+        QCOMPARE(lastRequest().body, QByteArray());
+    }
+
+    void busyLookWhileRunning()
+    {
+        Workbench wb;
+        wb.url->setText(m_server->url(QStringLiteral("/hang")));
+        wb.send->click();
+        QCOMPARE(wb.status->text(), QStringLiteral("请求中.."));
+        QCOMPARE(wb.status->styleSheet(), QStringLiteral("font-size: 15px; color: #F59E0B; font-weight: 700;"));
+        QCOMPARE(wb.send->text(), QStringLiteral("发送"));
+        QVERIFY(wb.send->styleSheet().startsWith(QLatin1String("QPushButton { background: #EF4444;")));
+        QCOMPARE(wb.time->text(), QString());
+        QCOMPARE(wb.size->text(), QString());
+        wb.send->click(); // cancel
+        QVERIFY(!wb.isBusy());
+    }
+
+    void responseDisplay_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("statusPattern");
+        QTest::addColumn<QString>("color");
+        QTest::addColumn<QString>("sizeText");
+        QTest::newRow("204 no content") << "/status/204" << "^204 OK$" << "#10B981" << "0 B";
+        QTest::newRow("404 red with server body") << "/status/404" << "^404 .+" << "#EF4444" << "0 B";
+        QTest::newRow("500 red") << "/status/500" << "^500 .+" << "#EF4444" << "0 B";
+        QTest::newRow("1023 bytes") << "/bytes/1023" << "^200 OK$" << "#10B981" << "1023 B";
+        QTest::newRow("1024 bytes") << "/bytes/1024" << "^200 OK$" << "#10B981" << "1.0 KB";
+    }
+
+    void responseDisplay()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, statusPattern);
+        QFETCH(QString, color);
+        QFETCH(QString, sizeText);
+        Workbench wb;
+        wb.url->setText(m_httpbin->url(path));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY2(QRegularExpression(statusPattern).match(wb.status->text()).hasMatch(), qPrintable(wb.status->text()));
+        QVERIFY(!wb.status->text().endsWith(QLatin1String("OK")) || color == QLatin1String("#10B981"));
+        QCOMPARE(wb.status->styleSheet(), QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(color));
+        QCOMPARE(wb.size->text(), sizeText);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ ms$")).match(wb.time->text()).hasMatch(),
+                 qPrintable(wb.time->text()));
+        QVERIFY(wb.responseHeaders->toPlainText().contains(QLatin1String("\nDate: ")) ||
+                wb.responseHeaders->toPlainText().startsWith(QLatin1String("Date: ")));
+        QCOMPARE(wb.history->count(), 1);
+        QVERIFY(wb.history->item(0)->text().startsWith(QStringLiteral("[%1] GET ").arg(wb.status->text().left(3))));
+    }
+
+    void serverErrorBodyIsShown()
+    {
+        LocalServer::Response notFound;
+        notFound.status = 404;
+        notFound.reason = "Not Found";
+        notFound.body = "<h1>missing page</h1>";
+        m_server->route("/missing", notFound);
+        Workbench wb;
+        wb.url->setText(m_server->url(QStringLiteral("/missing")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(wb.status->text().startsWith(QLatin1String("404 ")));
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("<h1>missing page</h1>"));
+        QCOMPARE(wb.size->text(), QStringLiteral("21 B"));
+    }
+
+    void jsonIsIndentedOtherTextIsNot()
+    {
+        Workbench wb;
+        wb.fill(QStringLiteral("POST"), m_httpbin->url(QStringLiteral("/anything")),
+                QStringLiteral("Content-Type: application/json"), QStringLiteral("{\"zeta\": 1, \"alpha\": [true]}"));
+        QVERIFY(wb.sendAndWait());
+        const QString shown = wb.responseBody->toPlainText();
+        QVERIFY(shown.contains(QLatin1String("\n    \"json\": {\n        \"alpha\": [\n            true\n        ],\n"
+                                             "        \"zeta\": 1\n    },")));
+        QVERIFY(shown.indexOf(QLatin1String("\"args\"")) < shown.indexOf(QLatin1String("\"method\"")));
+
+        wb.fill(QStringLiteral("GET"), m_httpbin->url(QStringLiteral("/html")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(wb.responseBody->toPlainText().startsWith(QLatin1String("<!DOCTYPE html>")));
+    }
+
+    void failuresShowInTheStatusLine_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::freePort());
+        QTest::newRow("unknown scheme") << "gopherx://127.0.0.1/x";
+        QTest::newRow("no scheme") << "127.0.0.1/anything";
+        QTest::newRow("empty host") << "http:///anything";
+    }
+
+    void failuresShowInTheStatusLine()
+    {
+        QFETCH(QString, url);
+        Workbench wb;
+        wb.url->setText(url);
+        QVERIFY(wb.sendAndWait());
+        QVERIFY2(wb.status->text().startsWith(QLatin1String("0 ")), qPrintable(wb.status->text()));
+        QVERIFY(wb.status->text().size() > 2);
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        QCOMPARE(wb.history->count(), 1);
+        QVERIFY(wb.history->item(0)->text().startsWith(QLatin1String("[0] GET ")));
+    }
+
+    void cancelBeforeResponse()
+    {
+        Workbench wb;
+        wb.url->setText(m_server->url(QStringLiteral("/hang")));
+        wb.send->click();
+        QVERIFY(wb.isBusy());
+        QTRY_COMPARE(m_server->requests.size(), 1);
+        // Return in the URL field cancels like a second click.
+        QTest::keyClick(wb.url, Qt::Key_Return);
+        QVERIFY(!wb.isBusy());
+        QVERIFY2(wb.status->text().startsWith(QLatin1String("0 ")), qPrintable(wb.status->text()));
+        QVERIFY(wb.status->text().contains(QLatin1String("cancel"), Qt::CaseInsensitive));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
+        QCOMPARE(wb.responseHeaders->toPlainText(), QString());
+        QCOMPARE(wb.history->count(), 1);
+        QVERIFY(wb.history->item(0)->text().startsWith(QLatin1String("[0] GET ")));
+        // Idle again: the next click sends.
+        wb.url->setText(m_server->url(QStringLiteral("/echo")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+    }
+
+    void largeRequestBodyIsSentWhole()
+    {
+        Workbench wb;
+        const QString body(10 * 1024 * 1024, QLatin1Char('x'));
+        wb.fill(QStringLiteral("POST"), m_server->url(QStringLiteral("/echo")), QString(), body);
+        QVERIFY(wb.sendAndWait(60000));
+        QCOMPARE(lastRequest().body.size(), body.size());
+    }
+
+    void hugeUrlEndsInTheStatusLine()
+    {
+        Workbench wb;
+        wb.url->setText(m_httpbin->url(QStringLiteral("/anything?q=")) + QString(100 * 1024, QLatin1Char('a')));
+        QVERIFY(wb.sendAndWait(30000));
+        QVERIFY(!wb.status->text().isEmpty());
+        QCOMPARE(wb.history->count(), 1);
+    }
+
+    void invalidUtf8ShowsReplacementCharacters()
+    {
+        LocalServer::Response latin;
+        latin.body = "caf\xe9";
+        m_server->route("/latin", latin);
+        Workbench wb;
+        wb.url->setText(m_server->url(QStringLiteral("/latin")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("caf\uFFFD"));
+    }
+
+    void connectionClosedMidBody()
+    {
+        LocalServer::Response cut;
+        cut.body = QByteArray(5000, 'z');
+        cut.cutAfter = 100;
+        m_server->route("/cut", cut);
+        Workbench wb;
+        wb.url->setText(m_server->url(QStringLiteral("/cut")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY2(!wb.status->text().endsWith(QLatin1String(" OK")), qPrintable(wb.status->text()));
+        QCOMPARE(wb.history->count(), 1);
+    }
+
+    void editsWhileRunningAreRecorded()
+    {
+        Workbench wb;
+        wb.url->setText(m_httpbin->url(QStringLiteral("/delay/1")));
+        wb.send->click();
+        wb.url->setText(QStringLiteral("edited while running"));
+        QTRY_VERIFY_WITH_TIMEOUT(!wb.isBusy(), 15000);
+        QCOMPARE(wb.history->item(0)->text(), QStringLiteral("[200] GET edited while running"));
+    }
+};
+
+QTEST_MAIN(TestDispatch)
+#include "tst_dispatch.moc"
