@@ -1,0 +1,65 @@
+// Opens the real workbench window with the real theme, plays one scripted
+// session on it, prints "ready" and stays open for a screenshot.
+//
+//     screenshot_session <scenario> <echo-base-url> [feed-base-url]
+// scenarios: start, post, history, english, chinese
+#include "Modal.h"
+#include "Workbench.h"
+#include "app/Startup.h"
+#include "workbench/Services.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputDialog>
+#include <QMenu>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString scenario = QString::fromLocal8Bit(argc > 1 ? argv[1] : "start");
+    const QString echo = QString::fromLocal8Bit(argc > 2 ? argv[2] : "http://127.0.0.1:1");
+    QFile theme(brontel::kBuiltInTheme);
+    brontel::installTheme(theme);
+
+    testsupport::Workbench wb;
+    if (argc > 3)
+        brontel::services::setMakerBaseUrl(QString::fromLocal8Bit(argv[3]));
+    wb.widget.show();
+    QTest::qWait(300);
+
+    if (scenario == QLatin1String("post")) {
+        wb.fill(QStringLiteral("POST"), echo + QStringLiteral("/anything"),
+                QStringLiteral("Content-Type: application/json\nX-Trace: demo-1"),
+                QStringLiteral("{\n  \"name\": \"Brontel\",\n  \"tags\": [\"http\", \"debug\"],\n  \"size\": 3\n}"));
+        wb.requestTabs->setCurrentIndex(2);
+        wb.sendAndWait();
+    } else if (scenario == QLatin1String("history")) {
+        const QStringList paths = {QStringLiteral("/get?page=1"), QStringLiteral("/status/404"),
+                                   QStringLiteral("/anything/orders"), QStringLiteral("/status/500"),
+                                   QStringLiteral("/headers")};
+        for (const QString& path : paths) {
+            wb.url->setText(echo + path);
+            wb.sendAndWait();
+        }
+        QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 2));
+        testsupport::onNextModal<QInputDialog>([](QInputDialog* dialog) {
+            dialog->setTextValue(QStringLiteral("订单接口"));
+            dialog->accept();
+        });
+        QMetaObject::invokeMethod(&wb.widget, "renameHistoryItem", Q_ARG(int, 3));
+        wb.history->itemClicked(wb.history->item(1));
+    } else if (scenario == QLatin1String("english") || scenario == QLatin1String("chinese")) {
+        wb.url->setText(echo + QStringLiteral("/get"));
+        wb.sendAndWait();
+        wb.language->setCurrentIndex(1);
+        if (scenario == QLatin1String("chinese"))
+            wb.language->setCurrentIndex(0);
+    }
+    QTest::qWait(300);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
