@@ -22,15 +22,22 @@ bool isStored(const QObject* object, const char* property)
     return !object->property(property).toString().isEmpty();
 }
 
-// The common rule for one text: returns the text to show, or a null string
-// when the widget's text stays as it is.
+void rememberUnder(QObject* object, const char* property, const QString& text)
+{
+    if (!isStored(object, property))
+        object->setProperty(property, text);
+}
+
+// The rule shared by every kind: returns the text to show, or an empty string
+// when the widget's text stays as it is. In English the current text is kept
+// under `property` (once) and its translation shown; in Chinese the kept text
+// comes back.
 QString retranslated(QObject* object, const QByteArray& property, const QString& current, bool english)
 {
     if (current.isEmpty())
         return QString();
     if (english) {
-        if (!isStored(object, property.constData()))
-            object->setProperty(property.constData(), current);
+        rememberUnder(object, property.constData(), current);
         return LanguageManager::instance().translate(current);
     }
     return object->property(property.constData()).toString();
@@ -42,25 +49,13 @@ bool isUntouchedLabelText(const QString& text)
            text == QStringLiteral("○");
 }
 
-template <typename Widget, typename Getter, typename Setter>
-void treatText(Widget* widget, const char* property, bool english, Getter get, Setter set)
+template <typename Widget>
+void treatText(Widget* widget, const char* property, bool english, QString (Widget::*get)() const,
+               void (Widget::*set)(const QString&))
 {
     const QString text = retranslated(widget, property, (widget->*get)(), english);
     if (!text.isEmpty())
         (widget->*set)(text);
-}
-
-void treatButtonText(QAbstractButton* button, bool english)
-{
-    const QString current = button->text();
-    if (current.isEmpty())
-        return;
-    if (english) {
-        rememberOriginalText(button, current);
-        button->setText(LanguageManager::instance().translate(current));
-    } else if (isStored(button, "origText")) {
-        button->setText(button->property("origText").toString());
-    }
 }
 
 void treatComboBox(QComboBox* combo, bool english)
@@ -68,66 +63,44 @@ void treatComboBox(QComboBox* combo, bool english)
     if (combo->count() > 19)
         return;
     for (int i = 0; i < combo->count(); ++i) {
-        const QByteArray property = QStringLiteral("origItem%1").arg(i).toUtf8();
         const QString current = combo->itemText(i);
-        if (current.isEmpty())
-            continue;
-        if (english) {
-            if (!isStored(combo, property.constData()))
-                combo->setProperty(property.constData(), current);
-            const QString translated = LanguageManager::instance().translate(current);
-            if (translated != current)
-                combo->setItemText(i, translated);
-        } else if (isStored(combo, property.constData())) {
-            combo->setItemText(i, combo->property(property.constData()).toString());
-        }
+        const QString text = retranslated(combo, QStringLiteral("origItem%1").arg(i).toUtf8(), current, english);
+        // In English an item is only rewritten when its translation differs.
+        if (!text.isEmpty() && !(english && text == current))
+            combo->setItemText(i, text);
     }
 }
 
 void treatTabWidget(QTabWidget* tabs, bool english)
 {
     for (int i = 0; i < tabs->count(); ++i) {
-        const QByteArray property = QStringLiteral("tab%1").arg(i).toUtf8();
-        const QString text = retranslated(tabs, property, tabs->tabText(i), english);
+        const QString text = retranslated(tabs, QStringLiteral("tab%1").arg(i).toUtf8(), tabs->tabText(i), english);
         if (!text.isEmpty())
             tabs->setTabText(i, text);
     }
 }
 
+// Each widget gets the treatment of the first kind it is an instance of.
 void treatWidget(QWidget* widget, bool english)
 {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        const QString current = label->text();
-        if (current.isEmpty() || isUntouchedLabelText(current))
-            return;
-        if (english) {
-            rememberOriginalText(label, current);
-            label->setText(LanguageManager::instance().translate(current));
-        } else if (isStored(label, "origText")) {
-            label->setText(label->property("origText").toString());
-        }
+        if (!isUntouchedLabelText(label->text()))
+            treatText<QLabel>(label, "origText", english, &QLabel::text, &QLabel::setText);
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        treatButtonText(button, english);
+        treatText<QAbstractButton>(button, "origText", english, &QAbstractButton::text, &QAbstractButton::setText);
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-        treatButtonText(check, english);
+        treatText<QAbstractButton>(check, "origText", english, &QAbstractButton::text, &QAbstractButton::setText);
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
-        treatButtonText(radio, english);
+        treatText<QAbstractButton>(radio, "origText", english, &QAbstractButton::text, &QAbstractButton::setText);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-        const QString current = group->title();
-        if (current.isEmpty())
-            return;
-        if (english) {
-            rememberOriginalText(group, current);
-            group->setTitle(LanguageManager::instance().translate(current));
-        } else if (isStored(group, "origText")) {
-            group->setTitle(group->property("origText").toString());
-        }
+        treatText<QGroupBox>(group, "origText", english, &QGroupBox::title, &QGroupBox::setTitle);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         treatTabWidget(tabs, english);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
-        treatText(plain, "origPH", english, &QPlainTextEdit::placeholderText, &QPlainTextEdit::setPlaceholderText);
+        treatText<QPlainTextEdit>(plain, "origPH", english, &QPlainTextEdit::placeholderText,
+                                  &QPlainTextEdit::setPlaceholderText);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        treatText(line, "origPH", english, &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText);
+        treatText<QLineEdit>(line, "origPH", english, &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         treatComboBox(combo, english);
     }
@@ -137,8 +110,7 @@ void treatWidget(QWidget* widget, bool english)
 
 void rememberOriginalText(QObject* object, const QString& text)
 {
-    if (!isStored(object, "origText"))
-        object->setProperty("origText", text);
+    rememberUnder(object, "origText", text);
 }
 
 void retranslateWidgetTree(QWidget* root)

@@ -1,0 +1,215 @@
+// Language state, the catalogue, and the retranslation of widget trees.
+#include "i18n/LanguageManager.h"
+#include "i18n/Retranslate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using brontel::LanguageManager;
+using brontel::retranslateWidgetTree;
+
+namespace {
+void setLanguage(int language)
+{
+    LanguageManager::instance().setLanguage(language);
+}
+} // namespace
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The manager is process-wide: every test starts in Chinese.
+    void init() { setLanguage(0); }
+
+    void translate_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zh send") << 0 << "发送" << "发送";
+        QTest::newRow("en send") << 1 << "发送" << "Send";
+        QTest::newRow("en title") << 1 << "HTTP调试助手" << "HTTP Debug Tool";
+        QTest::newRow("en hint") << 1 << "右键条目可重命名/固定" << "Right-click to rename/pin";
+        QTest::newRow("en placeholder") << 1 << "此方法不支持 Body" << "No Body for this method";
+        QTest::newRow("en no row") << 1 << "就绪" << "就绪";
+        QTest::newRow("en empty") << 1 << "" << "";
+        QTest::newRow("en leading blank") << 1 << " 发送" << " 发送";
+        QTest::newRow("en inner blank") << 1 << "发 送" << "发 送";
+        QTest::newRow("en lower case") << 1 << "get" << "get";
+        QTest::newRow("en identity") << 1 << "GET" << "GET";
+    }
+
+    void translate()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        setLanguage(language);
+        QCOMPARE(LanguageManager::instance().translate(text), expected);
+    }
+
+    void setLanguageAndListeners()
+    {
+        auto calls = std::make_shared<QStringList>();
+        LanguageManager& lm = LanguageManager::instance();
+        lm.addListener([calls, &lm] { calls->append(QStringLiteral("first %1").arg(lm.language())); });
+        lm.addListener([calls] { calls->append(QStringLiteral("second")); });
+
+        lm.setLanguage(0); // already Chinese
+        QVERIFY(calls->isEmpty());
+        lm.setLanguage(5); // any index but 0 means English
+        QCOMPARE(lm.language(), 1);
+        QCOMPARE(*calls, (QStringList{QStringLiteral("first 1"), QStringLiteral("second")}));
+        lm.setLanguage(1);
+        QCOMPARE(calls->size(), 2);
+        lm.setLanguage(0);
+        QCOMPARE(*calls, (QStringList{QStringLiteral("first 1"), QStringLiteral("second"), QStringLiteral("first 0"),
+                                      QStringLiteral("second")}));
+    }
+
+    void pick()
+    {
+        QCOMPARE(LanguageManager::instance().pick(QStringLiteral("中"), QStringLiteral("en")), QStringLiteral("中"));
+        setLanguage(1);
+        QCOMPARE(LanguageManager::instance().pick(QStringLiteral("中"), QStringLiteral("en")), QStringLiteral("en"));
+    }
+
+    void treeRoundTrip()
+    {
+        QWidget root;
+        root.setWindowTitle(QStringLiteral("HTTP调试助手"));
+        auto* layout = new QVBoxLayout(&root);
+        auto* label = new QLabel(QStringLiteral("请求历史"));
+        auto* unknown = new QLabel(QStringLiteral("就绪"));
+        auto* empty = new QLabel;
+        auto* diamond = new QLabel(QStringLiteral("◆"));
+        auto* blanks = new QLabel(QStringLiteral("  "));
+        auto* dot = new QLabel(QStringLiteral("●"));
+        auto* ring = new QLabel(QStringLiteral("○"));
+        auto* button = new QPushButton(QStringLiteral("清空"));
+        button->setToolTip(QStringLiteral("发送"));
+        auto* check = new QCheckBox(QStringLiteral("SSL"));
+        auto* radio = new QRadioButton(QStringLiteral("复制响应"));
+        auto* group = new QGroupBox(QStringLiteral("发送"));
+        auto* line = new QLineEdit;
+        line->setPlaceholderText(QStringLiteral("输入 URL..."));
+        auto* plain = new QPlainTextEdit;
+        plain->setPlaceholderText(QStringLiteral("此方法不支持 Body"));
+        auto* rich = new QTextEdit;
+        rich->setPlaceholderText(QStringLiteral("输入 URL..."));
+        auto* tool = new QToolButton;
+        tool->setText(QStringLiteral("发送"));
+        auto* tabs = new QTabWidget;
+        tabs->addTab(new QWidget, QStringLiteral("清空"));
+        tabs->addTab(new QWidget, QString());
+        tabs->addTab(new QWidget, QStringLiteral("复制响应"));
+        for (QWidget* w : std::initializer_list<QWidget*>{label, unknown, empty, diamond, blanks, dot, ring, button,
+                                                          check, radio, group, line, plain, rich, tool, tabs})
+            layout->addWidget(w);
+
+        retranslateWidgetTree(&root); // Chinese on a tree never shown in English: nothing changes
+        QVERIFY(!label->property("origText").isValid());
+
+        setLanguage(1);
+        retranslateWidgetTree(&root);
+        QCOMPARE(root.windowTitle(), QStringLiteral("HTTP Debug Tool"));
+        QCOMPARE(root.property("origTitle").toString(), QStringLiteral("HTTP调试助手"));
+        QCOMPARE(label->text(), QStringLiteral("History"));
+        QCOMPARE(unknown->text(), QStringLiteral("就绪"));
+        QCOMPARE(unknown->property("origText").toString(), QStringLiteral("就绪"));
+        QVERIFY(!empty->property("origText").isValid());
+        for (QLabel* kept : {diamond, blanks, dot, ring})
+            QVERIFY(!kept->property("origText").isValid());
+        QCOMPARE(button->text(), QStringLiteral("Clear"));
+        QCOMPARE(button->toolTip(), QStringLiteral("发送"));
+        QCOMPARE(check->text(), QStringLiteral("SSL"));
+        QCOMPARE(radio->text(), QStringLiteral("Copy Response"));
+        QCOMPARE(group->title(), QStringLiteral("Send"));
+        QCOMPARE(line->placeholderText(), QStringLiteral("Enter URL..."));
+        QCOMPARE(line->property("origPH").toString(), QStringLiteral("输入 URL..."));
+        QCOMPARE(plain->placeholderText(), QStringLiteral("No Body for this method"));
+        QCOMPARE(rich->placeholderText(), QStringLiteral("输入 URL..."));
+        QCOMPARE(tool->text(), QStringLiteral("发送"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Clear"));
+        QCOMPARE(tabs->tabText(1), QString());
+        QCOMPARE(tabs->tabText(2), QStringLiteral("Copy Response"));
+        QVERIFY(!tabs->property("tab1").isValid());
+
+        // A second call in English changes nothing and stores nothing new.
+        retranslateWidgetTree(&root);
+        QCOMPARE(label->text(), QStringLiteral("History"));
+        QCOMPARE(label->property("origText").toString(), QStringLiteral("请求历史"));
+
+        // The program replaces texts while English is shown; a widget made now keeps its Chinese.
+        label->setText(QStringLiteral("清空"));
+        plain->setPlaceholderText(QStringLiteral("{\"key\": \"value\"}"));
+        auto* late = new QLabel(QStringLiteral("发送"));
+        layout->addWidget(late);
+        QCOMPARE(late->text(), QStringLiteral("发送"));
+
+        setLanguage(0);
+        retranslateWidgetTree(&root);
+        QCOMPARE(root.windowTitle(), QStringLiteral("HTTP调试助手"));
+        QCOMPARE(label->text(), QStringLiteral("请求历史")); // as it was at the first switch
+        QCOMPARE(plain->placeholderText(), QStringLiteral("此方法不支持 Body"));
+        QCOMPARE(late->text(), QStringLiteral("发送"));
+        QCOMPARE(button->text(), QStringLiteral("清空"));
+        QCOMPARE(radio->text(), QStringLiteral("复制响应"));
+        QCOMPARE(group->title(), QStringLiteral("发送"));
+        QCOMPARE(line->placeholderText(), QStringLiteral("输入 URL..."));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("清空"));
+        QCOMPARE(tabs->tabText(2), QStringLiteral("复制响应"));
+        QCOMPARE(diamond->text(), QStringLiteral("◆"));
+    }
+
+    void comboBoxes_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<bool>("treated");
+        QTest::newRow("19 items") << 19 << true;
+        QTest::newRow("20 items") << 20 << false;
+    }
+
+    void comboBoxes()
+    {
+        QFETCH(int, items);
+        QFETCH(bool, treated);
+        QWidget root;
+        auto* combo = new QComboBox(&root);
+        combo->addItem(QStringLiteral("发送"));
+        combo->addItem(QStringLiteral("GET"));
+        combo->addItem(QStringLiteral("就绪"));
+        while (combo->count() < items)
+            combo->addItem(QStringLiteral("item %1").arg(combo->count()));
+        QSignalSpy changes(combo->model(), &QAbstractItemModel::dataChanged);
+
+        setLanguage(1);
+        retranslateWidgetTree(&root);
+        QCOMPARE(combo->itemText(0), treated ? QStringLiteral("Send") : QStringLiteral("发送"));
+        QCOMPARE(combo->property("origItem1").toString(), treated ? QStringLiteral("GET") : QString());
+        // Only the item whose translation differs is rewritten.
+        QCOMPARE(changes.size(), treated ? 1 : 0);
+
+        setLanguage(0);
+        retranslateWidgetTree(&root);
+        QCOMPARE(combo->itemText(0), QStringLiteral("发送"));
+    }
+};
+
+QTEST_MAIN(TestLanguage)
+#include "tst_language.moc"
