@@ -1,0 +1,428 @@
+// The advertising banner against a feed on a loopback server: parsing,
+// fallbacks, rendering, pictures, rotation and clicks, and hostile feeds.
+#include "LocalServer.h"
+#include "adbanner/AdBanner.h"
+#include "workbench/Services.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+using brontel::AdBanner;
+using brontel::AdItem;
+using testsupport::LocalServer;
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+namespace {
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::cyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject ad(const QString& title, const QString& link = QStringLiteral("https://x.example/"),
+               const QString& type = QStringLiteral("text"), const QString& image = QString())
+{
+    return QJsonObject{{QStringLiteral("status"), 1},           {QStringLiteral("id"), 7},
+                       {QStringLiteral("target_type"), QStringLiteral("product")},
+                       {QStringLiteral("ad_type"), type},       {QStringLiteral("title"), title},
+                       {QStringLiteral("image_url"), image},    {QStringLiteral("link_url"), link}};
+}
+
+LocalServer::Response feed(const QJsonArray& ads)
+{
+    LocalServer::Response response;
+    response.headers = {{"Content-Type", "application/json"}};
+    response.body = QJsonDocument(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("ads"), ads}})
+                        .toJson(QJsonDocument::Compact);
+    return response;
+}
+
+QString textForm(const QString& color, const QString& badge, const QString& link, const QString& title)
+{
+    return QStringLiteral("<span style='background:%1;color:#fff;padding:0 6px;border-radius:2px;font-size:10px;"
+                          "margin-right:6px;'>%2</span><a href='%3' style='color:#60A5FA;text-decoration:none;"
+                          "font-size:12px;'>%4</a>")
+        .arg(color, badge, link, title);
+}
+
+QSize inlinePictureSize(const QString& html)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("data:image/png;base64,([A-Za-z0-9+/=]+)'")).match(html);
+    if (!match.hasMatch())
+        return QSize();
+    return QImage::fromData(QByteArray::fromBase64(match.captured(1).toLatin1())).size();
+}
+
+} // namespace
+
+class TestAdBanner : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LocalServer> m_server;
+    std::unique_ptr<QWidget> m_parent;
+
+    // A banner whose feed is the given reply; waits until the feed was handled.
+    AdBanner* bannerWith(const LocalServer::Response& reply)
+    {
+        m_server->route("/api/ads", reply);
+        return makeBanner();
+    }
+
+    AdBanner* makeBanner()
+    {
+        m_parent = std::make_unique<QWidget>();
+        auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
+        QLabel* l = label(banner);
+        if (!QTest::qWaitFor([l] { return !l->text().contains(QStringLiteral("广告加载中")); }, 10000))
+            return nullptr;
+        return banner;
+    }
+
+    static QLabel* label(AdBanner* banner) { return banner->findChild<QLabel*>(QStringLiteral("adBanner")); }
+
+    QString builtInFirst() const
+    {
+        return textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), m_server->url(QString()),
+                        QStringLiteral("🚀 Halvery Pro — 专业调试工具套件"));
+    }
+
+    static bool press(AdBanner* banner, Qt::MouseButton button)
+    {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, Qt::NoModifier);
+        // The banner's filter on its label, called as the label's event delivery would.
+        return static_cast<QObject*>(banner)->eventFilter(label(banner), &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<LocalServer>();
+        brontel::services::setMakerBaseUrl(m_server->url(QString()));
+    }
+
+    void init() { m_server->requests.clear(); }
+
+    void parseFeed_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("success as a string") << QByteArray(R"({"success":"true","ads":[{"status":1,"title":"a"}]})")
+                                             << false << QStringList();
+        QTest::newRow("success missing") << QByteArray(R"({"ads":[{"status":1,"title":"a"}]})") << false << QStringList();
+        QTest::newRow("not an object") << QByteArray(R"([{"status":1}])") << false << QStringList();
+        QTest::newRow("html") << QByteArray("<html></html>") << false << QStringList();
+        QTest::newRow("empty ads") << QByteArray(R"({"success":true,"ads":[]})") << true << QStringList();
+        QTest::newRow("ads not an array") << QByteArray(R"({"success":true,"ads":{}})") << true << QStringList();
+        QTest::newRow("status forms")
+            << QByteArray(R"({"success":true,"ads":[{"status":1.0,"title":"one"},{"status":"1","title":"str"},)"
+                          R"({"status":2,"title":"two"},{"title":"none"},{"status":1.5,"title":"half"},5]})")
+            << true << QStringList{QStringLiteral("one")};
+        QTest::newRow("second of five dropped")
+            << QByteArray(R"({"success":true,"ads":[{"status":1,"title":"a"},{"status":0,"title":"b"},)"
+                          R"({"status":1,"title":"c"},{"status":1,"title":"d"},{"status":1,"title":"e"}]})")
+            << true << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
+        QTest::newRow("numeric title, unknown keys")
+            << QByteArray(R"({"success":true,"extra":1,"ads":[{"status":1,"title":42,"weight":9}]})") << true
+            << QStringList{QString()};
+    }
+
+    void parseFeed()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, usable);
+        QFETCH(QStringList, titles);
+        const auto parsed = brontel::ads::parseFeed(body);
+        QCOMPARE(parsed.has_value(), usable);
+        QStringList got;
+        for (const AdItem& item : parsed.value_or(QList<AdItem>{}))
+            got << item.title;
+        QCOMPARE(got, titles);
+    }
+
+    void feedRequestAndFieldReading()
+    {
+        QJsonObject full = ad(QStringLiteral("Tool"));
+        full.insert(QStringLiteral("description"), QStringLiteral("fast"));
+        AdBanner* banner = bannerWith(feed(QJsonArray{full}));
+        QVERIFY(banner);
+        QCOMPARE(m_server->requests.size(), 1);
+        const LocalServer::Request request = m_server->requests.first();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.target, QByteArray("/api/ads?product=brontel"));
+        QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
+        QCOMPARE(label(banner)->text(),
+                 textForm(QStringLiteral("#10B981"), QStringLiteral("品"), QStringLiteral("https://x.example/"),
+                          QStringLiteral("Tool")) +
+                     QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— fast</span>"));
+    }
+
+    void unusableFeedsGiveTheBuiltInAds_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404") << 404 << QByteArray("{\"success\":true}");
+        QTest::newRow("500") << 500 << QByteArray();
+        QTest::newRow("200 html") << 200 << QByteArray("<html><body>hi</body></html>");
+        QTest::newRow("empty ads") << 200 << QByteArray(R"({"success":true,"ads":[]})");
+        QTest::newRow("no status 1") << 200 << QByteArray(R"({"success":true,"ads":[{"status":0,"title":"x"}]})");
+    }
+
+    void unusableFeedsGiveTheBuiltInAds()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        LocalServer::Response reply;
+        reply.status = status;
+        reply.body = body;
+        AdBanner* banner = bannerWith(reply);
+        QVERIFY(banner);
+        QCOMPARE(label(banner)->text(), builtInFirst());
+        QMetaObject::invokeMethod(banner, "rotateAd");
+        QCOMPARE(label(banner)->text(),
+                 textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), m_server->url(QStringLiteral("/docs/quorvik")),
+                          QStringLiteral("📖 在线文档 — 查看完整使用指南")));
+        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(label(banner)->text().contains(QStringLiteral("⭐ 更多工具 — 探索 Quorvik 全系产品")));
+    }
+
+    void unreachableFeedGivesTheBuiltInAds()
+    {
+        brontel::services::setMakerBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        m_parent = std::make_unique<QWidget>();
+        auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
+        QCOMPARE(label(banner)->text(), QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
+        QTRY_VERIFY(label(banner)->text().contains(QStringLiteral("Halvery Pro")));
+        brontel::services::setMakerBaseUrl(m_server->url(QString()));
+    }
+
+    void feedReplyIsReleasedOnEveryPath_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("usable") << 200 << feed(QJsonArray{ad(QStringLiteral("a"))}).body;
+        QTest::newRow("error status") << 500 << QByteArray();
+        QTest::newRow("bad json") << 200 << QByteArray("{");
+    }
+
+    void feedReplyIsReleasedOnEveryPath()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        LocalServer::Response reply;
+        reply.status = status;
+        reply.body = body;
+        m_server->route("/api/ads", reply);
+        m_parent = std::make_unique<QWidget>();
+        auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
+        QPointer<QNetworkReply> feedReply;
+        bool finished = false;
+        connect(banner->findChild<QNetworkAccessManager*>(), &QNetworkAccessManager::finished, this,
+                [&](QNetworkReply* r) {
+                    feedReply = r;
+                    finished = true;
+                });
+        QTRY_VERIFY(finished);
+        QTRY_VERIFY(feedReply.isNull());
+    }
+
+    void renderForms()
+    {
+        m_parent = std::make_unique<QWidget>();
+        brontel::services::setMakerBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        AdBanner banner(QStringLiteral("brontel"), m_parent.get());
+        brontel::services::setMakerBaseUrl(m_server->url(QString()));
+
+        AdItem item;
+        item.title = QStringLiteral("<b>bold</b> & %1");
+        item.linkUrl = QStringLiteral("https://x.example/?a=1&b=2");
+        item.targetType = QStringLiteral("line");
+        QCOMPARE(banner.renderAd(item),
+                 textForm(QStringLiteral("#8B5CF6"), QStringLiteral("线"), QStringLiteral("https://x.example/?a=1&amp;b=2"),
+                          QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")));
+
+        item.targetType = QStringLiteral("Product"); // case matters
+        item.linkUrl.clear();
+        item.description = QStringLiteral("<i>d</i>");
+        QCOMPARE(banner.renderAd(item),
+                 textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), QStringLiteral("#"),
+                          QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")) +
+                     QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— &lt;i&gt;d&lt;/i&gt;</span>"));
+
+        // A picture ad without its picture yet: pending form, no description.
+        item.adType = QStringLiteral("image");
+        item.imageUrl = m_server->url(QStringLiteral("/never.png"));
+        QCOMPARE(banner.renderAd(item),
+                 textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), QStringLiteral("#"),
+                          QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")) +
+                     QStringLiteral(" <span style='color:#64748B;font-size:11px;'>— 图片加载中...</span>"));
+        // A picture ad with an empty picture URL is a text ad.
+        item.imageUrl.clear();
+        QVERIFY(banner.renderAd(item).contains(QStringLiteral("— &lt;i&gt;d&lt;/i&gt;")));
+    }
+
+    void pictureSizes_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("small kept") << QSize(100, 20) << QSize(100, 20);
+        QTest::newRow("scaled to 36 high") << QSize(1000, 100) << QSize(360, 36);
+        QTest::newRow("capped at 500 wide") << QSize(2000, 40) << QSize(500, 10);
+    }
+
+    void pictureSizes()
+    {
+        QFETCH(QSize, source);
+        QFETCH(QSize, shown);
+        LocalServer::Response picture;
+        picture.headers = {{"Content-Type", "image/png"}};
+        picture.body = png(source.width(), source.height());
+        m_server->route("/pic.png", picture);
+        const QString pictureUrl = m_server->url(QStringLiteral("/pic.png"));
+        AdBanner* banner = bannerWith(feed(QJsonArray{ad(QStringLiteral("p"), QStringLiteral("https://x.example/p"),
+                                                         QStringLiteral("image"), pictureUrl)}));
+        QVERIFY(banner);
+        QTRY_VERIFY(label(banner)->text().startsWith(QLatin1String("<a href='https://x.example/p' style='text-decoration:none;'><img src='data:image/png;base64,")));
+        QVERIFY(label(banner)->text().endsWith(
+            QLatin1String("' style='max-width:100%;vertical-align:middle;border-radius:3px;'/></a>")));
+        QCOMPARE(inlinePictureSize(label(banner)->text()), shown);
+    }
+
+    void picturesArriveInTheBackground()
+    {
+        LocalServer::Response picture;
+        picture.body = png(50, 10);
+        m_server->route("/shared.png", picture);
+        LocalServer::Response missing;
+        missing.status = 404;
+        m_server->route("/missing.png", missing);
+        const QString shared = m_server->url(QStringLiteral("/shared.png"));
+        AdBanner* banner = bannerWith(feed(QJsonArray{
+            ad(QStringLiteral("text first")),
+            ad(QStringLiteral("pic one"), QStringLiteral("https://x.example/1"), QStringLiteral("image"), shared),
+            ad(QStringLiteral("pic two"), QStringLiteral("https://x.example/2"), QStringLiteral("image"), shared),
+            ad(QStringLiteral("broken"), QStringLiteral("https://x.example/3"), QStringLiteral("image"),
+               m_server->url(QStringLiteral("/missing.png")))}));
+        QVERIFY(banner);
+        // Two ads with one picture URL start two downloads.
+        QTRY_COMPARE(std::count_if(m_server->requests.cbegin(), m_server->requests.cend(),
+                                   [](const LocalServer::Request& r) { return r.path == "/shared.png"; }),
+                     2);
+        QTest::qWait(200);
+        // The picture arrived while the text ad is on show: the label keeps it.
+        QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
+        QMetaObject::invokeMethod(banner, "rotateAd");
+        QCOMPARE(inlinePictureSize(label(banner)->text()), QSize(50, 10));
+        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(label(banner)->text().contains(QLatin1String("href='https://x.example/2'")));
+        QMetaObject::invokeMethod(banner, "rotateAd");
+        // A failed download leaves the pending form.
+        QVERIFY(label(banner)->text().contains(QStringLiteral("— 图片加载中...")));
+        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
+    }
+
+    void rotationWrapsAround()
+    {
+        AdBanner* banner = bannerWith(
+            feed(QJsonArray{ad(QStringLiteral("zero")), ad(QStringLiteral("one")), ad(QStringLiteral("two"))}));
+        QVERIFY(banner);
+        QStringList seen;
+        for (int i = 0; i < 4; ++i) {
+            const QString text = label(banner)->text();
+            seen << text.mid(text.lastIndexOf(QLatin1String("'>")) + 2).section(QLatin1Char('<'), 0, 0);
+            QMetaObject::invokeMethod(banner, "rotateAd");
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
+                                    QStringLiteral("zero")}));
+    }
+
+    void pressOpensTheLinkWithAnyButton()
+    {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        AdBanner* banner = bannerWith(feed(QJsonArray{ad(QStringLiteral("go"), QStringLiteral("https://x.example/go"))}));
+        QVERIFY(banner);
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            QVERIFY(press(banner, button));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(catcher.opened.size(), 3);
+        QCOMPARE(catcher.opened.first(), QUrl(QStringLiteral("https://x.example/go")));
+    }
+
+    void hostileFeed()
+    {
+        UrlCatcher catcher;
+        for (const char* scheme : {"https", "http", "file", "javascript", "evil"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+        const auto cleanup = qScopeGuard([] {
+            for (const char* scheme : {"https", "http", "file", "javascript", "evil"})
+                QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        });
+        LocalServer::Response picture;
+        picture.body = png(10, 10);
+        m_server->route("/local.png", picture);
+
+        AdBanner* banner = bannerWith(feed(QJsonArray{
+            ad(QStringLiteral("quote"), QStringLiteral("https://x.example/a' onclick='x\"<>&")),
+            ad(QStringLiteral("script"), QStringLiteral("javascript:alert(1)")),
+            ad(QStringLiteral("file"), QStringLiteral("file:///etc/passwd")),
+            ad(QStringLiteral("custom"), QStringLiteral("evil://run")),
+            ad(QStringLiteral("file picture"), QStringLiteral("https://x.example/f"), QStringLiteral("image"),
+               QStringLiteral("file:///etc/hostname")),
+            ad(QStringLiteral("data picture"), QStringLiteral("https://x.example/d"), QStringLiteral("image"),
+               QStringLiteral("data:image/png;base64,AAAA"))}));
+        QVERIFY(banner);
+
+        // The link cannot leave its attribute.
+        QVERIFY(label(banner)->text().contains(
+            QLatin1String("href='https://x.example/a&#39; onclick=&#39;x&quot;&lt;&gt;&amp;' style=")));
+        QVERIFY(press(banner, Qt::LeftButton));
+        QCOMPARE(catcher.opened.size(), 1);
+
+        // Links of other schemes render as "#" and a press is not consumed.
+        for (int i = 0; i < 3; ++i) {
+            QMetaObject::invokeMethod(banner, "rotateAd");
+            QVERIFY(label(banner)->text().contains(QLatin1String("<a href='#'")));
+            QVERIFY(!press(banner, Qt::LeftButton));
+        }
+        QCOMPARE(catcher.opened.size(), 1);
+
+        // Pictures of other schemes are never fetched: the ads show as text.
+        for (const char* title : {">file picture</a>", ">data picture</a>"}) {
+            QMetaObject::invokeMethod(banner, "rotateAd");
+            QVERIFY2(label(banner)->text().contains(QLatin1String(title)), qPrintable(label(banner)->text()));
+            QVERIFY(!label(banner)->text().contains(QLatin1String("图片加载中")));
+        }
+        QCOMPARE(m_server->requests.size(), 1); // the feed only
+    }
+};
+
+QTEST_MAIN(TestAdBanner)
+#include "tst_adbanner.moc"
