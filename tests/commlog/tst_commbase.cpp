@@ -1,0 +1,307 @@
+// The communication base: conversions, the bounded log, counters, signals,
+// saving, and logging from worker threads.
+#include "commlog/CommunicationBase.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using brontel::CommunicationBase;
+using brontel::LogEntry;
+
+namespace {
+class SmallLog : public CommunicationBase
+{
+public:
+    explicit SmallLog(int limit)
+        : m_limit(limit)
+    {
+    }
+    int maxLogEntries() const override { return m_limit; }
+
+private:
+    int m_limit;
+};
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+} // namespace
+
+class TestCommBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bytesToHex_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("hex");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("one") << QByteArray("\x0a", 1) << QStringLiteral("0A");
+        QTest::newRow("range") << QByteArray("\x00\x7f\x80\xff", 4) << QStringLiteral("00 7F 80 FF");
+    }
+
+    void bytesToHex()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, hex);
+        QCOMPARE(CommunicationBase::bytesToHex(bytes), hex);
+    }
+
+    void formatHex_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("formatted");
+        QTest::newRow("pairs") << "4869-0a z" << "48 69 0A";
+        QTest::newRow("odd count") << "abc" << "AB C";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("above latin-1 dropped") << QStringLiteral("\u0661\u0662 4 8") << "48";
+        QTest::newRow("no digits") << "xyz" << "";
+    }
+
+    void formatHex()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, formatted);
+        QCOMPARE(CommunicationBase::formatHex(input), formatted);
+    }
+
+    void isValidHex_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("spaces") << "48 69" << true;
+        QTest::newRow("dash") << "48-69" << true;
+        QTest::newRow("odd") << "486" << false;
+        QTest::newRow("letter beyond F") << "4G" << false;
+        QTest::newRow("tab") << "48\t69" << false;
+        QTest::newRow("above latin-1") << QStringLiteral("48\u0100") << false;
+        QTest::newRow("only separators") << " - " << false;
+    }
+
+    void isValidHex()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, valid);
+        QCOMPARE(CommunicationBase::isValidHex(input), valid);
+    }
+
+    void hexToBytes_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("with separators") << "48 6-9" << QByteArray("Hi");
+        QTest::newRow("three digits") << "abc" << QByteArray();
+        QTest::newRow("split pair") << "a b" << QByteArray("\xab");
+        QTest::newRow("two digits with dash") << "0-1" << QByteArray("\x01");
+        QTest::newRow("none") << "zz" << QByteArray();
+        QTest::newRow("above latin-1 skipped") << QStringLiteral("4\u01008") << QByteArray("H");
+    }
+
+    void hexToBytes()
+    {
+        QFETCH(QString, input);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CommunicationBase::hexToBytes(input), bytes);
+    }
+
+    void decodeBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9") << "UTF-8" << QStringLiteral("café");
+        QTest::newRow("empty name") << QByteArray("caf\xc3\xa9") << "" << QStringLiteral("café");
+        QTest::newRow("ascii is latin-1") << QByteArray("caf\xe9") << "ASCII" << QStringLiteral("café");
+        QTest::newRow("unicode, odd byte ignored") << QByteArray("H\0i\0!", 5) << "Unicode" << QStringLiteral("Hi");
+        QTest::newRow("GBK") << QByteArray("\xc4\xe3\xba\xc3") << "GBK" << QStringLiteral("你好");
+        QTest::newRow("GB2312") << QByteArray("\xd6\xd0\xce\xc4") << "GB2312" << QStringLiteral("中文");
+        QTest::newRow("unknown name reads UTF-8") << QByteArray("caf\xc3\xa9") << "NO-SUCH" << QStringLiteral("café");
+        QTest::newRow("other case by name") << QByteArray("caf\xc3\xa9") << "utf-8" << QStringLiteral("café");
+        QTest::newRow("empty bytes") << QByteArray() << "GBK" << QString();
+    }
+
+    void decodeBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        QFETCH(QString, text);
+        QCOMPARE(CommunicationBase::decodeBytes(bytes, encoding), text);
+    }
+
+    void encode_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("utf-8") << "UTF-8" << QStringLiteral("é") << QByteArray("\xc3\xa9");
+        QTest::newRow("ascii") << "ASCII" << QStringLiteral("é€") << QByteArray("\xe9?");
+        QTest::newRow("unicode") << "Unicode" << QStringLiteral("Hi") << QByteArray("H\0i\0", 4);
+        QTest::newRow("GBK") << "GBK" << QStringLiteral("你好") << QByteArray("\xc4\xe3\xba\xc3");
+        QTest::newRow("unknown") << "NO-SUCH" << QStringLiteral("é") << QByteArray("\xc3\xa9");
+    }
+
+    void encode()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        CommunicationBase comm;
+        comm.setEncoding(encoding);
+        QCOMPARE(comm.encode(text), bytes);
+        QCOMPARE(comm.decode(bytes), text.contains(QStringLiteral("€")) ? QStringLiteral("é?") : text);
+    }
+
+    void entries()
+    {
+        const LogEntry rx = LogEntry::makeDataEntry(1, QByteArray("Hi\n"), QStringLiteral("UTF-8"));
+        QCOMPARE(rx.text, QStringLiteral("Hi\n"));
+        QCOMPARE(rx.hex, QStringLiteral("48 69 0A"));
+        QCOMPARE(rx.directionTag(), QStringLiteral("[RX]"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$")).match(rx.timeString()).hasMatch());
+        const LogEntry other = LogEntry::makeDataEntry(7, QByteArray("A"), QStringLiteral("UTF-8"));
+        QCOMPARE(other.text, QString());
+        QCOMPARE(other.directionTag(), QString());
+        const LogEntry sys = LogEntry::makeSystemEntry(QStringLiteral("ready"));
+        QCOMPARE(sys.direction, 2);
+        QCOMPARE(sys.directionTag(), QStringLiteral("[SYS]"));
+        QVERIFY(sys.data.isEmpty());
+        QCOMPARE(sys.text, QStringLiteral("ready"));
+        QCOMPARE(sys.hex, QStringLiteral("ready"));
+        QCOMPARE(LogEntry().direction, 0);
+        CommunicationBase registers;
+        QVERIFY(QMetaType::fromName("LogEntry").isValid());
+    }
+
+    void logLimit()
+    {
+        SmallLog small(3);
+        for (int i = 0; i < 5; ++i)
+            small.logSystem(QString::number(i));
+        const QList<LogEntry> kept = small.entries();
+        QCOMPARE(kept.size(), 3);
+        QCOMPARE(kept.first().text, QStringLiteral("2"));
+        QCOMPARE(small.entryCount(), 5);
+
+        SmallLog unlimited(0);
+        for (int i = 0; i < 150; ++i)
+            unlimited.logSystem(QString::number(i));
+        QCOMPARE(unlimited.entries().size(), 150);
+        QCOMPARE(CommunicationBase().entries().size(), 0);
+    }
+
+    void countersAndSignalOrder()
+    {
+        CommunicationBase comm;
+        QStringList order;
+        connect(&comm, &CommunicationBase::logEntryAdded, this, [&](const LogEntry& e) {
+            order << QStringLiteral("entry %1 rx=%2").arg(e.directionTag()).arg(comm.m_rxBytes);
+        });
+        connect(&comm, &CommunicationBase::countersUpdated, this,
+                [&] { order << QStringLiteral("counters rx=%1").arg(comm.m_rxBytes); });
+        QString handled;
+        comm.m_rxTextHandler = [&](const QString& text) { handled += text; };
+
+        comm.logRx(QByteArray("Hi\n"));
+        QCOMPARE(order, (QStringList{QStringLiteral("entry [RX] rx=0"), QStringLiteral("counters rx=3")}));
+        QCOMPARE(handled, QStringLiteral("Hi\n"));
+        comm.logTx(QByteArray("abcd"));
+        QCOMPARE(comm.m_txBytes, 4);
+        QCOMPARE(handled, QStringLiteral("Hi\n")); // only received text goes to the handler
+
+        QSignalSpy cleared(&comm, &CommunicationBase::logCleared);
+        comm.clearLog();
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(comm.entries().size(), 0);
+        QCOMPARE(comm.entryCount(), 0);
+        QCOMPARE(comm.m_rxBytes, 3);
+        QCOMPARE(comm.m_txBytes, 4);
+
+        comm.resetCounters();
+        QCOMPARE(comm.m_rxBytes + comm.m_txBytes, 0);
+    }
+
+    void saveFormats()
+    {
+        QTemporaryDir dir;
+        CommunicationBase comm;
+        comm.logTx(QByteArray("say \"hi\""));
+        comm.logSystem(QStringLiteral("done"));
+        const QList<LogEntry> e = comm.entries();
+
+        const QString text = dir.filePath(QStringLiteral("log.txt"));
+        QVERIFY(comm.saveLog(text, false, false));
+        QCOMPARE(readAll(text), QStringLiteral("%1 [TX] say \"hi\"\n%2 [SYS] done\n").arg(e[0].timeString(), e[1].timeString()));
+
+        const QString csv = dir.filePath(QStringLiteral("log.csv"));
+        QVERIFY(comm.saveLog(csv, false, true));
+        QCOMPARE(readAll(csv), QStringLiteral("Timestamp,Direction,Data\n\"%1\",\"[TX]\",\"say \"\"hi\"\"\"\n"
+                                              "\"%2\",\"[SYS]\",\"done\"\n")
+                                   .arg(e[0].timeString(), e[1].timeString()));
+
+        QVERIFY(comm.saveLog(text, true, false));
+        QVERIFY(readAll(text).startsWith(e[0].timeString() + QStringLiteral(" [TX] 73 61 79 20 22 68 69 22\n")));
+    }
+
+    void saveFailures()
+    {
+        QTemporaryDir dir;
+        CommunicationBase comm;
+        comm.logSystem(QStringLiteral("kept"));
+        QVERIFY(!comm.saveLog(dir.filePath(QStringLiteral("missing/dir/log.txt")), false, false));
+        QCOMPARE(comm.entries().size(), 1);
+
+        // A write that fails after the file was opened: the file-size limit
+        // makes the disk refuse the bytes, as a full disk would.
+        const QString path = dir.filePath(QStringLiteral("log.txt"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export\n");
+        earlier.close();
+        for (int i = 0; i < 2000; ++i)
+            comm.logSystem(QString(100, QLatin1Char('x')));
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = comm.saveLog(path, false, false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(!written);
+        QCOMPARE(readAll(path), QStringLiteral("earlier export\n"));
+    }
+
+    void loggingFromWorkerThreads()
+    {
+        CommunicationBase comm;
+        QList<QThread*> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([&comm, t] {
+                for (int i = 0; i < 1000; ++i)
+                    comm.logRx(QStringLiteral("%1:%2").arg(t).arg(i).toUtf8());
+            });
+            threads.last()->start();
+        }
+        for (QThread* thread : threads) {
+            thread->wait();
+            delete thread;
+        }
+        QCOMPARE(comm.entries().size(), 4000);
+        QCOMPARE(comm.entryCount(), 4000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommBase)
+#include "tst_commbase.moc"
