@@ -88,6 +88,10 @@ void LogViewWidget::buildUi()
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new VCenterDelegate(m_list));
+    // Every line is painted as a single line (see VCenterDelegate), so all rows
+    // share one height. Saying so lets the list lay out 100,000 lines without
+    // measuring each one again after every batch.
+    m_list->setUniformItemSizes(true);
     layout->addWidget(m_list, 1);
     layout->addWidget(createStatusBar(), 0);
     applyListStyle();

@@ -2,10 +2,12 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, history, english, chinese
+// scenarios: start, post, history, english, chinese, logview
 #include "Modal.h"
 #include "Workbench.h"
 #include "app/Startup.h"
+#include "commlog/CommunicationBase.h"
+#include "commlog/LogViewWidget.h"
 #include "workbench/Services.h"
 
 #include <QApplication>
@@ -23,6 +25,29 @@ int main(int argc, char** argv)
     const QString echo = QString::fromLocal8Bit(argc > 2 ? argv[2] : "http://127.0.0.1:1");
     QFile theme(brontel::kBuiltInTheme);
     brontel::installTheme(theme);
+
+    if (scenario == QLatin1String("logview")) {
+        // The log framework's view on its own, with a few thousand mixed lines.
+        brontel::CommunicationBase comm;
+        brontel::LogViewWidget view(&comm);
+        view.resize(900, 560);
+        view.show();
+        comm.setEncoding(QStringLiteral("GBK"));
+        for (int i = 0; i < 3000; ++i) {
+            if (i % 7 == 0)
+                comm.logSystem(QStringLiteral("连接已建立 127.0.0.1:%1").arg(8000 + i % 100));
+            else if (i % 2)
+                comm.logTx(QByteArray("AT+CMD=") + QByteArray::number(i) + "\r\n");
+            else
+                comm.logRx(QByteArray("\xc4\xe3\xba\xc3 OK ") + QByteArray::number(i * 37));
+            if (i == 2000)
+                comm.setHexDisplay(true);
+        }
+        QTest::qWait(800);
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return app.exec();
+    }
 
     testsupport::Workbench wb;
     if (argc > 3)
