@@ -91,8 +91,11 @@ private:
     QListWidget* m_historyList = nullptr;
     QList<HistoryEntry> m_history;
     QComboBox* m_langCombo = nullptr;
-    // Fills m_responseBody; large bodies arrive in pieces (see ResponseBodyView).
+    // Fills m_responseBody; large bodies are prepared off the GUI thread.
     ResponseBodyView* m_bodyView = nullptr;
+    // The body of the reply in flight, taken as it arrives: a large body is
+    // then not copied out of the reply in one long step when it finishes.
+    QByteArray m_receivedBody;
 };
 
 } // namespace brontel

@@ -374,12 +374,29 @@ void HttpWidget::sendRequest()
         m_currentReply = m_network->head(request);
     else
         m_currentReply = m_network->sendCustomRequest(request, method.toUtf8(), body);
+
+    m_receivedBody.clear();
+    QNetworkReply* reply = m_currentReply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        if (reply != m_currentReply)
+            return;
+        if (m_receivedBody.isEmpty()) {
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0)
+                m_receivedBody.reserve(announced);
+        }
+        m_receivedBody += reply->readAll();
+    });
 }
 
 void HttpWidget::onReplyFinished(QNetworkReply* reply)
 {
-    if (reply == m_currentReply)
+    QByteArray data;
+    if (reply == m_currentReply) {
         m_currentReply = nullptr;
+        data = std::move(m_receivedBody);
+        m_receivedBody = QByteArray();
+    }
 
     const qint64 ms = m_elapsed.elapsed();
     m_timeLabel->setText(QStringLiteral("%1 ms").arg(ms));
@@ -394,7 +411,8 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     m_responseHeaders->setPlainText(response::headerText(reply->rawHeaderPairs()));
 
     // An aborted reply is closed: it has nothing more to read.
-    const QByteArray data = reply->isOpen() ? reply->readAll() : QByteArray();
+    if (reply->isOpen())
+        data += reply->readAll();
     m_sizeLabel->setText(response::sizeText(data.size()));
     m_bodyView->show(data);
 
