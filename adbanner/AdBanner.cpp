@@ -18,9 +18,10 @@ namespace brontel {
 
 namespace {
 
-const QString kBadgeAndLink = QStringLiteral(
-    "<span style='background:%1;color:#fff;padding:0 6px;border-radius:2px;font-size:10px;margin-right:6px;'>%2"
-    "</span><a href='%3' style='color:#60A5FA;text-decoration:none;font-size:12px;'>%4</a>");
+const QString kBadgeAndLink =
+    QStringLiteral("<span style='background:%1;color:#fff;padding:0 "
+                   "6px;border-radius:2px;font-size:10px;margin-right:6px;'>%2"
+                   "</span><a href='%3' style='color:#60A5FA;text-decoration:none;font-size:12px;'>%4</a>");
 
 // Escapes a value for a single-quoted HTML attribute.
 QString attributeEscaped(const QString& text)
@@ -32,9 +33,7 @@ QString attributeEscaped(const QString& text)
 
 } // namespace
 
-AdBanner::AdBanner(const QString& product, QWidget* parent)
-    : QWidget(parent)
-    , m_product(product)
+AdBanner::AdBanner(const QString& product, QWidget* parent) : QWidget(parent), m_product(product)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

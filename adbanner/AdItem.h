@@ -12,8 +12,8 @@ namespace brontel {
 struct AdItem
 {
     int id = 0;
-    QString targetType;  // "product", "line", or anything else ("global")
-    QString adType;      // "image" for a picture ad, anything else is text
+    QString targetType; // "product", "line", or anything else ("global")
+    QString adType;     // "image" for a picture ad, anything else is text
     QString title;
     QString imageUrl;
     QString linkUrl;

@@ -8,7 +8,8 @@ namespace brontel {
 
 void DiagnosticLog::openLog(const QString& appName)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");
+    const QString dir =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs");
     QDir().mkpath(dir);
     m_file.setFileName(dir + QLatin1Char('/') + appName + QStringLiteral(".log"));
     m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
@@ -17,8 +18,8 @@ void DiagnosticLog::openLog(const QString& appName)
     if (!m_file.isOpen())
         return;
     // Not flushed here: the first message line carries it to disk.
-    m_stream << "\n=== " << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) << ' '
-             << appName << " ===\n";
+    m_stream << "\n=== " << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+             << ' ' << appName << " ===\n";
 }
 
 void DiagnosticLog::writeLine(const QString& message)

@@ -69,7 +69,8 @@ int main(int argc, char** argv)
     std::printf("%d entries from a worker thread\n", total);
     std::printf("  logged by the worker in   %6lld ms\n", producedMs < 0 ? shownMs : producedMs);
     std::printf("  last line shown after     %6lld ms\n", shownMs);
-    std::printf("  longest event-loop stall  %6.1f ms   (target: no flush over 50 ms)\n", longestFlushNs / 1e6);
+    std::printf("  longest event-loop stall  %6.1f ms   (target: no flush over 50 ms)\n",
+                longestFlushNs / 1e6);
     std::printf("  lines in the view         %6d\n", list->count());
     std::printf("  peak RSS                  %6.1f MB\n", usage.ru_maxrss / 1024.0);
     return list->count() == total ? 0 : 1;

@@ -33,8 +33,8 @@ struct Case
 };
 
 const Case kCases[] = {
-    {"json-100k", 100 * 1024, Case::Json},     {"json-1m", 1024 * 1024, Case::Json},
-    {"json-10m", 10 * 1024 * 1024, Case::Json}, {"json-100m", 100 * 1024 * 1024, Case::Json},
+    {"json-100k", 100 * 1024, Case::Json},           {"json-1m", 1024 * 1024, Case::Json},
+    {"json-10m", 10 * 1024 * 1024, Case::Json},      {"json-100m", 100 * 1024 * 1024, Case::Json},
     {"min-4m", 4 * 1024 * 1024, Case::MinifiedJson}, {"text-10m", 10 * 1024 * 1024, Case::Text},
     {"json-300m", 300 * 1024 * 1024, Case::Json},
 };
@@ -46,9 +46,9 @@ QByteArray makeBody(const Case& c)
     body.reserve(c.bytes + 256);
     if (c.kind == Case::Text) {
         for (qint64 i = 0; body.size() < c.bytes; ++i)
-            body += "2026-12-15 10:00:" + QByteArray::number(i % 60) + " INFO request " + QByteArray::number(i) +
-                    " served in " + QByteArray::number(i % 97) + " ms from cache node-" + QByteArray::number(i % 7) +
-                    "\n";
+            body += "2026-12-15 10:00:" + QByteArray::number(i % 60) + " INFO request " +
+                    QByteArray::number(i) + " served in " + QByteArray::number(i % 97) +
+                    " ms from cache node-" + QByteArray::number(i % 7) + "\n";
         return body;
     }
     body += "{\"items\":[";
@@ -56,9 +56,10 @@ QByteArray makeBody(const Case& c)
         if (i)
             body += ',';
         body += "{\"id\":" + QByteArray::number(i) + ",\"name\":\"item " + QByteArray::number(i) +
-                "\",\"price\":" + QByteArray::number(i % 1000) + ".5,\"active\":true,\"tags\":[\"a\",\"b\"]," +
-                "\"owner\":{\"id\":" + QByteArray::number(i % 50) + ",\"email\":\"user" + QByteArray::number(i % 50) +
-                "@example.com\"}}";
+                "\",\"price\":" + QByteArray::number(i % 1000) +
+                ".5,\"active\":true,\"tags\":[\"a\",\"b\"]," +
+                "\"owner\":{\"id\":" + QByteArray::number(i % 50) + ",\"email\":\"user" +
+                QByteArray::number(i % 50) + "@example.com\"}}";
     }
     body += "],\"total\":1}";
     return body;
@@ -110,7 +111,8 @@ int serve(const Case& c)
 int runCase(const Case& c, double parseMs, double setPlainMs)
 {
     QProcess server;
-    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), QString::fromLatin1(c.name)});
+    server.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--serve"), QString::fromLatin1(c.name)});
     server.waitForReadyRead(120000);
     const int port = server.readLine().trimmed().toInt();
     const qint64 bodyBytes = c.bytes;
@@ -162,8 +164,8 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     server.kill();
     server.waitForFinished();
     std::printf("%-10s %9.1f %9.1f %9.1f %11.1f %11.1f %10.1f %9.0f %12.1f\n", c.name, bodyBytes / 1048576.0,
-                (firstNs - finishedNs) / 1e6, (shownNs - finishedNs) / 1e6, stall, setPlainMs, parseMs, peakRssMb(),
-                std::max(0.0, (downloadGapNs - 10e6) / 1e6));
+                (firstNs - finishedNs) / 1e6, (shownNs - finishedNs) / 1e6, stall, setPlainMs, parseMs,
+                peakRssMb(), std::max(0.0, (downloadGapNs - 10e6) / 1e6));
     std::fflush(stdout);
     return 0;
 }
@@ -191,12 +193,13 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    std::printf("%-10s %9s %9s %9s %11s %11s %10s %9s %12s\n", "case", "MB", "first ms", "shown ms", "stall ms",
-                "floor set", "parse+ind", "peak MB", "dl stall ms");
+    std::printf("%-10s %9s %9s %9s %11s %11s %10s %9s %12s\n", "case", "MB", "first ms", "shown ms",
+                "stall ms", "floor set", "parse+ind", "peak MB", "dl stall ms");
     std::fflush(stdout);
     for (const Case& c : kCases) {
         QProcess floor;
-        floor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--floor"), QString::fromLatin1(c.name)});
+        floor.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--floor"), QString::fromLatin1(c.name)});
         floor.waitForFinished(-1);
         const QList<QByteArray> figures = floor.readAllStandardOutput().trimmed().split(' ');
         QProcess one;

@@ -29,8 +29,7 @@ int hexValue(char16_t u)
 }
 } // namespace
 
-CommunicationBase::CommunicationBase(QObject* parent)
-    : QObject(parent)
+CommunicationBase::CommunicationBase(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<LogEntry>("LogEntry");
 }
@@ -137,7 +136,8 @@ bool CommunicationBase::saveLog(const QString& fileName, bool hex, bool csv)
         if (csv) {
             QString quoted = payload;
             quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            out << '"' << entry.timeString() << "\",\"" << entry.directionTag() << "\",\"" << quoted << "\"\n";
+            out << '"' << entry.timeString() << "\",\"" << entry.directionTag() << "\",\"" << quoted
+                << "\"\n";
         } else {
             out << entry.timeString() << ' ' << entry.directionTag() << ' ' << payload << '\n';
         }

@@ -54,9 +54,7 @@ public:
 
 } // namespace
 
-LogViewWidget::LogViewWidget(CommunicationBase* comm, QWidget* parent)
-    : QWidget(parent)
-    , m_comm(comm)
+LogViewWidget::LogViewWidget(CommunicationBase* comm, QWidget* parent) : QWidget(parent), m_comm(comm)
 {
     buildUi();
     m_flushTimer = new QTimer(this);
@@ -64,7 +62,8 @@ LogViewWidget::LogViewWidget(CommunicationBase* comm, QWidget* parent)
     m_flushTimer->setSingleShot(true);
     connect(m_flushTimer, &QTimer::timeout, this, &LogViewWidget::flushPendingItems);
 
-    connect(m_comm, &CommunicationBase::logEntryAdded, this, [this](const LogEntry& entry) { enqueueEntry(entry); });
+    connect(m_comm, &CommunicationBase::logEntryAdded, this,
+            [this](const LogEntry& entry) { enqueueEntry(entry); });
     connect(m_comm, &CommunicationBase::countersUpdated, this, &LogViewWidget::onCountersUpdated);
     connect(m_comm, &CommunicationBase::logCleared, this, [this] { m_list->clear(); });
 
@@ -248,10 +247,11 @@ void LogViewWidget::clearAll()
 
 void LogViewWidget::exportLog()
 {
-    const QString suggested = QStringLiteral("Communication_Log_%1")
-                                  .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("导出日志"), suggested,
-                                                          QStringLiteral("文本文件 (*.txt);;CSV文件 (*.csv)"));
+    const QString suggested =
+        QStringLiteral("Communication_Log_%1")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QStringLiteral("导出日志"), suggested, QStringLiteral("文本文件 (*.txt);;CSV文件 (*.csv)"));
     if (fileName.isEmpty())
         return;
     const bool csv = fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
@@ -269,7 +269,8 @@ void LogViewWidget::handleContextMenu(QPoint pos)
         return;
     QMenu menu(this);
     menu.setStyleSheet(QStringLiteral(
-        "QMenu { background: #1F2937; color: #F1F5F9; border: 1px solid #1E3A5F; padding: 4px; }QMenu::item { "
+        "QMenu { background: #1F2937; color: #F1F5F9; border: 1px solid #1E3A5F; padding: 4px; }QMenu::item "
+        "{ "
         "padding: 6px 20px; border-radius: 3px; }QMenu::item:selected { background: #0E4A6F; }"));
     QAction* copy = menu.addAction(QStringLiteral("复制"));
     QAction* copyAll = menu.addAction(QStringLiteral("复制全部"));

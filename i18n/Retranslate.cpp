@@ -64,7 +64,8 @@ void treatComboBox(QComboBox* combo, bool english)
         return;
     for (int i = 0; i < combo->count(); ++i) {
         const QString current = combo->itemText(i);
-        const QString text = retranslated(combo, QStringLiteral("origItem%1").arg(i).toUtf8(), current, english);
+        const QString text =
+            retranslated(combo, QStringLiteral("origItem%1").arg(i).toUtf8(), current, english);
         // In English an item is only rewritten when its translation differs.
         if (!text.isEmpty() && !(english && text == current))
             combo->setItemText(i, text);
@@ -74,7 +75,8 @@ void treatComboBox(QComboBox* combo, bool english)
 void treatTabWidget(QTabWidget* tabs, bool english)
 {
     for (int i = 0; i < tabs->count(); ++i) {
-        const QString text = retranslated(tabs, QStringLiteral("tab%1").arg(i).toUtf8(), tabs->tabText(i), english);
+        const QString text =
+            retranslated(tabs, QStringLiteral("tab%1").arg(i).toUtf8(), tabs->tabText(i), english);
         if (!text.isEmpty())
             tabs->setTabText(i, text);
     }
@@ -87,11 +89,14 @@ void treatWidget(QWidget* widget, bool english)
         if (!isUntouchedLabelText(label->text()))
             treatText<QLabel>(label, "origText", english, &QLabel::text, &QLabel::setText);
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        treatText<QAbstractButton>(button, "origText", english, &QAbstractButton::text, &QAbstractButton::setText);
+        treatText<QAbstractButton>(button, "origText", english, &QAbstractButton::text,
+                                   &QAbstractButton::setText);
     } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
-        treatText<QAbstractButton>(check, "origText", english, &QAbstractButton::text, &QAbstractButton::setText);
+        treatText<QAbstractButton>(check, "origText", english, &QAbstractButton::text,
+                                   &QAbstractButton::setText);
     } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
-        treatText<QAbstractButton>(radio, "origText", english, &QAbstractButton::text, &QAbstractButton::setText);
+        treatText<QAbstractButton>(radio, "origText", english, &QAbstractButton::text,
+                                   &QAbstractButton::setText);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         treatText<QGroupBox>(group, "origText", english, &QGroupBox::title, &QGroupBox::setTitle);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
@@ -100,7 +105,8 @@ void treatWidget(QWidget* widget, bool english)
         treatText<QPlainTextEdit>(plain, "origPH", english, &QPlainTextEdit::placeholderText,
                                   &QPlainTextEdit::setPlaceholderText);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        treatText<QLineEdit>(line, "origPH", english, &QLineEdit::placeholderText, &QLineEdit::setPlaceholderText);
+        treatText<QLineEdit>(line, "origPH", english, &QLineEdit::placeholderText,
+                             &QLineEdit::setPlaceholderText);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         treatComboBox(combo, english);
     }

@@ -68,7 +68,8 @@ QString build(const Request& request, Shell shell)
 
     if (posix) {
         static const QString globChars = QStringLiteral("[]{}");
-        if (std::any_of(globChars.cbegin(), globChars.cend(), [&](QChar c) { return request.url.contains(c); }))
+        if (std::any_of(globChars.cbegin(), globChars.cend(),
+                        [&](QChar c) { return request.url.contains(c); }))
             words << QStringLiteral("-g");
     }
     words << shellWord(request.url, shell);

@@ -25,7 +25,8 @@ quint64 add(QList<HistoryEntry>& list, HistoryEntry entry)
     const quint64 serial = entry.serial;
     list.prepend(std::move(entry));
     reorder(list);
-    qsizetype unpinned = std::count_if(list.cbegin(), list.cend(), [](const HistoryEntry& e) { return !e.pinned; });
+    qsizetype unpinned =
+        std::count_if(list.cbegin(), list.cend(), [](const HistoryEntry& e) { return !e.pinned; });
     for (qsizetype i = list.size() - 1; i >= 0 && unpinned > kMaxUnpinned; --i) {
         if (!list.at(i).pinned) {
             list.removeAt(i);

@@ -15,7 +15,7 @@ struct HistoryEntry
     QString name;    // set by renaming; empty otherwise
     QByteArray body; // UTF-8
     QString headers;
-    QString params;  // the query text
+    QString params; // the query text
     int statusCode = 0;
     qint64 elapsedMs = 0;
     qint64 sizeBytes = 0;

@@ -8,8 +8,8 @@
 #include "workbench/ResponseBodyView.h"
 #include "workbench/Services.h"
 
-#include <QDesktopServices>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -26,8 +26,7 @@
 
 namespace brontel {
 
-HttpWidget::HttpWidget(QWidget* parent)
-    : QWidget(parent)
+HttpWidget::HttpWidget(QWidget* parent) : QWidget(parent)
 {
     m_comm = new CommunicationBase(this);
     m_network = new QNetworkAccessManager(this);
@@ -80,7 +79,8 @@ void HttpWidget::setupUI()
     docButton->setCursor(Qt::PointingHandCursor);
     docButton->setFixedHeight(24);
     docButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; color: #94A3B8; border: 1px solid #2A3A4A; border-radius: 3px; "
+        "QPushButton { background: transparent; color: #94A3B8; border: 1px solid #2A3A4A; border-radius: "
+        "3px; "
         "padding: 2px 8px; font-size: 11px; } QPushButton:hover { border-color: #60A5FA; color: #00D4FF; }"));
     connect(docButton, &QPushButton::clicked, this, [this] { openDocumentation(); });
     headerLayout->addWidget(docButton);

@@ -94,8 +94,9 @@ void HttpWidget::renameHistoryEntry(quint64 serial)
     if (idx < 0)
         return;
     bool ok = false;
-    const QString answer = QInputDialog::getText(this, QStringLiteral("重命名"), QStringLiteral("名称:"),
-                                                 QLineEdit::Normal, history::proposedName(m_history.at(idx)), &ok);
+    const QString answer =
+        QInputDialog::getText(this, QStringLiteral("重命名"), QStringLiteral("名称:"), QLineEdit::Normal,
+                              history::proposedName(m_history.at(idx)), &ok);
     if (!ok)
         return;
     // The dialog ran an event loop: find the entry again, it may have moved or gone.

@@ -43,8 +43,8 @@ const QString kSendBusy = QStringLiteral(
 
 bool isMethodWithoutBody(const QString& method)
 {
-    return method == QLatin1String("GET") || method == QLatin1String("HEAD") || method == QLatin1String("DELETE") ||
-           method == QLatin1String("OPTIONS");
+    return method == QLatin1String("GET") || method == QLatin1String("HEAD") ||
+           method == QLatin1String("DELETE") || method == QLatin1String("OPTIONS");
 }
 
 } // namespace
@@ -64,7 +64,8 @@ QWidget* HttpWidget::buildRequestPanel()
                              QStringLiteral("OPTIONS")});
     m_methodCombo->setFixedSize(90, 34);
     m_methodCombo->setStyleSheet(QStringLiteral(
-        "QComboBox { font-weight: 700; font-size: 13px; color: #10B981; background: #0D1622; border: 1px solid "
+        "QComboBox { font-weight: 700; font-size: 13px; color: #10B981; background: #0D1622; border: 1px "
+        "solid "
         "#1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover { border-color: #60A5FA; }QComboBox "
         "QAbstractItemView { background: #0D1622; color: #F1F5F9; selection-background-color: #1E3A5F; }"));
     connect(m_methodCombo, &QComboBox::currentIndexChanged, this, [this] { onMethodChanged(); });
@@ -112,17 +113,17 @@ QWidget* HttpWidget::buildRequestPanel()
     m_headersEdit->setObjectName(QStringLiteral("headersEdit"));
     m_headersEdit->setPlaceholderText(
         QStringLiteral("Content-Type: application/json\nAuthorization: Bearer {{token}}"));
-    m_headersEdit->setStyleSheet(QStringLiteral(
-        "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; }"));
+    m_headersEdit->setStyleSheet(QStringLiteral("QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; "
+                                                "color: #F1F5F9; font-family: Consolas; }"));
     m_headersEdit->setPlainText(QStringLiteral("Content-Type: application/json"));
     m_requestTabs->addTab(m_headersEdit, QStringLiteral("Headers"));
 
     m_bodyEdit = new QPlainTextEdit(m_requestTabs);
     m_bodyEdit->setObjectName(QStringLiteral("bodyEdit"));
     m_bodyEdit->setPlaceholderText(kBodyPlaceholder);
-    m_bodyEdit->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
-        "font-size: 12px; }"));
+    m_bodyEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0A1018; border: 1px solid "
+                                             "#1E2D3D; color: #F1F5F9; font-family: Consolas; "
+                                             "font-size: 12px; }"));
     m_requestTabs->addTab(m_bodyEdit, QStringLiteral("Body"));
     layout->addWidget(m_requestTabs, 1);
     return panel;
@@ -132,7 +133,8 @@ void HttpWidget::onMethodChanged()
 {
     const QString method = m_methodCombo->currentText();
     QString color;
-    if (method == QLatin1String("GET") || method == QLatin1String("HEAD") || method == QLatin1String("OPTIONS"))
+    if (method == QLatin1String("GET") || method == QLatin1String("HEAD") ||
+        method == QLatin1String("OPTIONS"))
         color = QStringLiteral("#10B981");
     else if (method == QLatin1String("POST"))
         color = QStringLiteral("#60A5FA");
@@ -141,10 +143,11 @@ void HttpWidget::onMethodChanged()
     else
         color = QStringLiteral("#EF4444");
     m_methodCombo->setStyleSheet(
-        QStringLiteral("QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; border: "
-                       "1px solid #1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover { "
-                       "border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; color: "
-                       "#F1F5F9; }")
+        QStringLiteral(
+            "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; border: "
+            "1px solid #1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover { "
+            "border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; color: "
+            "#F1F5F9; }")
             .arg(color));
 
     const bool withoutBody = isMethodWithoutBody(method);
@@ -163,7 +166,8 @@ QWidget* HttpWidget::buildParamsPage()
 
     m_paramsTable = new QTableWidget(0, 3, page);
     m_paramsTable->setObjectName(QStringLiteral("paramsTable"));
-    m_paramsTable->setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value"), QStringLiteral("Type")});
+    m_paramsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Key"), QStringLiteral("Value"), QStringLiteral("Type")});
     QHeaderView* header = m_paramsTable->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -172,9 +176,11 @@ QWidget* HttpWidget::buildParamsPage()
     header->resizeSection(2, 90);
     m_paramsTable->verticalHeader()->setVisible(false);
     m_paramsTable->setStyleSheet(QStringLiteral(
-        "QTableWidget { background: #0A1018; border: 1px solid #1E2D3D; gridline-color: #1E2D3D; color: #F1F5F9; "
+        "QTableWidget { background: #0A1018; border: 1px solid #1E2D3D; gridline-color: #1E2D3D; color: "
+        "#F1F5F9; "
         "font-size: 12px; }QTableWidget::item { padding: 2px 4px; }QTableWidget::item:selected { background: "
-        "#1E3A5F; }QHeaderView::section { background: #0D1622; color: #94A3B8; border: none; border-bottom: 1px "
+        "#1E3A5F; }QHeaderView::section { background: #0D1622; color: #94A3B8; border: none; border-bottom: "
+        "1px "
         "solid #1E2D3D; padding: 4px 8px; font-weight: 600; }"));
     layout->addWidget(m_paramsTable);
 
@@ -211,7 +217,8 @@ void HttpWidget::appendParamRow(const QString& key, const QString& value)
 
     auto* type = new QComboBox;
     type->addItems({QStringLiteral("Text"), QStringLiteral("File")});
-    type->setStyleSheet(QStringLiteral("QComboBox { background: #0A1018; color: #F1F5F9; border: none; font-size: 12px; }"));
+    type->setStyleSheet(
+        QStringLiteral("QComboBox { background: #0A1018; color: #F1F5F9; border: none; font-size: 12px; }"));
     m_paramsTable->setCellWidget(row, 2, type);
     // Rows above may be removed later: look the selector's row up at the time of the change.
     connect(type, &QComboBox::currentTextChanged, this, [this, type](const QString& text) {
@@ -243,9 +250,10 @@ void HttpWidget::onParamTypeChanged(int row, QString type)
     if (type == QLatin1String("File")) {
         auto* button = new QPushButton(QStringLiteral("选择文件"), m_paramsTable);
         button->setFixedHeight(22);
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #1E3A5F; color: #60A5FA; border: none; border-radius: 3px; font-size: 11px; "
-            "padding: 0 6px; } QPushButton:hover { background: #2563EB; color: white; }"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: #1E3A5F; color: #60A5FA; border: none; border-radius: "
+                           "3px; font-size: 11px; "
+                           "padding: 0 6px; } QPushButton:hover { background: #2563EB; color: white; }"));
         QTableWidgetItem* valueItem = m_paramsTable->item(row, 1);
         connect(button, &QPushButton::clicked, this, [this, valueItem] { chooseParamFile(valueItem); });
         m_paramsTable->setCellWidget(row, 1, button);
@@ -258,8 +266,8 @@ void HttpWidget::onParamTypeChanged(int row, QString type)
 
 void HttpWidget::chooseParamFile(QTableWidgetItem* valueItem)
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("选择文件"), QString(), QStringLiteral("所有文件(*)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择文件"), QString(),
+                                                      QStringLiteral("所有文件(*)"));
     if (path.isEmpty() || !valueItem)
         return;
     // The dialog ran an event loop; make sure the item is still in the table.

@@ -41,10 +41,8 @@ class Writer
 {
 public:
     Writer(qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink)
-        : m_pieceBytes(pieceBytes)
-        , m_sink(sink)
-    {
-    }
+        : m_pieceBytes(pieceBytes), m_sink(sink)
+    {}
 
     bool document(const QJsonDocument& doc)
     {
@@ -82,7 +80,8 @@ private:
 
     static QByteArray escapedKey(const QString& key)
     {
-        const QByteArray compact = QJsonDocument(QJsonObject{{key, QJsonValue::Null}}).toJson(QJsonDocument::Compact);
+        const QByteArray compact =
+            QJsonDocument(QJsonObject{{key, QJsonValue::Null}}).toJson(QJsonDocument::Compact);
         // {"key":null}
         return compact.mid(2, compact.size() - 2 - 7);
     }
@@ -177,7 +176,8 @@ private:
 
 } // namespace
 
-bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink)
+bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes,
+                   const std::function<bool(QByteArray)>& sink)
 {
     Writer writer(pieceBytes, sink);
     return writer.document(doc);

@@ -15,6 +15,7 @@ namespace brontel::json {
 // Small parts are written by Qt's own writer; only large containers are
 // walked here.
 //     {"b":[1,2],"a":{}}  ->  "{\n    \"a\": {\n    },\n    \"b\": [\n        1,\n        2\n    ]\n}\n"
-bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink);
+bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes,
+                   const std::function<bool(QByteArray)>& sink);
 
 } // namespace brontel::json

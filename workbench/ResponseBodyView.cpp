@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
-#include <QTextDocument>
 
 namespace brontel {
 
@@ -67,9 +67,7 @@ QByteArray utf8Prefix(const QByteArray& bytes, qsizetype limit)
 } // namespace
 
 ResponseBodyView::ResponseBodyView(QTextEdit* view, QObject* parent)
-    : QObject(parent)
-    , m_view(view)
-    , m_current(std::make_shared<std::atomic<quint64>>(0))
+    : QObject(parent), m_view(view), m_current(std::make_shared<std::atomic<quint64>>(0))
 {
     // A read-only view needs no undo history.
     m_view->setUndoRedoEnabled(false);
@@ -164,8 +162,8 @@ void ResponseBodyView::startWorker(const QByteArray& body)
             keepPieces = false; // copying takes the whole body, not what is shown
             const QByteArray shown = utf8Prefix(body, kShownLimit);
             for (qsizetype at = 0; at < shown.size() && complete;) {
-                const QByteArray piece = utf8Prefix(QByteArray::fromRawData(shown.constData() + at, shown.size() - at),
-                                                    kPieceBytes);
+                const QByteArray piece = utf8Prefix(
+                    QByteArray::fromRawData(shown.constData() + at, shown.size() - at), kPieceBytes);
                 complete = add(QString::fromUtf8(piece));
                 at += piece.size();
             }
@@ -174,8 +172,8 @@ void ResponseBodyView::startWorker(const QByteArray& body)
             QJsonParseError error;
             const QJsonDocument json = QJsonDocument::fromJson(body, &error);
             if (error.error == QJsonParseError::NoError) {
-                complete = json::writeIndented(json, kPieceBytes,
-                                               [&](QByteArray piece) { return add(QString::fromUtf8(piece)); });
+                complete = json::writeIndented(
+                    json, kPieceBytes, [&](QByteArray piece) { return add(QString::fromUtf8(piece)); });
             } else {
                 text = QString::fromUtf8(body);
                 keepPieces = false;

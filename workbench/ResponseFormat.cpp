@@ -32,7 +32,8 @@ QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers)
 {
     QString text;
     for (const auto& header : headers)
-        text += QStringLiteral("%1: %2\n").arg(QString::fromUtf8(header.first), QString::fromUtf8(header.second));
+        text +=
+            QStringLiteral("%1: %2\n").arg(QString::fromUtf8(header.first), QString::fromUtf8(header.second));
     return text;
 }
 

@@ -46,26 +46,31 @@ QByteArray png(int width, int height)
 QJsonObject ad(const QString& title, const QString& link = QStringLiteral("https://x.example/"),
                const QString& type = QStringLiteral("text"), const QString& image = QString())
 {
-    return QJsonObject{{QStringLiteral("status"), 1},           {QStringLiteral("id"), 7},
+    return QJsonObject{{QStringLiteral("status"), 1},
+                       {QStringLiteral("id"), 7},
                        {QStringLiteral("target_type"), QStringLiteral("product")},
-                       {QStringLiteral("ad_type"), type},       {QStringLiteral("title"), title},
-                       {QStringLiteral("image_url"), image},    {QStringLiteral("link_url"), link}};
+                       {QStringLiteral("ad_type"), type},
+                       {QStringLiteral("title"), title},
+                       {QStringLiteral("image_url"), image},
+                       {QStringLiteral("link_url"), link}};
 }
 
 LocalServer::Response feed(const QJsonArray& ads)
 {
     LocalServer::Response response;
     response.headers = {{"Content-Type", "application/json"}};
-    response.body = QJsonDocument(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("ads"), ads}})
-                        .toJson(QJsonDocument::Compact);
+    response.body =
+        QJsonDocument(QJsonObject{{QStringLiteral("success"), true}, {QStringLiteral("ads"), ads}})
+            .toJson(QJsonDocument::Compact);
     return response;
 }
 
 QString textForm(const QString& color, const QString& badge, const QString& link, const QString& title)
 {
-    return QStringLiteral("<span style='background:%1;color:#fff;padding:0 6px;border-radius:2px;font-size:10px;"
-                          "margin-right:6px;'>%2</span><a href='%3' style='color:#60A5FA;text-decoration:none;"
-                          "font-size:12px;'>%4</a>")
+    return QStringLiteral(
+               "<span style='background:%1;color:#fff;padding:0 6px;border-radius:2px;font-size:10px;"
+               "margin-right:6px;'>%2</span><a href='%3' style='color:#60A5FA;text-decoration:none;"
+               "font-size:12px;'>%4</a>")
         .arg(color, badge, link, title);
 }
 
@@ -114,7 +119,8 @@ class TestAdBanner : public QObject
 
     static bool press(AdBanner* banner, Qt::MouseButton button)
     {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
+                          Qt::NoModifier);
         // The banner's filter on its label, called as the label's event delivery would.
         return static_cast<QObject*>(banner)->eventFilter(label(banner), &event);
     }
@@ -133,21 +139,26 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("usable");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("success as a string") << QByteArray(R"({"success":"true","ads":[{"status":1,"title":"a"}]})")
-                                             << false << QStringList();
-        QTest::newRow("success missing") << QByteArray(R"({"ads":[{"status":1,"title":"a"}]})") << false << QStringList();
+        QTest::newRow("success as a string")
+            << QByteArray(R"({"success":"true","ads":[{"status":1,"title":"a"}]})") << false << QStringList();
+        QTest::newRow("success missing")
+            << QByteArray(R"({"ads":[{"status":1,"title":"a"}]})") << false << QStringList();
         QTest::newRow("not an object") << QByteArray(R"([{"status":1}])") << false << QStringList();
         QTest::newRow("html") << QByteArray("<html></html>") << false << QStringList();
         QTest::newRow("empty ads") << QByteArray(R"({"success":true,"ads":[]})") << true << QStringList();
-        QTest::newRow("ads not an array") << QByteArray(R"({"success":true,"ads":{}})") << true << QStringList();
+        QTest::newRow("ads not an array")
+            << QByteArray(R"({"success":true,"ads":{}})") << true << QStringList();
         QTest::newRow("status forms")
-            << QByteArray(R"({"success":true,"ads":[{"status":1.0,"title":"one"},{"status":"1","title":"str"},)"
-                          R"({"status":2,"title":"two"},{"title":"none"},{"status":1.5,"title":"half"},5]})")
+            << QByteArray(
+                   R"({"success":true,"ads":[{"status":1.0,"title":"one"},{"status":"1","title":"str"},)"
+                   R"({"status":2,"title":"two"},{"title":"none"},{"status":1.5,"title":"half"},5]})")
             << true << QStringList{QStringLiteral("one")};
         QTest::newRow("second of five dropped")
             << QByteArray(R"({"success":true,"ads":[{"status":1,"title":"a"},{"status":0,"title":"b"},)"
                           R"({"status":1,"title":"c"},{"status":1,"title":"d"},{"status":1,"title":"e"}]})")
-            << true << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")};
+            << true
+            << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"),
+                           QStringLiteral("e")};
         QTest::newRow("numeric title, unknown keys")
             << QByteArray(R"({"success":true,"extra":1,"ads":[{"status":1,"title":42,"weight":9}]})") << true
             << QStringList{QString()};
@@ -178,8 +189,8 @@ private slots:
         QCOMPARE(request.target, QByteArray("/api/ads?product=brontel"));
         QCOMPARE(request.headers.value("content-type"), QByteArray("application/json"));
         QCOMPARE(label(banner)->text(),
-                 textForm(QStringLiteral("#10B981"), QStringLiteral("品"), QStringLiteral("https://x.example/"),
-                          QStringLiteral("Tool")) +
+                 textForm(QStringLiteral("#10B981"), QStringLiteral("品"),
+                          QStringLiteral("https://x.example/"), QStringLiteral("Tool")) +
                      QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— fast</span>"));
     }
 
@@ -191,7 +202,8 @@ private slots:
         QTest::newRow("500") << 500 << QByteArray();
         QTest::newRow("200 html") << 200 << QByteArray("<html><body>hi</body></html>");
         QTest::newRow("empty ads") << 200 << QByteArray(R"({"success":true,"ads":[]})");
-        QTest::newRow("no status 1") << 200 << QByteArray(R"({"success":true,"ads":[{"status":0,"title":"x"}]})");
+        QTest::newRow("no status 1") << 200
+                                     << QByteArray(R"({"success":true,"ads":[{"status":0,"title":"x"}]})");
     }
 
     void unusableFeedsGiveTheBuiltInAds()
@@ -205,9 +217,9 @@ private slots:
         QVERIFY(banner);
         QCOMPARE(label(banner)->text(), builtInFirst());
         QMetaObject::invokeMethod(banner, "rotateAd");
-        QCOMPARE(label(banner)->text(),
-                 textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), m_server->url(QStringLiteral("/docs/quorvik")),
-                          QStringLiteral("📖 在线文档 — 查看完整使用指南")));
+        QCOMPARE(label(banner)->text(), textForm(QStringLiteral("#64748B"), QStringLiteral("AD"),
+                                                 m_server->url(QStringLiteral("/docs/quorvik")),
+                                                 QStringLiteral("📖 在线文档 — 查看完整使用指南")));
         QMetaObject::invokeMethod(banner, "rotateAd");
         QVERIFY(label(banner)->text().contains(QStringLiteral("⭐ 更多工具 — 探索 Quorvik 全系产品")));
     }
@@ -217,7 +229,8 @@ private slots:
         brontel::services::setMakerBaseUrl(QStringLiteral("http://127.0.0.1:1"));
         m_parent = std::make_unique<QWidget>();
         auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
-        QCOMPARE(label(banner)->text(), QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
+        QCOMPARE(label(banner)->text(),
+                 QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
         QTRY_VERIFY(label(banner)->text().contains(QStringLiteral("Halvery Pro")));
         brontel::services::setMakerBaseUrl(m_server->url(QString()));
     }
@@ -263,17 +276,18 @@ private slots:
         item.title = QStringLiteral("<b>bold</b> & %1");
         item.linkUrl = QStringLiteral("https://x.example/?a=1&b=2");
         item.targetType = QStringLiteral("line");
-        QCOMPARE(banner.renderAd(item),
-                 textForm(QStringLiteral("#8B5CF6"), QStringLiteral("线"), QStringLiteral("https://x.example/?a=1&amp;b=2"),
-                          QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")));
+        QCOMPARE(banner.renderAd(item), textForm(QStringLiteral("#8B5CF6"), QStringLiteral("线"),
+                                                 QStringLiteral("https://x.example/?a=1&amp;b=2"),
+                                                 QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")));
 
         item.targetType = QStringLiteral("Product"); // case matters
         item.linkUrl.clear();
         item.description = QStringLiteral("<i>d</i>");
-        QCOMPARE(banner.renderAd(item),
-                 textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), QStringLiteral("#"),
-                          QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")) +
-                     QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— &lt;i&gt;d&lt;/i&gt;</span>"));
+        QCOMPARE(
+            banner.renderAd(item),
+            textForm(QStringLiteral("#64748B"), QStringLiteral("AD"), QStringLiteral("#"),
+                     QStringLiteral("&lt;b&gt;bold&lt;/b&gt; &amp; %1")) +
+                QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— &lt;i&gt;d&lt;/i&gt;</span>"));
 
         // A picture ad without its picture yet: pending form, no description.
         item.adType = QStringLiteral("image");
@@ -305,10 +319,12 @@ private slots:
         picture.body = png(source.width(), source.height());
         m_server->route("/pic.png", picture);
         const QString pictureUrl = m_server->url(QStringLiteral("/pic.png"));
-        AdBanner* banner = bannerWith(feed(QJsonArray{ad(QStringLiteral("p"), QStringLiteral("https://x.example/p"),
-                                                         QStringLiteral("image"), pictureUrl)}));
+        AdBanner* banner =
+            bannerWith(feed(QJsonArray{ad(QStringLiteral("p"), QStringLiteral("https://x.example/p"),
+                                          QStringLiteral("image"), pictureUrl)}));
         QVERIFY(banner);
-        QTRY_VERIFY(label(banner)->text().startsWith(QLatin1String("<a href='https://x.example/p' style='text-decoration:none;'><img src='data:image/png;base64,")));
+        QTRY_VERIFY(label(banner)->text().startsWith(QLatin1String(
+            "<a href='https://x.example/p' style='text-decoration:none;'><img src='data:image/png;base64,")));
         QVERIFY(label(banner)->text().endsWith(
             QLatin1String("' style='max-width:100%;vertical-align:middle;border-radius:3px;'/></a>")));
         QCOMPARE(inlinePictureSize(label(banner)->text()), shown);
@@ -323,12 +339,14 @@ private slots:
         missing.status = 404;
         m_server->route("/missing.png", missing);
         const QString shared = m_server->url(QStringLiteral("/shared.png"));
-        AdBanner* banner = bannerWith(feed(QJsonArray{
-            ad(QStringLiteral("text first")),
-            ad(QStringLiteral("pic one"), QStringLiteral("https://x.example/1"), QStringLiteral("image"), shared),
-            ad(QStringLiteral("pic two"), QStringLiteral("https://x.example/2"), QStringLiteral("image"), shared),
-            ad(QStringLiteral("broken"), QStringLiteral("https://x.example/3"), QStringLiteral("image"),
-               m_server->url(QStringLiteral("/missing.png")))}));
+        AdBanner* banner = bannerWith(
+            feed(QJsonArray{ad(QStringLiteral("text first")),
+                            ad(QStringLiteral("pic one"), QStringLiteral("https://x.example/1"),
+                               QStringLiteral("image"), shared),
+                            ad(QStringLiteral("pic two"), QStringLiteral("https://x.example/2"),
+                               QStringLiteral("image"), shared),
+                            ad(QStringLiteral("broken"), QStringLiteral("https://x.example/3"),
+                               QStringLiteral("image"), m_server->url(QStringLiteral("/missing.png")))}));
         QVERIFY(banner);
         // Two ads with one picture URL start two downloads.
         QTRY_COMPARE(std::count_if(m_server->requests.cbegin(), m_server->requests.cend(),
@@ -350,8 +368,8 @@ private slots:
 
     void rotationWrapsAround()
     {
-        AdBanner* banner = bannerWith(
-            feed(QJsonArray{ad(QStringLiteral("zero")), ad(QStringLiteral("one")), ad(QStringLiteral("two"))}));
+        AdBanner* banner = bannerWith(feed(
+            QJsonArray{ad(QStringLiteral("zero")), ad(QStringLiteral("one")), ad(QStringLiteral("two"))}));
         QVERIFY(banner);
         QStringList seen;
         for (int i = 0; i < 4; ++i) {
@@ -367,7 +385,8 @@ private slots:
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        AdBanner* banner = bannerWith(feed(QJsonArray{ad(QStringLiteral("go"), QStringLiteral("https://x.example/go"))}));
+        AdBanner* banner =
+            bannerWith(feed(QJsonArray{ad(QStringLiteral("go"), QStringLiteral("https://x.example/go"))}));
         QVERIFY(banner);
         for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
             QVERIFY(press(banner, button));
@@ -389,15 +408,15 @@ private slots:
         picture.body = png(10, 10);
         m_server->route("/local.png", picture);
 
-        AdBanner* banner = bannerWith(feed(QJsonArray{
-            ad(QStringLiteral("quote"), QStringLiteral("https://x.example/a' onclick='x\"<>&")),
-            ad(QStringLiteral("script"), QStringLiteral("javascript:alert(1)")),
-            ad(QStringLiteral("file"), QStringLiteral("file:///etc/passwd")),
-            ad(QStringLiteral("custom"), QStringLiteral("evil://run")),
-            ad(QStringLiteral("file picture"), QStringLiteral("https://x.example/f"), QStringLiteral("image"),
-               QStringLiteral("file:///etc/hostname")),
-            ad(QStringLiteral("data picture"), QStringLiteral("https://x.example/d"), QStringLiteral("image"),
-               QStringLiteral("data:image/png;base64,AAAA"))}));
+        AdBanner* banner = bannerWith(feed(
+            QJsonArray{ad(QStringLiteral("quote"), QStringLiteral("https://x.example/a' onclick='x\"<>&")),
+                       ad(QStringLiteral("script"), QStringLiteral("javascript:alert(1)")),
+                       ad(QStringLiteral("file"), QStringLiteral("file:///etc/passwd")),
+                       ad(QStringLiteral("custom"), QStringLiteral("evil://run")),
+                       ad(QStringLiteral("file picture"), QStringLiteral("https://x.example/f"),
+                          QStringLiteral("image"), QStringLiteral("file:///etc/hostname")),
+                       ad(QStringLiteral("data picture"), QStringLiteral("https://x.example/d"),
+                          QStringLiteral("image"), QStringLiteral("data:image/png;base64,AAAA"))}));
         QVERIFY(banner);
 
         // The link cannot leave its attribute.

@@ -50,10 +50,10 @@ private:
 
     static const QString& runBlock()
     {
-        static const QString pattern = QStringLiteral(
-            "\\n=== \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} Brontel ===\\n"
-            "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} DarkTheme QSS loaded\\n"
-            "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} Window shown\\n");
+        static const QString pattern =
+            QStringLiteral("\\n=== \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} Brontel ===\\n"
+                           "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} DarkTheme QSS loaded\\n"
+                           "\\d{2}:\\d{2}:\\d{2}\\.\\d{3} Window shown\\n");
         return pattern;
     }
 
@@ -67,7 +67,9 @@ private slots:
         QFile log(logPathUnder(home.path()));
         QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
         const QString text = QString::fromUtf8(log.readAll());
-        QVERIFY2(QRegularExpression(QStringLiteral("\\A") + runBlock() + QStringLiteral("\\z")).match(text).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A") + runBlock() + QStringLiteral("\\z"))
+                     .match(text)
+                     .hasMatch(),
                  qPrintable(text));
         QVERIFY(!QFile::exists(home.path() + QStringLiteral("/Brontel")));
     }
@@ -81,7 +83,9 @@ private slots:
         QFile log(logPathUnder(home.path()));
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
-        QVERIFY2(QRegularExpression(QStringLiteral("\\A(") + runBlock() + QStringLiteral("){2}\\z")).match(text).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A(") + runBlock() + QStringLiteral("){2}\\z"))
+                     .match(text)
+                     .hasMatch(),
                  qPrintable(text));
     }
 
@@ -132,18 +136,37 @@ private slots:
         QFile theme(brontel::kBuiltInTheme);
         QVERIFY(theme.open(QIODevice::ReadOnly | QIODevice::Text));
         const QString qss = QString::fromUtf8(theme.readAll());
-        const QStringList selectors = {
-            QStringLiteral("QWidget {"), QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit {"),
-            QStringLiteral("QPushButton {"), QStringLiteral("QComboBox {"), QStringLiteral("QTabBar::tab {"),
-            QStringLiteral("QListWidget, QListView {"), QStringLiteral("QScrollBar:vertical {"),
-            QStringLiteral("QLabel {"), QStringLiteral("QGroupBox {"), QStringLiteral("QCheckBox"),
-            QStringLiteral("QRadioButton"), QStringLiteral("QSpinBox"), QStringLiteral("QToolTip {"),
-            QStringLiteral("QMenu {"), QStringLiteral("QMenuBar {"), QStringLiteral("QProgressBar {"),
-            QStringLiteral("#headerBar"), QStringLiteral("#headerIcon"), QStringLiteral("#headerTitle"),
-            QStringLiteral("#headerVersion"), QStringLiteral("#accentButton"), QStringLiteral("#sendButton"),
-            QStringLiteral("#dangerButton"), QStringLiteral("#smallButton"), QStringLiteral("#logOutput"),
-            QStringLiteral("#statusBar"), QStringLiteral("#separator"), QStringLiteral("#txLabel"),
-            QStringLiteral("#rxLabel"), QStringLiteral("#connStatus"), QStringLiteral("#vertSep")};
+        const QStringList selectors = {QStringLiteral("QWidget {"),
+                                       QStringLiteral("QLineEdit, QPlainTextEdit, QTextEdit {"),
+                                       QStringLiteral("QPushButton {"),
+                                       QStringLiteral("QComboBox {"),
+                                       QStringLiteral("QTabBar::tab {"),
+                                       QStringLiteral("QListWidget, QListView {"),
+                                       QStringLiteral("QScrollBar:vertical {"),
+                                       QStringLiteral("QLabel {"),
+                                       QStringLiteral("QGroupBox {"),
+                                       QStringLiteral("QCheckBox"),
+                                       QStringLiteral("QRadioButton"),
+                                       QStringLiteral("QSpinBox"),
+                                       QStringLiteral("QToolTip {"),
+                                       QStringLiteral("QMenu {"),
+                                       QStringLiteral("QMenuBar {"),
+                                       QStringLiteral("QProgressBar {"),
+                                       QStringLiteral("#headerBar"),
+                                       QStringLiteral("#headerIcon"),
+                                       QStringLiteral("#headerTitle"),
+                                       QStringLiteral("#headerVersion"),
+                                       QStringLiteral("#accentButton"),
+                                       QStringLiteral("#sendButton"),
+                                       QStringLiteral("#dangerButton"),
+                                       QStringLiteral("#smallButton"),
+                                       QStringLiteral("#logOutput"),
+                                       QStringLiteral("#statusBar"),
+                                       QStringLiteral("#separator"),
+                                       QStringLiteral("#txLabel"),
+                                       QStringLiteral("#rxLabel"),
+                                       QStringLiteral("#connStatus"),
+                                       QStringLiteral("#vertSep")};
         for (const QString& selector : selectors)
             QVERIFY2(qss.contains(selector), qPrintable(selector));
     }

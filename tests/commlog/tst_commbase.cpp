@@ -18,10 +18,7 @@ namespace {
 class SmallLog : public CommunicationBase
 {
 public:
-    explicit SmallLog(int limit)
-        : m_limit(limit)
-    {
-    }
+    explicit SmallLog(int limit) : m_limit(limit) {}
     int maxLogEntries() const override { return m_limit; }
 
 private:
@@ -61,11 +58,15 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("formatted");
-        QTest::newRow("pairs") << "4869-0a z" << "48 69 0A";
-        QTest::newRow("odd count") << "abc" << "AB C";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("pairs") << "4869-0a z"
+                               << "48 69 0A";
+        QTest::newRow("odd count") << "abc"
+                                   << "AB C";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("above latin-1 dropped") << QStringLiteral("\u0661\u0662 4 8") << "48";
-        QTest::newRow("no digits") << "xyz" << "";
+        QTest::newRow("no digits") << "xyz"
+                                   << "";
     }
 
     void formatHex()
@@ -123,10 +124,12 @@ private slots:
         QTest::newRow("utf-8") << QByteArray("caf\xc3\xa9") << "UTF-8" << QStringLiteral("café");
         QTest::newRow("empty name") << QByteArray("caf\xc3\xa9") << "" << QStringLiteral("café");
         QTest::newRow("ascii is latin-1") << QByteArray("caf\xe9") << "ASCII" << QStringLiteral("café");
-        QTest::newRow("unicode, odd byte ignored") << QByteArray("H\0i\0!", 5) << "Unicode" << QStringLiteral("Hi");
+        QTest::newRow("unicode, odd byte ignored")
+            << QByteArray("H\0i\0!", 5) << "Unicode" << QStringLiteral("Hi");
         QTest::newRow("GBK") << QByteArray("\xc4\xe3\xba\xc3") << "GBK" << QStringLiteral("你好");
         QTest::newRow("GB2312") << QByteArray("\xd6\xd0\xce\xc4") << "GB2312" << QStringLiteral("中文");
-        QTest::newRow("unknown name reads UTF-8") << QByteArray("caf\xc3\xa9") << "NO-SUCH" << QStringLiteral("café");
+        QTest::newRow("unknown name reads UTF-8")
+            << QByteArray("caf\xc3\xa9") << "NO-SUCH" << QStringLiteral("café");
         QTest::newRow("other case by name") << QByteArray("caf\xc3\xa9") << "utf-8" << QStringLiteral("café");
         QTest::newRow("empty bytes") << QByteArray() << "GBK" << QString();
     }
@@ -168,7 +171,9 @@ private slots:
         QCOMPARE(rx.text, QStringLiteral("Hi\n"));
         QCOMPARE(rx.hex, QStringLiteral("48 69 0A"));
         QCOMPARE(rx.directionTag(), QStringLiteral("[RX]"));
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$")).match(rx.timeString()).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"))
+                    .match(rx.timeString())
+                    .hasMatch());
         const LogEntry other = LogEntry::makeDataEntry(7, QByteArray("A"), QStringLiteral("UTF-8"));
         QCOMPARE(other.text, QString());
         QCOMPARE(other.directionTag(), QString());
@@ -241,7 +246,9 @@ private slots:
 
         const QString text = dir.filePath(QStringLiteral("log.txt"));
         QVERIFY(comm.saveLog(text, false, false));
-        QCOMPARE(readAll(text), QStringLiteral("%1 [TX] say \"hi\"\n%2 [SYS] done\n").arg(e[0].timeString(), e[1].timeString()));
+        QCOMPARE(
+            readAll(text),
+            QStringLiteral("%1 [TX] say \"hi\"\n%2 [SYS] done\n").arg(e[0].timeString(), e[1].timeString()));
 
         const QString csv = dir.filePath(QStringLiteral("log.csv"));
         QVERIFY(comm.saveLog(csv, false, true));
@@ -250,7 +257,8 @@ private slots:
                                    .arg(e[0].timeString(), e[1].timeString()));
 
         QVERIFY(comm.saveLog(text, true, false));
-        QVERIFY(readAll(text).startsWith(e[0].timeString() + QStringLiteral(" [TX] 73 61 79 20 22 68 69 22\n")));
+        QVERIFY(
+            readAll(text).startsWith(e[0].timeString() + QStringLiteral(" [TX] 73 61 79 20 22 68 69 22\n")));
     }
 
     void saveFailures()

@@ -26,7 +26,10 @@ class TestLogView : public QObject
 {
     Q_OBJECT
 
-    static QListWidget* list(LogViewWidget& view) { return view.findChild<QListWidget*>(QStringLiteral("logOutput")); }
+    static QListWidget* list(LogViewWidget& view)
+    {
+        return view.findChild<QListWidget*>(QStringLiteral("logOutput"));
+    }
 
     static QStringList lines(LogViewWidget& view)
     {
@@ -59,7 +62,8 @@ private slots:
         QStringList buttons;
         for (QPushButton* b : view.findChildren<QPushButton*>(QStringLiteral("smallButton")))
             buttons << b->text();
-        QCOMPARE(buttons, (QStringList{QStringLiteral("重置计数"), QStringLiteral("清除日志"), QStringLiteral("导出")}));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("重置计数"), QStringLiteral("清除日志"),
+                                       QStringLiteral("导出")}));
         QVERIFY(view.findChild<QFrame*>(QStringLiteral("statusBar")));
 
         comm.logTx(QByteArray("abc"));
@@ -191,8 +195,10 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("firstLine");
-        QTest::newRow("text") << "log.txt" << "";
-        QTest::newRow("csv, any case") << "log.CsV" << "Timestamp,Direction,Data";
+        QTest::newRow("text") << "log.txt"
+                              << "";
+        QTest::newRow("csv, any case") << "log.CsV"
+                                       << "Timestamp,Direction,Data";
     }
 
     void exportBothFormats()
@@ -209,7 +215,9 @@ private slots:
         QString suggested;
         answerSaveDialog(path, &suggested);
         view.findChildren<QPushButton*>(QStringLiteral("smallButton")).at(2)->click();
-        QVERIFY2(QRegularExpression(QStringLiteral("^Communication_Log_\\d{8}_\\d{6}$")).match(suggested).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^Communication_Log_\\d{8}_\\d{6}$"))
+                     .match(suggested)
+                     .hasMatch(),
                  qPrintable(suggested));
 
         QFile file(path);
@@ -279,7 +287,8 @@ private slots:
         chooseFromMenu(QStringLiteral("复制"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[SYS]  first\n[SYS]  third"));
         chooseFromMenu(QStringLiteral("复制全部"));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[SYS]  first\n[SYS]  second\n[SYS]  third"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("[SYS]  first\n[SYS]  second\n[SYS]  third"));
 
         // Empty space below the last line: no menu.
         bool shown = false;
@@ -320,7 +329,8 @@ private slots:
         }
         QVERIFY(top >= 0);
         const int above = top, below = shot.height() - 1 - bottom;
-        QVERIFY2(qAbs(above - below) <= 4, qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
+        QVERIFY2(qAbs(above - below) <= 4,
+                 qPrintable(QStringLiteral("%1 above, %2 below").arg(above).arg(below)));
     }
 };
 

@@ -41,17 +41,28 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zh send") << 0 << "发送" << "发送";
-        QTest::newRow("en send") << 1 << "发送" << "Send";
-        QTest::newRow("en title") << 1 << "HTTP调试助手" << "HTTP Debug Tool";
-        QTest::newRow("en hint") << 1 << "右键条目可重命名/固定" << "Right-click to rename/pin";
-        QTest::newRow("en placeholder") << 1 << "此方法不支持 Body" << "No Body for this method";
-        QTest::newRow("en no row") << 1 << "就绪" << "就绪";
-        QTest::newRow("en empty") << 1 << "" << "";
-        QTest::newRow("en leading blank") << 1 << " 发送" << " 发送";
-        QTest::newRow("en inner blank") << 1 << "发 送" << "发 送";
-        QTest::newRow("en lower case") << 1 << "get" << "get";
-        QTest::newRow("en identity") << 1 << "GET" << "GET";
+        QTest::newRow("zh send") << 0 << "发送"
+                                 << "发送";
+        QTest::newRow("en send") << 1 << "发送"
+                                 << "Send";
+        QTest::newRow("en title") << 1 << "HTTP调试助手"
+                                  << "HTTP Debug Tool";
+        QTest::newRow("en hint") << 1 << "右键条目可重命名/固定"
+                                 << "Right-click to rename/pin";
+        QTest::newRow("en placeholder") << 1 << "此方法不支持 Body"
+                                        << "No Body for this method";
+        QTest::newRow("en no row") << 1 << "就绪"
+                                   << "就绪";
+        QTest::newRow("en empty") << 1 << ""
+                                  << "";
+        QTest::newRow("en leading blank") << 1 << " 发送"
+                                          << " 发送";
+        QTest::newRow("en inner blank") << 1 << "发 送"
+                                        << "发 送";
+        QTest::newRow("en lower case") << 1 << "get"
+                                       << "get";
+        QTest::newRow("en identity") << 1 << "GET"
+                                     << "GET";
     }
 
     void translate()
@@ -78,15 +89,17 @@ private slots:
         lm.setLanguage(1);
         QCOMPARE(calls->size(), 2);
         lm.setLanguage(0);
-        QCOMPARE(*calls, (QStringList{QStringLiteral("first 1"), QStringLiteral("second"), QStringLiteral("first 0"),
-                                      QStringLiteral("second")}));
+        QCOMPARE(*calls, (QStringList{QStringLiteral("first 1"), QStringLiteral("second"),
+                                      QStringLiteral("first 0"), QStringLiteral("second")}));
     }
 
     void pick()
     {
-        QCOMPARE(LanguageManager::instance().pick(QStringLiteral("中"), QStringLiteral("en")), QStringLiteral("中"));
+        QCOMPARE(LanguageManager::instance().pick(QStringLiteral("中"), QStringLiteral("en")),
+                 QStringLiteral("中"));
         setLanguage(1);
-        QCOMPARE(LanguageManager::instance().pick(QStringLiteral("中"), QStringLiteral("en")), QStringLiteral("en"));
+        QCOMPARE(LanguageManager::instance().pick(QStringLiteral("中"), QStringLiteral("en")),
+                 QStringLiteral("en"));
     }
 
     void treeRoundTrip()
@@ -118,8 +131,9 @@ private slots:
         tabs->addTab(new QWidget, QStringLiteral("清空"));
         tabs->addTab(new QWidget, QString());
         tabs->addTab(new QWidget, QStringLiteral("复制响应"));
-        for (QWidget* w : std::initializer_list<QWidget*>{label, unknown, empty, diamond, blanks, dot, ring, button,
-                                                          check, radio, group, line, plain, rich, tool, tabs})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{label, unknown, empty, diamond, blanks, dot, ring, button, check,
+                                             radio, group, line, plain, rich, tool, tabs})
             layout->addWidget(w);
 
         retranslateWidgetTree(&root); // Chinese on a tree never shown in English: nothing changes

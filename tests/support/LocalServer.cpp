@@ -4,8 +4,7 @@
 
 namespace testsupport {
 
-LocalServer::LocalServer(QObject* parent)
-    : QTcpServer(parent)
+LocalServer::LocalServer(QObject* parent) : QTcpServer(parent)
 {
     listen(QHostAddress::LocalHost, 0);
     connect(this, &QTcpServer::newConnection, this, &LocalServer::onConnection);
@@ -67,7 +66,8 @@ void LocalServer::onConnection()
                 }
                 if (response.hang)
                     return;
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
+                QByteArray head =
+                    "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
                 bool hasType = false;
                 for (const auto& header : std::as_const(response.headers)) {
                     head += header.first + ": " + header.second + "\r\n";

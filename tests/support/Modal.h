@@ -11,8 +11,7 @@ namespace testsupport {
 // Runs `action` on the next modal dialog or popup menu of type T once it is
 // open, from a timer, so that a test drives dialogs and menus as a user would
 // and never waits for a person. Gives up after `timeoutMs`.
-template <typename T>
-void onNextModal(std::function<void(T*)> action, int timeoutMs = 10000)
+template <typename T> void onNextModal(std::function<void(T*)> action, int timeoutMs = 10000)
 {
     auto* timer = new QTimer;
     auto* started = new int(0);

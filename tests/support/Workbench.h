@@ -62,8 +62,7 @@ public:
     void setCell(int row, int column, const QString& text);
     QComboBox* typeSelector(int row) const;
 
-    template <typename T>
-    T* find(const char* name) const
+    template <typename T> T* find(const char* name) const
     {
         return widget.findChild<T*>(QString::fromLatin1(name));
     }

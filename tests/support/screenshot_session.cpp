@@ -58,7 +58,8 @@ int main(int argc, char** argv)
     if (scenario == QLatin1String("post")) {
         wb.fill(QStringLiteral("POST"), echo + QStringLiteral("/anything"),
                 QStringLiteral("Content-Type: application/json\nX-Trace: demo-1"),
-                QStringLiteral("{\n  \"name\": \"Brontel\",\n  \"tags\": [\"http\", \"debug\"],\n  \"size\": 3\n}"));
+                QStringLiteral(
+                    "{\n  \"name\": \"Brontel\",\n  \"tags\": [\"http\", \"debug\"],\n  \"size\": 3\n}"));
         wb.requestTabs->setCurrentIndex(2);
         wb.sendAndWait();
     } else if (scenario == QLatin1String("history")) {

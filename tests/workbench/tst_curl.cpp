@@ -2,8 +2,8 @@
 // real curl turn back into the request the editors describe.
 #include "HttpBin.h"
 #include "Workbench.h"
-#include "workbench/CurlCommand.h"
 #include "tst_curl_cases.h"
+#include "workbench/CurlCommand.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,10 +26,12 @@ class TestCurl : public QObject
     {
         QProcess shell;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
+        for (const char* proxy :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
             env.remove(QString::fromLatin1(proxy));
         shell.setProcessEnvironment(env);
-        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command + QStringLiteral(" --silent --show-error")});
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"), command + QStringLiteral(" --silent --show-error")});
         if (!shell.waitForFinished(20000))
             return QByteArray();
         return shell.readAllStandardOutput() + shell.readAllStandardError();
@@ -90,8 +92,8 @@ private slots:
 
         Workbench wb;
         const QString url = m_httpbin->url(QStringLiteral("/anything")) + query;
-        wb.fill(method, url,
-                QStringLiteral("Content-Type: text/plain\n%1: %2").arg(headerName, headerValue), body);
+        wb.fill(method, url, QStringLiteral("Content-Type: text/plain\n%1: %2").arg(headerName, headerValue),
+                body);
         QGuiApplication::clipboard()->clear();
         wb.curl->click();
         const QString command = QGuiApplication::clipboard()->text();
@@ -105,7 +107,8 @@ private slots:
         QVERIFY2(headers.contains(headerName), qPrintable(command));
         // The echo service reads header bytes as Latin-1.
         QCOMPARE(QString::fromUtf8(headers.value(headerName).toString().toLatin1()), headerValue);
-        QCOMPARE(echoed.value(QLatin1String("data")).toString(), method == QLatin1String("GET") ? QString() : body.trimmed());
+        QCOMPARE(echoed.value(QLatin1String("data")).toString(),
+                 method == QLatin1String("GET") ? QString() : body.trimmed());
         if (!query.isEmpty()) {
             const QJsonObject args = echoed.value(QLatin1String("args")).toObject();
             QCOMPARE(args.value(QLatin1String("ids[]")).toString(), QStringLiteral("1"));

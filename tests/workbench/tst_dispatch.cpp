@@ -16,7 +16,10 @@ class TestDispatch : public QObject
     std::unique_ptr<testsupport::HttpBin> m_httpbin;
     std::unique_ptr<LocalServer> m_server;
 
-    LocalServer::Request lastRequest() const { return m_server->requests.value(m_server->requests.size() - 1); }
+    LocalServer::Request lastRequest() const
+    {
+        return m_server->requests.value(m_server->requests.size() - 1);
+    }
 
 private slots:
     void initTestCase()
@@ -79,7 +82,8 @@ private slots:
         QCOMPARE(headers.value("x-var"), QByteArray("{{host}}"));
         QCOMPARE(headers.value("x-utf"), QByteArray("\xc3\xa9"));
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-            QVERIFY2(!it.value().contains("nameless") && !it.key().contains("no colon"), it.key().constData());
+            QVERIFY2(!it.value().contains("nameless") && !it.key().contains("no colon"),
+                     it.key().constData());
 
         wb.headers->setPlainText(QStringLiteral("User-Agent: mine/2"));
         QVERIFY(wb.sendAndWait());
@@ -150,7 +154,8 @@ private slots:
         wb.url->setText(m_server->url(QStringLiteral("/hang")));
         wb.send->click();
         QCOMPARE(wb.status->text(), QStringLiteral("请求中.."));
-        QCOMPARE(wb.status->styleSheet(), QStringLiteral("font-size: 15px; color: #F59E0B; font-weight: 700;"));
+        QCOMPARE(wb.status->styleSheet(),
+                 QStringLiteral("font-size: 15px; color: #F59E0B; font-weight: 700;"));
         QCOMPARE(wb.send->text(), QStringLiteral("发送"));
         QVERIFY(wb.send->styleSheet().startsWith(QLatin1String("QPushButton { background: #EF4444;")));
         QCOMPARE(wb.time->text(), QString());
@@ -165,11 +170,26 @@ private slots:
         QTest::addColumn<QString>("statusPattern");
         QTest::addColumn<QString>("color");
         QTest::addColumn<QString>("sizeText");
-        QTest::newRow("204 no content") << "/status/204" << "^204 OK$" << "#10B981" << "0 B";
-        QTest::newRow("404 red with server body") << "/status/404" << "^404 .+" << "#EF4444" << "0 B";
-        QTest::newRow("500 red") << "/status/500" << "^500 .+" << "#EF4444" << "0 B";
-        QTest::newRow("1023 bytes") << "/bytes/1023" << "^200 OK$" << "#10B981" << "1023 B";
-        QTest::newRow("1024 bytes") << "/bytes/1024" << "^200 OK$" << "#10B981" << "1.0 KB";
+        QTest::newRow("204 no content") << "/status/204"
+                                        << "^204 OK$"
+                                        << "#10B981"
+                                        << "0 B";
+        QTest::newRow("404 red with server body") << "/status/404"
+                                                  << "^404 .+"
+                                                  << "#EF4444"
+                                                  << "0 B";
+        QTest::newRow("500 red") << "/status/500"
+                                 << "^500 .+"
+                                 << "#EF4444"
+                                 << "0 B";
+        QTest::newRow("1023 bytes") << "/bytes/1023"
+                                    << "^200 OK$"
+                                    << "#10B981"
+                                    << "1023 B";
+        QTest::newRow("1024 bytes") << "/bytes/1024"
+                                    << "^200 OK$"
+                                    << "#10B981"
+                                    << "1.0 KB";
     }
 
     void responseDisplay()
@@ -181,16 +201,19 @@ private slots:
         Workbench wb;
         wb.url->setText(m_httpbin->url(path));
         QVERIFY(wb.sendAndWait());
-        QVERIFY2(QRegularExpression(statusPattern).match(wb.status->text()).hasMatch(), qPrintable(wb.status->text()));
+        QVERIFY2(QRegularExpression(statusPattern).match(wb.status->text()).hasMatch(),
+                 qPrintable(wb.status->text()));
         QVERIFY(!wb.status->text().endsWith(QLatin1String("OK")) || color == QLatin1String("#10B981"));
-        QCOMPARE(wb.status->styleSheet(), QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(color));
+        QCOMPARE(wb.status->styleSheet(),
+                 QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(color));
         QCOMPARE(wb.size->text(), sizeText);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ ms$")).match(wb.time->text()).hasMatch(),
                  qPrintable(wb.time->text()));
         QVERIFY(wb.responseHeaders->toPlainText().contains(QLatin1String("\nDate: ")) ||
                 wb.responseHeaders->toPlainText().startsWith(QLatin1String("Date: ")));
         QCOMPARE(wb.history->count(), 1);
-        QVERIFY(wb.history->item(0)->text().startsWith(QStringLiteral("[%1] GET ").arg(wb.status->text().left(3))));
+        QVERIFY(wb.history->item(0)->text().startsWith(
+            QStringLiteral("[%1] GET ").arg(wb.status->text().left(3))));
     }
 
     void serverErrorBodyIsShown()
@@ -212,11 +235,13 @@ private slots:
     {
         Workbench wb;
         wb.fill(QStringLiteral("POST"), m_httpbin->url(QStringLiteral("/anything")),
-                QStringLiteral("Content-Type: application/json"), QStringLiteral("{\"zeta\": 1, \"alpha\": [true]}"));
+                QStringLiteral("Content-Type: application/json"),
+                QStringLiteral("{\"zeta\": 1, \"alpha\": [true]}"));
         QVERIFY(wb.sendAndWait());
         const QString shown = wb.responseBody->toPlainText();
-        QVERIFY(shown.contains(QLatin1String("\n    \"json\": {\n        \"alpha\": [\n            true\n        ],\n"
-                                             "        \"zeta\": 1\n    },")));
+        QVERIFY(shown.contains(
+            QLatin1String("\n    \"json\": {\n        \"alpha\": [\n            true\n        ],\n"
+                          "        \"zeta\": 1\n    },")));
         QVERIFY(shown.indexOf(QLatin1String("\"args\"")) < shown.indexOf(QLatin1String("\"method\"")));
 
         wb.fill(QStringLiteral("GET"), m_httpbin->url(QStringLiteral("/html")));
@@ -281,7 +306,8 @@ private slots:
     void hugeUrlEndsInTheStatusLine()
     {
         Workbench wb;
-        wb.url->setText(m_httpbin->url(QStringLiteral("/anything?q=")) + QString(100 * 1024, QLatin1Char('a')));
+        wb.url->setText(m_httpbin->url(QStringLiteral("/anything?q=")) +
+                        QString(100 * 1024, QLatin1Char('a')));
         QVERIFY(wb.sendAndWait(30000));
         QVERIFY(!wb.status->text().isEmpty());
         QCOMPARE(wb.history->count(), 1);

@@ -80,7 +80,8 @@ private slots:
     void replayRestoresEveryEditor()
     {
         Workbench wb;
-        wb.fill(QStringLiteral("PATCH"), url(1), QStringLiteral("X-A: 1\nX-B: 2"), QStringLiteral("{\"v\": \"é\"}"));
+        wb.fill(QStringLiteral("PATCH"), url(1), QStringLiteral("X-A: 1\nX-B: 2"),
+                QStringLiteral("{\"v\": \"é\"}"));
         wb.setCell(0, 0, QStringLiteral("a"));
         wb.setCell(0, 1, QStringLiteral("1"));
         wb.find<QPushButton>("addParamButton")->click();
@@ -176,7 +177,8 @@ private slots:
         openMenuFor(wb, 1);
         QCOMPARE(proposed, url(1));
         // Pinned in place: bold, amber, the name form, not moved.
-        QCOMPARE(texts(wb), (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("❍ [200] first one")}));
+        QCOMPARE(texts(wb),
+                 (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("❍ [200] first one")}));
         QCOMPARE(wb.history->item(1)->font().weight(), QFont::Bold);
         QCOMPARE(wb.history->item(1)->foreground().color(), QColor::fromString("#F59E0B"));
 
@@ -197,8 +199,9 @@ private slots:
 
         // The next finished request moves it into the pinned group.
         sendTo(wb, 3);
-        QCOMPARE(texts(wb), (QStringList{QStringLiteral("❍ [200] first one"), QStringLiteral("[200] GET ") + url(3),
-                                         QStringLiteral("[200] GET ") + url(2)}));
+        QCOMPARE(texts(wb),
+                 (QStringList{QStringLiteral("❍ [200] first one"), QStringLiteral("[200] GET ") + url(3),
+                              QStringLiteral("[200] GET ") + url(2)}));
     }
 
     void menuActsOnItsEntryWhileRepliesArrive()
@@ -229,7 +232,8 @@ private slots:
             choose(menu, QStringLiteral("重命名"));
         });
         openMenuFor(wb, 0);
-        QCOMPARE(texts(wb), (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("❍ [200] named")}));
+        QCOMPARE(texts(wb),
+                 (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("❍ [200] named")}));
     }
 
     void entryGoneWhileMenuOpenDoesNothing()
@@ -265,11 +269,12 @@ private slots:
     {
         Workbench wb;
         for (int n = 1; n <= 4; ++n)
-            sendTo(wb, n); // 4, 3, 2, 1
+            sendTo(wb, n);                                                 // 4, 3, 2, 1
         QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 2)); // pins 2
         QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 3)); // pins 1
         wb.find<QPushButton>("clearHistoryButton")->click();
-        QCOMPARE(texts(wb), (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("[200] GET ") + url(1)}));
+        QCOMPARE(texts(wb),
+                 (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("[200] GET ") + url(1)}));
         // Unpinning the first moves it below the other pinned one: unpin the first twice.
         QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0));
         QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0));

@@ -24,7 +24,8 @@ QByteArray records(qint64 bytes)
         if (i)
             body += ',';
         body += "{\"name\":\"item " + QByteArray::number(i) + "\",\"id\":" + QByteArray::number(i) +
-                ",\"tags\":[\"a\",\"b\"],\"price\":" + QByteArray::number(i % 100) + ".25,\"owner\":{\"z\":null,\"a\":true}}";
+                ",\"tags\":[\"a\",\"b\"],\"price\":" + QByteArray::number(i % 100) +
+                ".25,\"owner\":{\"z\":null,\"a\":true}}";
     }
     return body + "]}";
 }
@@ -51,7 +52,10 @@ class TestLargeResponse : public QObject
     std::unique_ptr<LocalServer> m_server;
     QByteArray m_json;
 
-    static brontel::ResponseBodyView* bodyView(Workbench& wb) { return wb.widget.findChild<brontel::ResponseBodyView*>(); }
+    static brontel::ResponseBodyView* bodyView(Workbench& wb)
+    {
+        return wb.widget.findChild<brontel::ResponseBodyView*>();
+    }
 
 private slots:
     void initTestCase()
@@ -73,25 +77,26 @@ private slots:
         QTest::addColumn<int>("pieceBytes");
         QTest::newRow("records, tiny pieces") << records(200 * 1024) << 16;
         QTest::newRow("records, large pieces") << records(600 * 1024) << 64 * 1024;
-        QTest::newRow("top-level array of scalars")
-            << [] {
-                   QJsonArray a;
-                   for (int i = 0; i < 3000; ++i)
-                       a.append(i % 3 ? QJsonValue(i * 0.5) : QJsonValue(QStringLiteral("s\"%1\\\n").arg(i)));
-                   return QJsonDocument(a).toJson(QJsonDocument::Compact);
-               }()
-            << 100;
+        QTest::newRow("top-level array of scalars") << [] {
+            QJsonArray a;
+            for (int i = 0; i < 3000; ++i)
+                a.append(i % 3 ? QJsonValue(i * 0.5) : QJsonValue(QStringLiteral("s\"%1\\\n").arg(i)));
+            return QJsonDocument(a).toJson(QJsonDocument::Compact);
+        }() << 100;
         QTest::newRow("deep and wide") << [] {
-            QJsonObject leaf{{QStringLiteral("ключ \"q\""), QJsonArray{}}, {QStringLiteral("e"), QJsonObject{}}};
+            QJsonObject leaf{{QStringLiteral("ключ \"q\""), QJsonArray{}},
+                             {QStringLiteral("e"), QJsonObject{}}};
             QJsonArray big;
             for (int i = 0; i < 1500; ++i)
-                big.append(QJsonObject{{QStringLiteral("k%1").arg(i), leaf}, {QStringLiteral("n"), QJsonValue::Null}});
+                big.append(QJsonObject{{QStringLiteral("k%1").arg(i), leaf},
+                                       {QStringLiteral("n"), QJsonValue::Null}});
             QJsonObject wide;
             for (int i = 0; i < 700; ++i)
                 wide.insert(QStringLiteral("key %1 \t").arg(i), i);
-            return QJsonDocument(QJsonObject{{QStringLiteral("b"), QJsonObject{{QStringLiteral("deep"), big}}},
-                                             {QStringLiteral("a"), wide},
-                                             {QStringLiteral("empty"), QJsonArray{}}})
+            return QJsonDocument(
+                       QJsonObject{{QStringLiteral("b"), QJsonObject{{QStringLiteral("deep"), big}}},
+                                   {QStringLiteral("a"), wide},
+                                   {QStringLiteral("empty"), QJsonArray{}}})
                 .toJson(QJsonDocument::Compact);
         }() << 4096;
         QTest::newRow("empty object") << QByteArray("{}") << 8;
@@ -120,7 +125,8 @@ private slots:
         // The sink can stop the writer.
         if (pieces > 1) {
             int calls = 0;
-            QCOMPARE(brontel::json::writeIndented(doc, pieceBytes, [&](QByteArray) { return ++calls < 2; }), false);
+            QCOMPARE(brontel::json::writeIndented(doc, pieceBytes, [&](QByteArray) { return ++calls < 2; }),
+                     false);
             QCOMPARE(calls, 2);
         }
     }
@@ -199,7 +205,8 @@ private slots:
         QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
         wb.url->setText(m_server->url(QStringLiteral("/huge.txt")));
         QVERIFY(wb.sendAndWait(60000));
-        QCOMPARE(wb.size->text(), QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
+        QCOMPARE(wb.size->text(),
+                 QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 60000);
 
         const QString view = wb.responseBody->toPlainText();

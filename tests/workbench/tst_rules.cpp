@@ -39,8 +39,8 @@ private slots:
         using P = query::Pair;
         QTest::newRow("empty table") << QList<P>{} << QString();
         QTest::newRow("one empty row") << QList<P>{{QString(), QString()}} << QString();
-        QTest::newRow("outer blanks trimmed") << QList<P>{{QStringLiteral(" a "), QStringLiteral(" 1 ")}}
-                                              << QStringLiteral("a=1");
+        QTest::newRow("outer blanks trimmed")
+            << QList<P>{{QStringLiteral(" a "), QStringLiteral(" 1 ")}} << QStringLiteral("a=1");
         QTest::newRow("blank key skipped") << QList<P>{{QStringLiteral("  "), QStringLiteral("v")},
                                                        {QStringLiteral("b"), QStringLiteral("2")}}
                                            << QStringLiteral("b=2");
@@ -48,8 +48,8 @@ private slots:
         QTest::newRow("row order") << QList<P>{{QStringLiteral("b"), QStringLiteral("2")},
                                                {QStringLiteral("a"), QStringLiteral("1")}}
                                    << QStringLiteral("b=2&a=1");
-        QTest::newRow("special characters kept") << QList<P>{{QStringLiteral("q"), QStringLiteral("x&y=z w#+")}}
-                                                 << QStringLiteral("q=x&y=z w#+");
+        QTest::newRow("special characters kept")
+            << QList<P>{{QStringLiteral("q"), QStringLiteral("x&y=z w#+")}} << QStringLiteral("q=x&y=z w#+");
         QTest::newRow("duplicates in order") << QList<P>{{QStringLiteral("a"), QStringLiteral("1")},
                                                          {QStringLiteral("a"), QStringLiteral("2")}}
                                              << QStringLiteral("a=1&a=2");
@@ -69,8 +69,9 @@ private slots:
         using P = query::Pair;
         QTest::newRow("empty") << QString() << QList<P>{};
         QTest::newRow("empty parts dropped, later = kept")
-            << QStringLiteral("a=1&&b=x=y") << QList<P>{{QStringLiteral("a"), QStringLiteral("1")},
-                                                        {QStringLiteral("b"), QStringLiteral("x=y")}};
+            << QStringLiteral("a=1&&b=x=y")
+            << QList<P>{{QStringLiteral("a"), QStringLiteral("1")},
+                        {QStringLiteral("b"), QStringLiteral("x=y")}};
         QTest::newRow("no =") << QStringLiteral("flag") << QList<P>{{QStringLiteral("flag"), QString()}};
         QTest::newRow("leading =") << QStringLiteral("=v") << QList<P>{{QString(), QStringLiteral("v")}};
         QTest::newRow("blanks kept") << QStringLiteral(" a = 1 ")
@@ -108,10 +109,18 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("color");
-        for (const auto& [status, color] : std::initializer_list<std::pair<int, const char*>>{
-                 {0, "#F59E0B"}, {101, "#F59E0B"}, {199, "#F59E0B"}, {200, "#10B981"}, {204, "#10B981"},
-                 {299, "#10B981"}, {300, "#F59E0B"}, {399, "#F59E0B"}, {400, "#EF4444"}, {404, "#EF4444"},
-                 {500, "#EF4444"}})
+        for (const auto& [status, color] :
+             std::initializer_list<std::pair<int, const char*>>{{0, "#F59E0B"},
+                                                                {101, "#F59E0B"},
+                                                                {199, "#F59E0B"},
+                                                                {200, "#10B981"},
+                                                                {204, "#10B981"},
+                                                                {299, "#10B981"},
+                                                                {300, "#F59E0B"},
+                                                                {399, "#F59E0B"},
+                                                                {400, "#EF4444"},
+                                                                {404, "#EF4444"},
+                                                                {500, "#EF4444"}})
             QTest::addRow("%d", status) << status << QString::fromLatin1(color);
     }
 
@@ -132,14 +141,17 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("object sorted and indented")
             << QByteArray(R"({"b":1,"a":{"x":[1,2]}})")
-            << QStringLiteral("{\n    \"a\": {\n        \"x\": [\n            1,\n            2\n        ]\n    },\n"
-                              "    \"b\": 1\n}\n");
+            << QStringLiteral(
+                   "{\n    \"a\": {\n        \"x\": [\n            1,\n            2\n        ]\n    },\n"
+                   "    \"b\": 1\n}\n");
         QTest::newRow("array") << QByteArray("[1]") << QStringLiteral("[\n    1\n]\n");
         QTest::newRow("lone scalar as is") << QByteArray("42") << QStringLiteral("42");
         QTest::newRow("invalid as is") << QByteArray("{oops") << QStringLiteral("{oops");
         QTest::newRow("empty") << QByteArray() << QString();
         QTest::newRow("html as is") << QByteArray("<p>hi</p>") << QStringLiteral("<p>hi</p>");
-        QTest::newRow("bad utf-8 replaced") << QByteArray("a\xff" "b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("bad utf-8 replaced") << QByteArray("a\xff"
+                                                          "b")
+                                            << QStringLiteral("a\uFFFDb");
     }
 
     void bodyText()
@@ -162,7 +174,8 @@ private slots:
         history::add(list, entry(QStringLiteral("u1")));
         history::add(list, entry(QStringLiteral("p1"), 200, true));
         history::add(list, entry(QStringLiteral("u2")));
-        QCOMPARE(urls(list), (QStringList{QStringLiteral("p1*"), QStringLiteral("u2"), QStringLiteral("u1")}));
+        QCOMPARE(urls(list),
+                 (QStringList{QStringLiteral("p1*"), QStringLiteral("u2"), QStringLiteral("u1")}));
 
         for (int i = 3; i <= 101; ++i)
             history::add(list, entry(QStringLiteral("u%1").arg(i)));
@@ -185,13 +198,16 @@ private slots:
         QTest::addColumn<QStringList>("before"); // "*" marks pinned, "=name" a name
         QTest::addColumn<int>("idx");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("pin middle of unpinned")
-            << QStringList{QStringLiteral("p1*"), QStringLiteral("u1"), QStringLiteral("u2"), QStringLiteral("u3")} << 2
-            << QStringList{QStringLiteral("p1*"), QStringLiteral("u2*"), QStringLiteral("u1"), QStringLiteral("u3")};
+        QTest::newRow("pin middle of unpinned") << QStringList{QStringLiteral("p1*"), QStringLiteral("u1"),
+                                                               QStringLiteral("u2"), QStringLiteral("u3")}
+                                                << 2
+                                                << QStringList{QStringLiteral("p1*"), QStringLiteral("u2*"),
+                                                               QStringLiteral("u1"), QStringLiteral("u3")};
         QTest::newRow("unpin goes to top of unpinned")
             << QStringList{QStringLiteral("p1*"), QStringLiteral("p2*"), QStringLiteral("u1")} << 0
             << QStringList{QStringLiteral("p2*"), QStringLiteral("p1"), QStringLiteral("u1")};
-        QTest::newRow("only entry") << QStringList{QStringLiteral("u1")} << 0 << QStringList{QStringLiteral("u1*")};
+        QTest::newRow("only entry") << QStringList{QStringLiteral("u1")} << 0
+                                    << QStringList{QStringLiteral("u1*")};
     }
 
     void historyToggle()
@@ -201,7 +217,8 @@ private slots:
         QFETCH(QStringList, after);
         QList<HistoryEntry> list;
         for (const QString& spec : before) {
-            HistoryEntry e = entry(QString(spec).remove(QLatin1Char('*')), 200, spec.endsWith(QLatin1Char('*')));
+            HistoryEntry e =
+                entry(QString(spec).remove(QLatin1Char('*')), 200, spec.endsWith(QLatin1Char('*')));
             list.append(e);
         }
         history::togglePin(list, idx);
@@ -216,7 +233,8 @@ private slots:
         QVERIFY(!history::rename(list, 2, QStringLiteral("   ")));
         QVERIFY(!list.at(2).pinned);
         QVERIFY(history::rename(list, 2, QStringLiteral("  login  ")));
-        QCOMPARE(urls(list), (QStringList{QStringLiteral("p1*"), QStringLiteral("u1"), QStringLiteral("u2*")}));
+        QCOMPARE(urls(list),
+                 (QStringList{QStringLiteral("p1*"), QStringLiteral("u1"), QStringLiteral("u2*")}));
         QCOMPARE(history::itemText(list.at(2)), QStringLiteral("❍ [404] login"));
         QCOMPARE(history::proposedName(list.at(2)), QStringLiteral("login"));
 
@@ -234,8 +252,9 @@ private slots:
 
     void historyClearKeepsPinnedInOrder()
     {
-        QList<HistoryEntry> list{entry(QStringLiteral("p1"), 200, true), entry(QStringLiteral("p2"), 200, true),
-                                 entry(QStringLiteral("u1")), entry(QStringLiteral("u2"))};
+        QList<HistoryEntry> list{entry(QStringLiteral("p1"), 200, true),
+                                 entry(QStringLiteral("p2"), 200, true), entry(QStringLiteral("u1")),
+                                 entry(QStringLiteral("u2"))};
         history::clearUnpinned(list);
         QCOMPARE(urls(list), (QStringList{QStringLiteral("p1*"), QStringLiteral("p2*")}));
         list = {entry(QStringLiteral("u1"))};

@@ -104,12 +104,18 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("color");
         QTest::addColumn<bool>("bodyEnabled");
-        QTest::newRow("POST") << "POST" << "#60A5FA" << true;
-        QTest::newRow("PUT") << "PUT" << "#F59E0B" << true;
-        QTest::newRow("DELETE") << "DELETE" << "#EF4444" << false;
-        QTest::newRow("PATCH") << "PATCH" << "#F59E0B" << true;
-        QTest::newRow("HEAD") << "HEAD" << "#10B981" << false;
-        QTest::newRow("OPTIONS") << "OPTIONS" << "#10B981" << false;
+        QTest::newRow("POST") << "POST"
+                              << "#60A5FA" << true;
+        QTest::newRow("PUT") << "PUT"
+                             << "#F59E0B" << true;
+        QTest::newRow("DELETE") << "DELETE"
+                                << "#EF4444" << false;
+        QTest::newRow("PATCH") << "PATCH"
+                               << "#F59E0B" << true;
+        QTest::newRow("HEAD") << "HEAD"
+                              << "#10B981" << false;
+        QTest::newRow("OPTIONS") << "OPTIONS"
+                                 << "#10B981" << false;
     }
 
     void methodChange()
@@ -121,10 +127,11 @@ private slots:
         wb.body->setPlainText(QStringLiteral("typed"));
         wb.method->setCurrentText(method);
         QCOMPARE(wb.method->styleSheet(),
-                 QStringLiteral("QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; "
-                                "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover "
-                                "{ border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; "
-                                "color: #F1F5F9; }")
+                 QStringLiteral(
+                     "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; "
+                     "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover "
+                     "{ border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; "
+                     "color: #F1F5F9; }")
                      .arg(color));
         QCOMPARE(wb.body->isEnabled(), bodyEnabled);
         QCOMPARE(wb.body->placeholderText(),
