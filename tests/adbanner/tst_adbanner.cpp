@@ -1,6 +1,7 @@
 // The advertising banner against a feed on a loopback server: parsing,
 // fallbacks, rendering, pictures, rotation and clicks, and hostile feeds.
 #include "LocalServer.h"
+#include "UrlCatcher.h"
 #include "adbanner/AdBanner.h"
 #include "workbench/Services.h"
 
@@ -20,15 +21,7 @@
 using brontel::AdBanner;
 using brontel::AdItem;
 using testsupport::LocalServer;
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
+using testsupport::UrlCatcher;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The workbench window as it opens: layout, sizes, initial texts and the
 // method selector's behaviour.
+#include "UrlCatcher.h"
 #include "Workbench.h"
 
 #include <QDesktopServices>
@@ -7,16 +8,8 @@
 #include <QSplitter>
 #include <QTest>
 
+using testsupport::UrlCatcher;
 using testsupport::Workbench;
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 class TestWorkbenchFrame : public QObject
 {
