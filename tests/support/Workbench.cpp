@@ -7,9 +7,15 @@
 
 namespace testsupport {
 
+QString& feedBaseUrl()
+{
+    static QString url = QStringLiteral("https://127.0.0.1:1");
+    return url;
+}
+
 void useLoopbackServices()
 {
-    brontel::services::setMakerBaseUrl(QStringLiteral("https://127.0.0.1:1"));
+    brontel::services::setMakerBaseUrl(feedBaseUrl());
     brontel::services::setEchoHost(QStringLiteral("127.0.0.1"));
 }
 

@@ -20,6 +20,9 @@ namespace testsupport {
 // Points the program's outside services at loopback, so no test ever
 // reaches out: the ad feed goes to a closed local port, {{host}} is 127.0.0.1.
 void useLoopbackServices();
+// Where useLoopbackServices points the ad feed: a closed local port unless a
+// test serves a feed of its own.
+QString& feedBaseUrl();
 
 class Workbench
 {

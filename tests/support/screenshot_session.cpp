@@ -2,7 +2,8 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, history, english, chinese, logview
+// scenarios: start, post, history, english, chinese, logview, banner-text, banner-picture
+#include "LocalServer.h"
 #include "Modal.h"
 #include "Workbench.h"
 #include "app/Startup.h"
@@ -11,9 +12,12 @@
 #include "workbench/Services.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
 #include <cstdio>
@@ -49,6 +53,38 @@ int main(int argc, char** argv)
         return app.exec();
     }
 
+    // A local ad feed with a text ad and a picture ad, for the banner scenarios.
+    testsupport::LocalServer feed;
+    if (scenario.startsWith(QLatin1String("banner"))) {
+        QImage picture(420, 36, QImage::Format_ARGB32);
+        picture.fill(QColor(0x0E, 0x4A, 0x6F));
+        QPainter painter(&picture);
+        painter.setPen(QColor(0x00, 0xD4, 0xFF));
+        painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 14, QFont::Bold));
+        painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Halvery 串口调试助手 2.0"));
+        painter.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        testsupport::LocalServer::Response image;
+        image.body = png;
+        feed.route("/banner.png", image);
+        testsupport::LocalServer::Response ads;
+        ads.body = QStringLiteral("{\"success\": true, \"ads\": ["
+                                  "{\"status\": 1, \"target_type\": \"product\", \"ad_type\": \"text\", "
+                                  "\"title\": \"Halvery 抓包分析器\", \"description\": \"新版本已发布\", "
+                                  "\"link_url\": \"https://www.halvery.example/sniffer\"},"
+                                  "{\"status\": 1, \"target_type\": \"line\", \"ad_type\": \"image\", "
+                                  "\"title\": \"picture\", \"image_url\": \"%1\", "
+                                  "\"link_url\": \"https://www.halvery.example/serial\"}]}")
+                       .arg(feed.url(QStringLiteral("/banner.png")))
+                       .toUtf8();
+        feed.route("/api/ads", ads);
+    }
+
+    if (scenario.startsWith(QLatin1String("banner")))
+        testsupport::feedBaseUrl() = feed.url(QString());
     testsupport::Workbench wb;
     if (argc > 3)
         brontel::services::setMakerBaseUrl(QString::fromLocal8Bit(argv[3]));
@@ -83,6 +119,12 @@ int main(int argc, char** argv)
         wb.language->setCurrentIndex(1);
         if (scenario == QLatin1String("chinese"))
             wb.language->setCurrentIndex(0);
+    }
+    if (scenario == QLatin1String("banner-picture")) {
+        // Rotate on to the picture ad once its picture is in.
+        auto* banner = wb.widget.findChild<QLabel*>(QStringLiteral("adBanner"));
+        QTest::qWait(500);
+        QMetaObject::invokeMethod(banner->parent(), "rotateAd");
     }
     QTest::qWait(300);
     std::printf("ready\n");
