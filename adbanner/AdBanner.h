@@ -4,13 +4,13 @@
 
 #include <QList>
 #include <QMap>
+#include <QNetworkReply> // slot arguments need the complete type
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 class QNetworkAccessManager;
-#include <QNetworkReply>
 class QTimer;
 
 namespace brontel {

@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QListWidgetItem>
+#include <QNetworkReply> // slot arguments need the complete type
 #include <QWidget>
 
 class QCheckBox;
@@ -11,9 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-#include <QListWidgetItem>
 class QNetworkAccessManager;
-#include <QNetworkReply>
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
