@@ -50,6 +50,20 @@ QString withBrokenLongLines(const QString& piece, qsizetype& run)
     return out;
 }
 
+// A document of a million paragraphs takes long to hand to the view (it
+// visits every paragraph). Lines are therefore grouped: within a group they
+// are ended by line separators, which the view shows as line breaks too and
+// which toPlainText() gives back as "\n".
+constexpr qsizetype kLinesPerParagraph = 64;
+
+void joinLines(QString& text, qsizetype& lineCount)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n') && ++lineCount % kLinesPerParagraph != 0)
+            c = QChar::LineSeparator;
+    }
+}
+
 // Text enough for a first screenful, shown while the rest is being laid out.
 constexpr qsizetype kFirstScreenChars = 64 * 1024;
 
@@ -138,10 +152,12 @@ void ResponseBodyView::startWorker(const QByteArray& body)
         qsizetype written = 0;
         QString firstScreen;
         qsizetype run = 0;
+        qsizetype lineCount = 0;
         const auto add = [&](const QString& piece) {
             if (outdated())
                 return false;
-            const QString shown = keepPieces ? piece : withBrokenLongLines(piece, run);
+            QString shown = keepPieces ? piece : withBrokenLongLines(piece, run);
+            joinLines(shown, lineCount);
             cursor.insertText(shown);
             if (keepPieces)
                 text += piece;

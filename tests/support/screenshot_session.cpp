@@ -98,6 +98,19 @@ int main(int argc, char** argv)
                     "{\n  \"name\": \"Brontel\",\n  \"tags\": [\"http\", \"debug\"],\n  \"size\": 3\n}"));
         wb.requestTabs->setCurrentIndex(2);
         wb.sendAndWait();
+    } else if (scenario == QLatin1String("large")) {
+        // A 3 MB JSON body: prepared off the GUI thread and shown in one piece.
+        QByteArray body = "{\"items\":[";
+        for (int i = 0; body.size() < 3 * 1024 * 1024; ++i)
+            body += (i ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(i) + ",\"name\":\"item " +
+                    QByteArray::number(i) + "\",\"tags\":[\"a\",\"b\"]}";
+        body += "],\"total\":1}";
+        testsupport::LocalServer::Response large;
+        large.body = body;
+        feed.route("/large.json", large);
+        wb.url->setText(feed.url(QStringLiteral("/large.json")));
+        wb.sendAndWait();
+        QTest::qWait(1500);
     } else if (scenario == QLatin1String("history")) {
         const QStringList paths = {QStringLiteral("/get?page=1"), QStringLiteral("/status/404"),
                                    QStringLiteral("/anything/orders"), QStringLiteral("/status/500"),
