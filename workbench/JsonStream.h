@@ -18,4 +18,13 @@ namespace brontel::json {
 bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes,
                    const std::function<bool(QByteArray)>& sink);
 
+// The first `maxLines` lines (at most) of what toJson(Indented) gives for the
+// JSON text `body`, worked out without parsing all of it: only the containers
+// on the way to the first lines are walked, everything else is skipped. Empty
+// when `body` is not a JSON object or array. Used to show the top of a large
+// document while the whole of it is still being parsed; a body that Qt's
+// parser would still refuse (invalid UTF-8, duplicate keys) may show a top
+// that the full text then replaces.
+QByteArray firstLines(const QByteArray& body, int maxLines);
+
 } // namespace brontel::json

@@ -66,6 +66,7 @@ void joinLines(QString& text, qsizetype& lineCount)
 
 // Text enough for a first screenful, shown while the rest is being laid out.
 constexpr qsizetype kFirstScreenChars = 64 * 1024;
+constexpr int kFirstScreenLines = 400;
 
 // The longest prefix of `bytes` no longer than `limit` that ends on a whole
 // UTF-8 character.
@@ -149,8 +150,15 @@ void ResponseBodyView::startWorker(const QByteArray& body)
         // The whole text, for copying; pieces of a JSON document are gathered here.
         QString text;
         bool keepPieces = true;
-        qsizetype written = 0;
         QString firstScreen;
+        bool firstPosted = false;
+        const auto postFirstScreen = [&](const QString& first) {
+            firstPosted = true;
+            post([self, generation, first] {
+                if (self)
+                    self->showFirstScreen(generation, first);
+            });
+        };
         qsizetype run = 0;
         qsizetype lineCount = 0;
         const auto add = [&](const QString& piece) {
@@ -161,15 +169,11 @@ void ResponseBodyView::startWorker(const QByteArray& body)
             cursor.insertText(shown);
             if (keepPieces)
                 text += piece;
-            if (written < kFirstScreenChars) {
+            if (!firstPosted) {
                 firstScreen += shown;
                 if (firstScreen.size() >= kFirstScreenChars)
-                    post([self, generation, firstScreen] {
-                        if (self)
-                            self->showFirstScreen(generation, firstScreen);
-                    });
+                    postFirstScreen(firstScreen);
             }
-            written += piece.size();
             return true;
         };
 
@@ -185,6 +189,11 @@ void ResponseBodyView::startWorker(const QByteArray& body)
             }
             complete = complete && add(cutNotice(body.size()));
         } else {
+            // The top of the indented text can be worked out long before
+            // the whole document is parsed.
+            const QByteArray top = json::firstLines(body, kFirstScreenLines);
+            if (!top.isEmpty())
+                postFirstScreen(QString::fromUtf8(top));
             QJsonParseError error;
             const QJsonDocument json = QJsonDocument::fromJson(body, &error);
             if (error.error == QJsonParseError::NoError) {

@@ -131,6 +131,60 @@ private slots:
         }
     }
 
+    void firstLinesMatchQt_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("object of records") << records(400 * 1024);
+        QTest::newRow("keys out of order around a big array")
+            << QByteArray("{\"zeta\": 1, \"items\": ") +
+                   QJsonDocument(QJsonDocument::fromJson(records(300 * 1024))
+                                     .object()
+                                     .value(QStringLiteral("items"))
+                                     .toArray())
+                       .toJson(QJsonDocument::Compact) +
+                   ", \"alpha\": {\"b\": 1e3, \"a\": \"\\u00e9\\/x\"}}";
+        QTest::newRow("array of arrays")
+            << QJsonDocument(
+                   QJsonArray{
+                       QJsonDocument::fromJson(records(100 * 1024)).object().value(QStringLiteral("items")),
+                       QJsonArray{1, 2.5, -0.0, 1e300}})
+                   .toJson(QJsonDocument::Compact);
+        QTest::newRow("small") << QByteArray(" [1, 2, {\"b\": [], \"a\": {}}] ");
+        QTest::newRow("indented input")
+            << QJsonDocument::fromJson(records(200 * 1024)).toJson(QJsonDocument::Indented);
+    }
+
+    void firstLinesMatchQt()
+    {
+        QFETCH(QByteArray, json);
+        const QByteArray full = QJsonDocument::fromJson(json).toJson(QJsonDocument::Indented);
+        QVERIFY(!full.isEmpty());
+        const QByteArray first = brontel::json::firstLines(json, 200);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first.count('\n') >= std::min<qsizetype>(200, full.count('\n')));
+        QVERIFY2(full.startsWith(first), first.right(300).constData());
+    }
+
+    void firstLinesRefuseWhatIsNotJson_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("scalar") << QByteArray("42");
+        QTest::newRow("truncated") << records(50 * 1024).chopped(3);
+        QTest::newRow("trailing text") << QByteArray("{\"a\": 1} x");
+        QTest::newRow("bad escape") << QByteArray("{\"a\": \"\\q\"}");
+        QTest::newRow("control character") << QByteArray("[\"a\tb\"]");
+        QTest::newRow("duplicate keys") << QByteArray("{\"a\": [") +
+                                               QByteArray(20000, '1').replace("1", "1,").chopped(1) +
+                                               "], \"a\": 2}";
+        QTest::newRow("html") << QByteArray("<html></html>");
+    }
+
+    void firstLinesRefuseWhatIsNotJson()
+    {
+        QFETCH(QByteArray, text);
+        QCOMPARE(brontel::json::firstLines(text, 100), QByteArray());
+    }
+
     void largeJsonIsShownWholeAndExactly()
     {
         Workbench wb;
@@ -161,6 +215,26 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
         QVERIFY(wb.responseBody->toPlainText() == QString::fromUtf8(body));
+    }
+
+    void jsonQtRefusesEndsShownAsItCame()
+    {
+        // Well-formed to the eye, but with a byte that is not UTF-8 in a string:
+        // the top may be shown indented first; in the end the body shows as it came.
+        QByteArray body = records(2 * 1024 * 1024);
+        body.replace("item 7\"", "item \xff\"");
+        LocalServer::Response bad;
+        bad.body = body;
+        m_server->route("/bad.json", bad);
+        Workbench wb;
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_server->url(QStringLiteral("/bad.json")));
+        QVERIFY(wb.sendAndWait());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
+        // One long line: the view breaks it up, copying gives it as it came.
+        QVERIFY(wb.responseBody->toPlainText().remove(QLatin1Char('\n')) == QString::fromUtf8(body));
+        wb.find<QPushButton>("copyResponseButton")->click();
+        QVERIFY(QGuiApplication::clipboard()->text() == QString::fromUtf8(body));
     }
 
     void aSendDuringDisplayLeavesOnlyTheNewResponse()
