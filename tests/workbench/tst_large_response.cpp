@@ -57,6 +57,18 @@ class TestLargeResponse : public QObject
         return wb.widget.findChild<brontel::ResponseBodyView*>();
     }
 
+    // Serves `body` at `path`, sends there from `wb` and waits until the body
+    // is shown in full.
+    bool showServed(Workbench& wb, const QByteArray& path, const QByteArray& body)
+    {
+        LocalServer::Response response;
+        response.body = body;
+        m_server->route(path, response);
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_server->url(QString::fromLatin1(path)));
+        return wb.sendAndWait(60000) && (shown.size() == 1 || shown.wait(60000));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -206,14 +218,8 @@ private slots:
     void largePlainTextIsShownAsItCame()
     {
         const QByteArray body = textLines(2 * 1024 * 1024);
-        LocalServer::Response text;
-        text.body = body;
-        m_server->route("/large.txt", text);
         Workbench wb;
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/large.txt")));
-        QVERIFY(wb.sendAndWait());
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
+        QVERIFY(showServed(wb, "/large.txt", body));
         QVERIFY(wb.responseBody->toPlainText() == QString::fromUtf8(body));
     }
 
@@ -223,14 +229,8 @@ private slots:
         // the top may be shown indented first; in the end the body shows as it came.
         QByteArray body = records(2 * 1024 * 1024);
         body.replace("item 7\"", "item \xff\"");
-        LocalServer::Response bad;
-        bad.body = body;
-        m_server->route("/bad.json", bad);
         Workbench wb;
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/bad.json")));
-        QVERIFY(wb.sendAndWait());
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
+        QVERIFY(showServed(wb, "/bad.json", body));
         // One long line: the view breaks it up, copying gives it as it came.
         QVERIFY(wb.responseBody->toPlainText().remove(QLatin1Char('\n')) == QString::fromUtf8(body));
         wb.find<QPushButton>("copyResponseButton")->click();
@@ -272,16 +272,11 @@ private slots:
     void bodiesOverTheCapAreCut()
     {
         const QByteArray body = textLines(17 * 1024 * 1024);
-        LocalServer::Response big;
-        big.body = body;
-        m_server->route("/huge.txt", big);
         Workbench wb;
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/huge.txt")));
-        QVERIFY(wb.sendAndWait(60000));
+        QVERIFY(showServed(wb, "/huge.txt", body));
+        // The size label keeps the true size.
         QCOMPARE(wb.size->text(),
                  QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 60000);
 
         const QString view = wb.responseBody->toPlainText();
         const QString notice = brontel::ResponseBodyView::cutNotice(body.size());
@@ -299,14 +294,8 @@ private slots:
     {
         // Minified JSON over the cap: raw, one line, broken up only in the view.
         const QByteArray body = records(int(brontel::ResponseBodyView::kShownLimit) + 200 * 1024);
-        LocalServer::Response big;
-        big.body = body;
-        m_server->route("/huge.json", big);
         Workbench wb;
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/huge.json")));
-        QVERIFY(wb.sendAndWait(60000));
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 60000);
+        QVERIFY(showServed(wb, "/huge.json", body));
         const QString notice = brontel::ResponseBodyView::cutNotice(body.size());
         QString view = wb.responseBody->toPlainText();
         QVERIFY(view.endsWith(notice));
