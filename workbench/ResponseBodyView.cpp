@@ -118,6 +118,7 @@ void ResponseBodyView::show(const QByteArray& body)
     m_body = body;
     m_cut = body.size() > kShownLimit;
     m_text.clear();
+    m_firstShown = false;
 
     if (body.size() <= kShowAtOnceLimit) {
         m_text = response::bodyText(body);
@@ -229,6 +230,7 @@ void ResponseBodyView::showFirstScreen(quint64 generation, const QString& text)
     if (generation != m_generation)
         return;
     m_view->setPlainText(text);
+    m_firstShown = true;
     emit firstScreenShown();
 }
 
@@ -245,7 +247,8 @@ void ResponseBodyView::adopt(quint64 generation, QTextDocument* document, const 
     m_view->setUndoRedoEnabled(false);
     m_text = text;
     m_showing = false;
-    emit firstScreenShown();
+    if (!m_firstShown)
+        emit firstScreenShown();
     emit shown();
 }
 

@@ -58,8 +58,9 @@ private:
 
     QTextEdit* m_view;
     QByteArray m_body;
-    QString m_text; // the whole text shown (for a cut body: what the view holds)
+    QString m_text; // the whole text shown; for a cut body text() decodes m_body instead
     bool m_showing = false;
+    bool m_firstShown = false;
     bool m_cut = false;
     quint64 m_generation = 0;
     // The generation workers compare against, to stop early when outdated.
