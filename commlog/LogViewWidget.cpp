@@ -219,17 +219,8 @@ void LogViewWidget::flushPendingItems()
     lock.unlock();
     m_list->setUpdatesEnabled(true);
 
-    if (autoScroll && atBottom) {
+    if (autoScroll && atBottom)
         scrollToBottom();
-        // The list may finish laying out the new lines a moment later and
-        // grow its range; follow it once more then, unless the user has
-        // moved away meanwhile.
-        const int followed = m_list->verticalScrollBar()->value();
-        QTimer::singleShot(0, m_list, [list = m_list, followed] {
-            if (list->verticalScrollBar()->value() == followed)
-                list->scrollToBottom();
-        });
-    }
     // The rest of a burst follows at once instead of waiting for more traffic.
     if (more && !m_flushScheduled) {
         m_flushScheduled = true;

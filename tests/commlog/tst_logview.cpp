@@ -150,6 +150,8 @@ private slots:
         QTRY_COMPARE(list(view)->count(), 301);
         QCOMPARE(bar->value(), kept);
 
+        // Back to the bottom once the line above is laid out, as a user would see it.
+        list(view)->doItemsLayout();
         bar->setValue(bar->maximum());
         comm.logSystem(QStringLiteral("again"));
         QTRY_COMPARE(list(view)->count(), 302);
