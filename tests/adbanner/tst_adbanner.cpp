@@ -58,6 +58,14 @@ LocalServer::Response feed(const QJsonArray& ads)
     return response;
 }
 
+LocalServer::Response answer(int status, const QByteArray& body)
+{
+    LocalServer::Response response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
+
 QString textForm(const QString& color, const QString& badge, const QString& link, const QString& title)
 {
     return QStringLiteral(
@@ -203,10 +211,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        LocalServer::Response reply;
-        reply.status = status;
-        reply.body = body;
-        AdBanner* banner = bannerWith(reply);
+        AdBanner* banner = bannerWith(answer(status, body));
         QVERIFY(banner);
         QCOMPARE(label(banner)->text(), builtInFirst());
         QMetaObject::invokeMethod(banner, "rotateAd");
@@ -241,10 +246,7 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        LocalServer::Response reply;
-        reply.status = status;
-        reply.body = body;
-        m_server->route("/api/ads", reply);
+        m_server->route("/api/ads", answer(status, body));
         m_parent = std::make_unique<QWidget>();
         auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
         QPointer<QNetworkReply> feedReply;
