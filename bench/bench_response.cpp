@@ -6,6 +6,7 @@
 // same text into a bare QTextEdit, and the JSON parse plus indent alone.
 //
 //     bench_response             runs every case, each in a process of its own
+//     bench_response --only A,B  runs the cases named
 //     bench_response CASE        runs one case and prints one table row
 #include "LocalServer.h"
 #include "Workbench.h"
@@ -29,27 +30,84 @@ struct Case
 {
     const char* name;
     qint64 bytes;
-    enum Kind { Json, MinifiedJson, Text } kind;
+    enum Kind { Json, MinifiedJson, Text, OneLine, Markup, LongString, Csv, Nested, TooDeep, Binary } kind;
 };
 
 const Case kCases[] = {
-    {"json-100k", 100 * 1024, Case::Json},           {"json-1m", 1024 * 1024, Case::Json},
-    {"json-10m", 10 * 1024 * 1024, Case::Json},      {"json-100m", 100 * 1024 * 1024, Case::Json},
-    {"min-4m", 4 * 1024 * 1024, Case::MinifiedJson}, {"text-10m", 10 * 1024 * 1024, Case::Text},
+    {"json-100k", 100 * 1024, Case::Json},
+    {"json-1m", 1000 * 1000, Case::Json},
+    {"json-10m", 10 * 1024 * 1024, Case::Json},
+    {"json-100m", 100 * 1024 * 1024, Case::Json},
+    {"min-4m", 4 * 1024 * 1024, Case::MinifiedJson},
+    {"text-10m", 10 * 1024 * 1024, Case::Text},
+    {"line-100k", 100 * 1000, Case::OneLine},
+    {"line-1m", 1000 * 1000, Case::OneLine},
+    {"line-10m", 10 * 1000 * 1000, Case::OneLine},
+    {"markup-1m", 1000 * 1000, Case::Markup},
+    {"markup-10m", 10 * 1000 * 1000, Case::Markup},
+    {"jstring-3m", 3 * 1000 * 1000, Case::LongString},
+    {"csv-1m", 1200 * 1000, Case::Csv},
+    {"nested-195k", 195 * 1000, Case::Nested},
+    {"toodeep-100k", 100 * 1000, Case::TooDeep},
+    {"binary-1m", 1000 * 1000, Case::Binary},
     {"json-300m", 300 * 1024 * 1024, Case::Json},
 };
 
-// An API-like JSON array of records; minified it is one line.
+// Bodies of the shapes servers send: API-like JSON records (indented or
+// minified into one line), log text, one line without spaces (base64),
+// markup on one line, JSON with one huge string, CRLF CSV, nesting that
+// indents into far more text than it has, nesting deeper than JSON allows,
+// and random bytes.
 QByteArray makeBody(const Case& c)
 {
     QByteArray body;
     body.reserve(c.bytes + 256);
-    if (c.kind == Case::Text) {
+    switch (c.kind) {
+    case Case::Text:
         for (qint64 i = 0; body.size() < c.bytes; ++i)
             body += "2026-12-15 10:00:" + QByteArray::number(i % 60) + " INFO request " +
                     QByteArray::number(i) + " served in " + QByteArray::number(i % 97) +
                     " ms from cache node-" + QByteArray::number(i % 7) + "\n";
         return body;
+    case Case::OneLine:
+        while (body.size() < c.bytes)
+            body += "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo0MTIzNDU2Nzg5";
+        return body.left(c.bytes);
+    case Case::Markup:
+        while (body.size() < c.bytes)
+            body += "<div class=\"row\"><span>cell</span></div>";
+        return body.left(c.bytes);
+    case Case::LongString:
+        body += "{\"data\": \"";
+        while (body.size() < c.bytes)
+            body += "0123456789abcdef";
+        return body + "\"}";
+    case Case::Csv:
+        body += "id,name,price\r\n";
+        for (qint64 i = 0; body.size() < c.bytes; ++i)
+            body += QByteArray::number(i) + ",widget " + QByteArray::number(i % 13) + ",1.25\r\n";
+        return body;
+    case Case::Nested: {
+        const QByteArray chain = QByteArray(1000, '[') + QByteArray(1000, ']');
+        body += '[';
+        while (body.size() < c.bytes)
+            body += chain + ',';
+        return body + "1]";
+    }
+    case Case::TooDeep:
+        return QByteArray(c.bytes / 2, '[') + QByteArray(c.bytes / 2, ']');
+    case Case::Binary: {
+        quint32 seed = 7;
+        body.resize(c.bytes);
+        for (char& ch : body) {
+            seed = seed * 1103515245 + 12345;
+            ch = char(seed >> 24);
+        }
+        return body;
+    }
+    case Case::Json:
+    case Case::MinifiedJson:
+        break;
     }
     body += "{\"items\":[";
     for (qint64 i = 0; body.size() < c.bytes; ++i) {
@@ -108,6 +166,11 @@ int serve(const Case& c)
     return QCoreApplication::exec();
 }
 
+QByteArray floorFigure(double ms)
+{
+    return ms < 0 ? QByteArray("-") : QByteArray::number(ms, 'f', 1);
+}
+
 int runCase(const Case& c, double parseMs, double setPlainMs)
 {
     QProcess server;
@@ -124,16 +187,17 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
     auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
 
-    qint64 finishedNs = -1, firstNs = -1, shownNs = -1, longestGapNs = 0, lastBeatNs = -1, downloadGapNs = 0;
+    qint64 finishedNs = -1, firstNs = -1, shownNs = -1, lastBeatNs = -1;
+    qint64 downloadGapNs = 0, displayGapNs = 0;
     QTimer heartbeat;
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        // Gaps that begin once the reply has finished and before the body is shown.
-        if (finishedNs >= 0 && lastBeatNs >= finishedNs - 10000000 && (shownNs < 0 || lastBeatNs < shownNs))
-            longestGapNs = std::max(longestGapNs, now - lastBeatNs);
-        else if (finishedNs < 0 && lastBeatNs >= 0)
-            downloadGapNs = std::max(downloadGapNs, now - lastBeatNs);
+        if (lastBeatNs >= 0 && (shownNs < 0 || lastBeatNs < shownNs)) {
+            // A gap that began before the reply finished counts as the download's.
+            qint64& gap = finishedNs < 0 || lastBeatNs < finishedNs ? downloadGapNs : displayGapNs;
+            gap = std::max(gap, now - lastBeatNs);
+        }
         lastBeatNs = now;
     });
     QObject::connect(view, &brontel::ResponseBodyView::firstScreenShown, [&] {
@@ -146,13 +210,8 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     heartbeat.start();
     wb.url->setText(QStringLiteral("http://127.0.0.1:%1/body").arg(port));
     wb.send->click();
-    // The last progress report comes right before the reply finishes.
-    for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, [&](qint64 received, qint64 total) {
-            if (received == total)
-                finishedNs = clock.nsecsElapsed();
-        });
-    }
+    for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
+        QObject::connect(reply, &QNetworkReply::finished, [&] { finishedNs = clock.nsecsElapsed(); });
     while (shownNs < 0 && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     // One more heartbeat closes the gap that ends with the body shown.
@@ -160,12 +219,19 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     while (clock.elapsed() < until)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 
-    const double stall = std::max(0.0, (longestGapNs - 10e6) / 1e6);
+    const auto beyondBeat = [](qint64 gapNs) { return std::max(0.0, (gapNs - 10e6) / 1e6); };
     server.kill();
     server.waitForFinished();
-    std::printf("%-10s %9.1f %9.1f %9.1f %11.1f %11.1f %10.1f %9.0f %12.1f\n", c.name, bodyBytes / 1048576.0,
-                (firstNs - finishedNs) / 1e6, (shownNs - finishedNs) / 1e6, stall, setPlainMs, parseMs,
-                peakRssMb(), std::max(0.0, (downloadGapNs - 10e6) / 1e6));
+    // Close the window and time it: a display in progress must not hold it.
+    QElapsedTimer closing;
+    closing.start();
+    wb.widget.close();
+    QApplication::processEvents();
+    const double closeMs = closing.nsecsElapsed() / 1e6;
+    std::printf("%-12s %7.1f %9.1f %9.1f %9.1f %9.1f %9.0f %8.1f %10s %10s\n", c.name, bodyBytes / 1048576.0,
+                (firstNs - finishedNs) / 1e6, (shownNs - finishedNs) / 1e6, beyondBeat(displayGapNs),
+                beyondBeat(downloadGapNs), peakRssMb(), closeMs, floorFigure(setPlainMs).constData(),
+                floorFigure(parseMs).constData());
     std::fflush(stdout);
     return 0;
 }
@@ -176,7 +242,7 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc > 1) {
+    if (argc > 1 && qstrcmp(argv[1], "--only") != 0) {
         QApplication app(argc, argv);
         const bool floor = qstrcmp(argv[1], "--floor") == 0;
         const bool server = qstrcmp(argv[1], "--serve") == 0;
@@ -193,14 +259,25 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    std::printf("%-10s %9s %9s %9s %11s %11s %10s %9s %12s\n", "case", "MB", "first ms", "shown ms",
-                "stall ms", "floor set", "parse+ind", "peak MB", "dl stall ms");
+    std::printf("%-12s %7s %9s %9s %9s %9s %9s %8s %10s %10s\n", "case", "MB", "first ms", "shown ms",
+                "stall ms", "dl stall", "peak MB", "close ms", "floor set", "parse+ind");
     std::fflush(stdout);
+    // bench_response --only a,b runs just the cases named.
+    const QStringList only = argc > 2 && qstrcmp(argv[1], "--only") == 0
+                                 ? QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','))
+                                 : QStringList();
     for (const Case& c : kCases) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(c.name)))
+            continue;
+        // The floor: a bare view given the same text at once. On long lines it
+        // can take minutes; it is given 20 s.
         QProcess floor;
         floor.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--floor"), QString::fromLatin1(c.name)});
-        floor.waitForFinished(-1);
+        if (!floor.waitForFinished(20000)) {
+            floor.kill();
+            floor.waitForFinished();
+        }
         const QList<QByteArray> figures = floor.readAllStandardOutput().trimmed().split(' ');
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -210,6 +287,8 @@ int main(int argc, char** argv)
         one.waitForFinished(-1);
     }
     std::printf("times from the reply finishing; stall = longest event-loop gap beyond the 10 ms heartbeat\n"
-                "after the reply finished (dl stall: the same while the body was downloading)\n");
+                "from the reply finishing until the body is shown (dl stall: from the click until the\n"
+                "reply finished); close = closing the window right after; floor set = one setPlainText\n"
+                "of the same text into a bare view (- where it took over 20 s)\n");
     return 0;
 }

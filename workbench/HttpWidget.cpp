@@ -6,6 +6,7 @@
 #include "i18n/LanguageSelector.h"
 #include "i18n/Retranslate.h"
 #include "workbench/ResponseBodyView.h"
+#include "workbench/ResponseTextEdit.h"
 #include "workbench/Services.h"
 
 #include <QComboBox>
@@ -169,9 +170,9 @@ QWidget* HttpWidget::buildResponsePanel()
 
     m_responseTabs = new QTabWidget(panel);
     m_responseTabs->setObjectName(QStringLiteral("responseTabs"));
-    m_responseBody = new QTextEdit(m_responseTabs);
+    auto* responseBody = new ResponseTextEdit(m_responseTabs);
+    m_responseBody = responseBody;
     m_responseBody->setObjectName(QStringLiteral("responseBody"));
-    m_responseBody->setReadOnly(true);
     m_responseBody->setStyleSheet(QStringLiteral(
         "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
         "font-size: 12px; }"));
@@ -184,7 +185,7 @@ QWidget* HttpWidget::buildResponsePanel()
         "font-size: 11px; }"));
     m_responseTabs->addTab(m_responseHeaders, QStringLiteral("Headers"));
     layout->addWidget(m_responseTabs, 1);
-    m_bodyView = new ResponseBodyView(m_responseBody, this);
+    m_bodyView = new ResponseBodyView(responseBody, this);
     return panel;
 }
 

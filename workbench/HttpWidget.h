@@ -68,6 +68,7 @@ private:
     void renameHistoryEntry(quint64 serial);
     void togglePinEntry(quint64 serial);
     void setSendButtonBusy(bool busy);
+    void takeBody(QNetworkReply* reply);
 
     CommunicationBase* m_comm = nullptr;
     QNetworkAccessManager* m_network = nullptr;
@@ -93,9 +94,13 @@ private:
     QComboBox* m_langCombo = nullptr;
     // Fills m_responseBody; large bodies are prepared off the GUI thread.
     ResponseBodyView* m_bodyView = nullptr;
-    // The body of the reply in flight, taken as it arrives: a large body is
-    // then not copied out of the reply in one long step when it finishes.
-    QByteArray m_receivedBody;
+    // The body of the reply in flight, taken in pieces as it arrives: a
+    // large body is never copied into a growing buffer, nor out of the reply
+    // in one long step when it finishes.
+    QList<QByteArray> m_receivedBody;
+    qint64 m_receivedBytes = 0;
+    // The reply was stopped because its body is over the size limit.
+    bool m_bodyOverLimit = false;
 };
 
 } // namespace brontel

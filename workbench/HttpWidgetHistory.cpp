@@ -43,8 +43,6 @@ void HttpWidget::onHistoryClicked(QListWidgetItem* item)
     if (i < 0 || i >= m_history.size())
         return;
     const HistoryEntry entry = m_history.at(i);
-    // A large body still being put into the response view stops where it is.
-    m_bodyView->stop();
 
     m_methodCombo->setCurrentText(entry.method);
     m_urlEdit->setText(entry.url);

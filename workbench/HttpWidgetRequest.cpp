@@ -21,6 +21,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSslConfiguration>
 #include <QTabWidget>
@@ -31,6 +32,8 @@
 namespace brontel {
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 const QString kBodyPlaceholder = QStringLiteral("{\"key\": \"value\"}");
 
@@ -384,44 +387,91 @@ void HttpWidget::sendRequest()
         m_currentReply = m_network->sendCustomRequest(request, method.toUtf8(), body);
 
     m_receivedBody.clear();
+    m_receivedBytes = 0;
+    m_bodyOverLimit = false;
     QNetworkReply* reply = m_currentReply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply != m_currentReply)
-            return;
-        if (m_receivedBody.isEmpty()) {
-            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            if (announced > 0)
-                m_receivedBody.reserve(announced);
+    // Data comes from the network thread in pieces no larger than this, and
+    // the network thread waits while this much is unread: without a bound a
+    // fast server hands over tens of megabytes at once.
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { takeBody(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeBody(reply); });
+}
+
+void HttpWidget::takeBody(QNetworkReply* reply)
+{
+    if (reply != m_currentReply || m_bodyOverLimit)
+        return;
+    // The announced length is only a claim: it is never used to allocate,
+    // only to stop at once a body that would be over the limit anyway.
+    const qint64 limit = response::maxBodyBytes();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    bool overLimit = announced.isValid() && announced.toLongLong() > limit;
+    if (!overLimit && reply->bytesAvailable() > 0) {
+        QByteArray piece = reply->readAll();
+        if (m_receivedBytes + piece.size() > limit) {
+            piece.truncate(limit - m_receivedBytes);
+            overLimit = true;
         }
-        m_receivedBody += reply->readAll();
-    });
+        m_receivedBytes += piece.size();
+        m_receivedBody.append(std::move(piece));
+    }
+    if (overLimit) {
+        m_bodyOverLimit = true;
+        // Stopped once the reply's own signal has returned: aborting inside it
+        // leaves the network layer to report a second error for the reply.
+        // onReplyFinished runs during the abort and keeps what arrived.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reply = QPointer<QNetworkReply>(reply)] {
+                if (reply && reply == m_currentReply)
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void HttpWidget::onReplyFinished(QNetworkReply* reply)
 {
-    QByteArray data;
-    if (reply == m_currentReply) {
+    // A cancelled reply yields nothing; one stopped at the size limit keeps
+    // what had arrived.
+    const bool current = reply == m_currentReply;
+    const bool overLimit = current && m_bodyOverLimit;
+    const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError && !overLimit;
+    QList<QByteArray> data;
+    if (current) {
         m_currentReply = nullptr;
-        data = std::move(m_receivedBody);
-        m_receivedBody = QByteArray();
+        if (!cancelled)
+            data = std::move(m_receivedBody);
+        m_receivedBody = QList<QByteArray>();
+        m_bodyOverLimit = false;
     }
+    if (!cancelled && !overLimit && reply->isOpen())
+        data.append(reply->readAll());
+    qint64 size = 0;
+    for (const QByteArray& piece : std::as_const(data))
+        size += piece.size();
 
     const qint64 ms = m_elapsed.elapsed();
     m_timeLabel->setText(QStringLiteral("%1 ms").arg(ms));
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
-    if (reply->error() == QNetworkReply::NoError)
-        m_statusLabel->setText(QStringLiteral("%1 OK").arg(status));
-    else
-        m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(reply->errorString()));
+    if (overLimit) {
+        // Not a complete answer, whatever its status: never shown as a success.
+        m_statusLabel->setStyleSheet(response::statusStyleSheet(status >= 400 ? status : 0));
+        m_statusLabel->setText(
+            QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes())));
+    } else {
+        m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
+        if (reply->error() == QNetworkReply::NoError)
+            m_statusLabel->setText(QStringLiteral("%1 OK").arg(status));
+        else
+            m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(reply->errorString()));
+    }
 
     m_responseHeaders->setPlainText(response::headerText(reply->rawHeaderPairs()));
 
-    // An aborted reply is closed: it has nothing more to read.
-    if (reply->isOpen())
-        data += reply->readAll();
-    m_sizeLabel->setText(response::sizeText(data.size()));
+    m_sizeLabel->setText(response::sizeText(size));
     m_bodyView->show(data);
 
     HistoryEntry entry;
@@ -432,7 +482,7 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     entry.params = m_paramsEdit->toPlainText();
     entry.statusCode = status;
     entry.elapsedMs = ms;
-    entry.sizeBytes = data.size();
+    entry.sizeBytes = size;
     entry.timestamp = QDateTime::currentDateTime();
     addToHistory(entry);
 

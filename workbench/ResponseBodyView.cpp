@@ -2,100 +2,134 @@
 
 #include "workbench/JsonStream.h"
 #include "workbench/ResponseFormat.h"
+#include "workbench/ResponseTextEdit.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
-#include <QThread>
+
+#include <atomic>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <mutex>
+#include <thread>
 
 namespace brontel {
 
 namespace {
-// Bytes of text a worker gathers before handing a piece over.
+
+// Bytes or characters a worker handles before it looks whether it is
+// still wanted and hands over what it has.
 constexpr qsizetype kPieceBytes = 256 * 1024;
-// Raw text of a large body is put in the view with a line break after this
-// many characters without one: the view lays out one line at a time, and a
-// single line of many megabytes (minified JSON, base64) would hold the window
-// for seconds. Copying still gives the text as it came.
-constexpr qsizetype kLongestLine = 1024;
-
-// `piece` with a line break put in wherever a line would grow longer than
-// kLongestLine; `run` carries the length of the open line from piece to piece.
-QString withBrokenLongLines(const QString& piece, qsizetype& run)
-{
-    QString out;
-    out.reserve(piece.size() + piece.size() / kLongestLine + 1);
-    qsizetype from = 0;
-    while (from < piece.size()) {
-        const qsizetype nl = piece.indexOf(QLatin1Char('\n'), from);
-        const qsizetype end = nl < 0 ? piece.size() : nl;
-        while (end - from > kLongestLine - run) {
-            const qsizetype take = kLongestLine - run;
-            out += QStringView(piece).sliced(from, take);
-            out += QLatin1Char('\n');
-            from += take;
-            run = 0;
-        }
-        out += QStringView(piece).sliced(from, end - from);
-        run += end - from;
-        if (nl < 0)
-            break;
-        out += QLatin1Char('\n');
-        run = 0;
-        from = nl + 1;
-    }
-    return out;
-}
-
-// A document of a million paragraphs takes long to hand to the view (it
-// visits every paragraph). Lines are therefore grouped: within a group they
-// are ended by line separators, which the view shows as line breaks too and
-// which toPlainText() gives back as "\n".
-constexpr qsizetype kLinesPerParagraph = 64;
-
-void joinLines(QString& text, qsizetype& lineCount)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\n') && ++lineCount % kLinesPerParagraph != 0)
-            c = QChar::LineSeparator;
-    }
-}
-
-// Text enough for a first screenful, shown while the rest is being laid out.
-constexpr qsizetype kFirstScreenChars = 64 * 1024;
+// Lines of indented JSON worked out ahead of the whole parse, so the top of
+// a large document shows at once.
 constexpr int kFirstScreenLines = 400;
+// Time the view spends adding slices before it lets the event loop run.
+constexpr qint64 kDrainBudgetNs = 8 * 1000 * 1000;
 
-// The longest prefix of `bytes` no longer than `limit` that ends on a whole
-// UTF-8 character.
-QByteArray utf8Prefix(const QByteArray& bytes, qsizetype limit)
+// The length of the longest prefix of `bytes` no longer than `limit` that
+// does not end inside a UTF-8 sequence. Decoding the prefix and the rest
+// apart gives the same text as decoding the whole.
+qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit)
 {
     qsizetype end = std::min(limit, bytes.size());
-    if (end < bytes.size()) {
-        while (end > 0 && (static_cast<unsigned char>(bytes.at(end)) & 0xC0) == 0x80)
-            --end;
+    if (end == bytes.size())
+        return end;
+    // A sequence is at most four bytes long; a longer run of continuation
+    // bytes is invalid anyway and decodes the same wherever it is cut.
+    for (int back = 0; back < 3 && end > 1; ++back) {
+        if ((static_cast<unsigned char>(bytes.at(end)) & 0xC0) != 0x80)
+            break;
+        --end;
     }
-    return bytes.left(end);
+    return end;
 }
+
+QByteArray joined(const QList<QByteArray>& pieces)
+{
+    if (pieces.size() == 1)
+        return pieces.first();
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    QByteArray whole;
+    whole.reserve(size);
+    for (const QByteArray& piece : pieces)
+        whole += piece;
+    return whole;
+}
+
+std::atomic<int> g_workers{0};
+
+// The text copying gives for a body, worked out in one go.
+QString copyTextOf(const QByteArray& body)
+{
+    if (body.size() <= ResponseBodyView::kShownLimit) {
+        const QString shown = response::bodyText(body);
+        if (shown.size() <= ResponseBodyView::kShownLimit)
+            return display::copiedText(shown);
+    }
+    return display::copiedText(QString::fromUtf8(body));
+}
+
+// The view's document grows its text buffer by doubling. glibc serves
+// large blocks from the heap once a freed large block has raised its
+// threshold, and then growing a buffer of many megabytes copies it into
+// fresh memory: 50 ms at 8 M characters, 100 ms at 16 M. Blocks served as
+// mappings of their own grow by remapping, without a copy, and go back to
+// the system when freed.
+void keepLargeBuffersMapped()
+{
+#ifdef __GLIBC__
+    static const bool done = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+    Q_UNUSED(done);
+#endif
+}
+
 } // namespace
 
-ResponseBodyView::ResponseBodyView(QTextEdit* view, QObject* parent)
-    : QObject(parent), m_view(view), m_current(std::make_shared<std::atomic<quint64>>(0))
+// What the view and the worker thread share for one body. The worker posts
+// its results to `receiver` while the view still wants them; the view
+// drops it, under the lock, when it moves on or goes away, so the worker
+// never posts to a view that no longer exists and never has to be waited
+// for (a parse of many megabytes cannot be interrupted).
+struct ResponseBodyView::Job
 {
-    // A read-only view needs no undo history.
-    m_view->setUndoRedoEnabled(false);
+    explicit Job(ResponseBodyView* view) : receiver(view) {}
+
+    void cancel()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        receiver = nullptr;
+        stopped = true;
+    }
+
+    template <typename Call> bool post(Call call)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!receiver)
+            return false;
+        QMetaObject::invokeMethod(receiver, std::move(call), Qt::QueuedConnection);
+        return true;
+    }
+
+    std::mutex mutex;
+    ResponseBodyView* receiver; // written on the GUI thread only
+    std::atomic<bool> stopped{false};
+};
+
+ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent) : QObject(parent), m_view(view)
+{
+    keepLargeBuffersMapped();
+    m_drainTimer.setSingleShot(true);
+    m_drainTimer.setInterval(0);
+    connect(&m_drainTimer, &QTimer::timeout, this, &ResponseBodyView::drain);
 }
 
 ResponseBodyView::~ResponseBodyView()
 {
-    // Workers stop at their next piece once outdated; none outlives the view.
     stop();
-    for (const QPointer<QThread>& worker : std::as_const(m_workers)) {
-        if (worker)
-            worker->wait();
-    }
 }
 
 QString ResponseBodyView::cutNotice(qint64 bodyBytes)
@@ -105,158 +139,258 @@ QString ResponseBodyView::cutNotice(qint64 bodyBytes)
         .arg(bodyBytes);
 }
 
+QString ResponseBodyView::indentCutNotice()
+{
+    return QStringLiteral("\n[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]\n")
+        .arg(response::sizeText(kShownLimit));
+}
+
 void ResponseBodyView::stop()
 {
-    ++m_generation;
-    m_current->store(m_generation);
+    if (m_job) {
+        m_job->cancel();
+        m_job.reset();
+    }
+    m_queue.clear();
+    m_drainTimer.stop();
+    m_workerDone = true;
     m_showing = false;
 }
 
-void ResponseBodyView::show(const QByteArray& body)
+void ResponseBodyView::show(const QList<QByteArray>& body)
 {
     stop();
     m_body = body;
-    m_cut = body.size() > kShownLimit;
-    m_text.clear();
+    m_body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
+    m_view->clearText();
     m_firstShown = false;
+    m_cut = false;
 
-    if (body.size() <= kShowAtOnceLimit) {
-        m_text = response::bodyText(body);
-        m_view->setPlainText(m_text);
-        emit firstScreenShown();
-        emit shown();
-        return;
-    }
-    m_showing = true;
-    m_view->clear();
-    startWorker(body);
-}
-
-void ResponseBodyView::startWorker(const QByteArray& body)
-{
-    const quint64 generation = m_generation;
-    const std::shared_ptr<std::atomic<quint64>> current = m_current;
-    const bool cut = m_cut;
-    QPointer<ResponseBodyView> self(this);
-    QThread* gui = thread();
-
-    QThread* worker = QThread::create([=]() {
-        const auto outdated = [&] { return current->load() != generation; };
-        // Calls on the GUI thread; they find out there whether the view still wants them.
-        const auto post = [&](auto call) { QMetaObject::invokeMethod(qApp, call, Qt::QueuedConnection); };
-
-        auto* document = new QTextDocument;
-        document->setUndoRedoEnabled(false);
-        QTextCursor cursor(document);
-        // The whole text, for copying; pieces of a JSON document are gathered here.
+    qsizetype size = 0;
+    for (const QByteArray& piece : std::as_const(m_body))
+        size += piece.size();
+    if (size <= kShowAtOnceLimit) {
+        // Small bodies are shown at once, unless their text is large (deep
+        // nesting indents a few kilobytes into megabytes).
+        const QByteArray whole = joined(m_body);
         QString text;
-        bool keepPieces = true;
-        QString firstScreen;
-        bool firstPosted = false;
-        const auto postFirstScreen = [&](const QString& first) {
-            firstPosted = true;
-            post([self, generation, first] {
-                if (self)
-                    self->showFirstScreen(generation, first);
-            });
-        };
-        qsizetype run = 0;
-        qsizetype lineCount = 0;
-        const auto add = [&](const QString& piece) {
-            if (outdated())
-                return false;
-            QString shown = keepPieces ? piece : withBrokenLongLines(piece, run);
-            joinLines(shown, lineCount);
-            cursor.insertText(shown);
-            if (keepPieces)
-                text += piece;
-            if (!firstPosted) {
-                firstScreen += shown;
-                if (firstScreen.size() >= kFirstScreenChars)
-                    postFirstScreen(firstScreen);
-            }
-            return true;
-        };
-
-        bool complete = true;
-        if (cut) {
-            keepPieces = false; // copying takes the whole body, not what is shown
-            const QByteArray shown = utf8Prefix(body, kShownLimit);
-            for (qsizetype at = 0; at < shown.size() && complete;) {
-                const QByteArray piece = utf8Prefix(
-                    QByteArray::fromRawData(shown.constData() + at, shown.size() - at), kPieceBytes);
-                complete = add(QString::fromUtf8(piece));
-                at += piece.size();
-            }
-            complete = complete && add(cutNotice(body.size()));
-        } else {
-            // The top of the indented text can be worked out long before
-            // the whole document is parsed.
-            const QByteArray top = json::firstLines(body, kFirstScreenLines);
-            if (!top.isEmpty())
-                postFirstScreen(QString::fromUtf8(top));
-            QJsonParseError error;
-            const QJsonDocument json = QJsonDocument::fromJson(body, &error);
-            if (error.error == QJsonParseError::NoError) {
-                complete = json::writeIndented(
-                    json, kPieceBytes, [&](QByteArray piece) { return add(QString::fromUtf8(piece)); });
-            } else {
-                text = QString::fromUtf8(body);
-                keepPieces = false;
-                for (qsizetype at = 0; at < text.size() && complete; at += kPieceBytes)
-                    complete = add(text.mid(at, kPieceBytes));
-            }
-        }
-        if (!complete || outdated()) {
-            delete document;
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(whole, &error);
+        const bool small = error.error != QJsonParseError::NoError ||
+                           json::writeIndented(doc, kShowAtOnceLimit, [&text](const QByteArray& piece) {
+                               text += QString::fromUtf8(piece);
+                               return text.size() <= 8 * kShowAtOnceLimit;
+                           });
+        if (small) {
+            if (error.error != QJsonParseError::NoError)
+                text = QString::fromUtf8(whole);
+            display::Shaper shaper;
+            shaper.add(text);
+            shaper.finish();
+            for (const display::Slice& slice : shaper.take())
+                m_view->appendSlice(slice);
+            m_text = display::copiedText(text);
+            m_textReady = true;
+            emit firstScreenShown();
+            emit shown();
             return;
         }
-        document->moveToThread(gui);
-        post([self, generation, document, text] {
-            if (self)
-                self->adopt(generation, document, text);
-            else
-                delete document;
+    }
+
+    m_text.clear();
+    m_textReady = false;
+    m_workerDone = false;
+    m_showing = true;
+    m_job = std::make_shared<Job>(this);
+    ++g_workers;
+    std::thread([job = m_job, body = m_body] {
+        work(job, body);
+        --g_workers;
+    }).detach();
+}
+
+void ResponseBodyView::work(const std::shared_ptr<Job>& job, const QList<QByteArray>& pieces)
+{
+    const QByteArray body = joined(pieces);
+    display::Shaper shaper;
+    bool restart = false;
+    // Hands the finished slices to the view; false once it no longer wants them.
+    const auto flush = [&] {
+        QList<display::Slice> slices = shaper.take();
+        if (slices.isEmpty() && !restart)
+            return !job->stopped;
+        const bool again = std::exchange(restart, false);
+        return job->post([job, slices = std::move(slices), again] {
+            if (job->receiver)
+                job->receiver->receive(job, slices, again);
         });
-    });
-    m_workers.removeIf([](const QPointer<QThread>& t) { return t.isNull(); });
-    m_workers.append(worker);
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-}
+    };
+    const auto addBytes = [&](QByteArrayView bytes) {
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype take = utf8Cut(bytes.sliced(at), kPieceBytes);
+            shaper.add(QString::fromUtf8(bytes.sliced(at, take)));
+            at += take;
+            if (!flush())
+                return false;
+        }
+        return true;
+    };
+    const auto addText = [&](QStringView text) {
+        for (qsizetype at = 0; at < text.size(); at += kPieceBytes) {
+            shaper.add(text.sliced(at, std::min(kPieceBytes, text.size() - at)));
+            if (!flush())
+                return false;
+        }
+        return true;
+    };
+    const auto done = [&](bool cut, const QString& text) {
+        shaper.finish();
+        if (!flush())
+            return;
+        job->post([job, cut, text] {
+            if (job->receiver)
+                job->receiver->finish(job, cut, text);
+        });
+    };
 
-void ResponseBodyView::showFirstScreen(quint64 generation, const QString& text)
-{
-    if (generation != m_generation)
-        return;
-    m_view->setPlainText(text);
-    m_firstShown = true;
-    emit firstScreenShown();
-}
-
-void ResponseBodyView::adopt(quint64 generation, QTextDocument* document, const QString& text)
-{
-    if (generation != m_generation) {
-        delete document;
+    if (body.size() > kShownLimit) {
+        const qsizetype shown = utf8Cut(body, kShownLimit);
+        if (addBytes(QByteArrayView(body).first(shown)) && addText(cutNotice(body.size())))
+            done(true, QString());
         return;
     }
-    const QFont font = m_view->document()->defaultFont();
-    document->setDefaultFont(font);
-    document->setParent(m_view); // the view deletes the document it had
-    m_view->setDocument(document);
-    m_view->setUndoRedoEnabled(false);
-    m_text = text;
-    m_showing = false;
-    if (!m_firstShown)
-        emit firstScreenShown();
-    emit shown();
+
+    // The top of the indented text can be worked out long before the whole
+    // document is parsed; it is shown at once, and the full text goes on
+    // from where it ends.
+    QString top = QString::fromUtf8(json::firstLines(body, kFirstScreenLines));
+    if (!top.isEmpty()) {
+        shaper.add(top);
+        shaper.finish();
+        if (!flush())
+            return;
+    }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (job->stopped)
+        return;
+
+    QString plain; // the text shown, for copying
+    if (error.error != QJsonParseError::NoError) {
+        if (!top.isEmpty()) {
+            restart = true;
+            shaper = display::Shaper();
+        }
+        plain = QString::fromUtf8(body);
+        if (addText(plain))
+            done(false, display::copiedText(plain));
+        return;
+    }
+
+    bool cut = false;
+    const bool complete = json::writeIndented(doc, kPieceBytes, [&](const QByteArray& bytes) {
+        if (job->stopped)
+            return false;
+        QString piece = QString::fromUtf8(bytes);
+        const qsizetype before = plain.size();
+        if (before + piece.size() > kShownLimit) {
+            piece.truncate(kShownLimit - before);
+            cut = true;
+        }
+        plain += piece;
+        QStringView rest(piece);
+        if (before < top.size()) {
+            const qsizetype overlap = std::min(top.size() - before, piece.size());
+            if (rest.first(overlap) == QStringView(top).sliced(before, overlap)) {
+                rest = rest.sliced(overlap);
+            } else {
+                // Not the top shown: show the text from its beginning.
+                restart = true;
+                shaper = display::Shaper();
+                top.clear();
+                rest = plain;
+            }
+        }
+        shaper.add(rest);
+        return flush() && !cut;
+    });
+    if (job->stopped || (!complete && !cut))
+        return;
+    if (cut && !addText(indentCutNotice()))
+        return;
+    done(cut, cut ? QString() : display::copiedText(plain));
+}
+
+void ResponseBodyView::receive(const std::shared_ptr<Job>& job, const QList<display::Slice>& slices,
+                               bool restart)
+{
+    if (job != m_job)
+        return;
+    if (restart) {
+        m_queue.clear();
+        m_view->clearText();
+    }
+    m_queue += slices;
+    if (!m_drainTimer.isActive())
+        m_drainTimer.start();
+}
+
+void ResponseBodyView::finish(const std::shared_ptr<Job>& job, bool cut, const QString& text)
+{
+    if (job != m_job)
+        return;
+    m_workerDone = true;
+    m_cut = cut;
+    if (!cut) {
+        m_text = text;
+        m_textReady = true;
+    }
+    if (!m_drainTimer.isActive())
+        m_drainTimer.start();
+}
+
+void ResponseBodyView::drain()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_queue.isEmpty() && clock.nsecsElapsed() < kDrainBudgetNs) {
+        m_view->appendSlice(m_queue.takeFirst());
+        if (!m_firstShown) {
+            m_firstShown = true;
+            emit firstScreenShown();
+        }
+    }
+    if (!m_queue.isEmpty()) {
+        m_drainTimer.start();
+        return;
+    }
+    if (m_workerDone && m_showing) {
+        m_showing = false;
+        m_job.reset();
+        if (!m_firstShown) {
+            m_firstShown = true;
+            emit firstScreenShown();
+        }
+        emit shown();
+    }
+}
+
+int ResponseBodyView::workersRunning()
+{
+    return g_workers.load();
+}
+
+QByteArray ResponseBodyView::joinedBody() const
+{
+    return joined(m_body);
 }
 
 QString ResponseBodyView::text() const
 {
-    if (m_cut)
-        return QString::fromUtf8(m_body);
-    return m_text;
+    if (m_textReady && !m_cut)
+        return m_text;
+    // A cut body, or one still being prepared: worked out now, on request.
+    return copyTextOf(joinedBody());
 }
 
 } // namespace brontel

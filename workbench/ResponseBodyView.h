@@ -1,49 +1,60 @@
 #pragma once
 
+#include "workbench/DisplayText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QTimer>
 
-#include <atomic>
 #include <memory>
-
-class QTextDocument;
-class QTextEdit;
-class QThread;
 
 namespace brontel {
 
+class ResponseTextEdit;
+
 // Puts a response body into the read-only body view without freezing the
-// window, however large the body:
-// - up to 1 MB the text (indented when JSON) is set at once;
-// - larger bodies are parsed, indented and laid into a document on a worker
-//   thread; the first screenful is shown as soon as it is written, and the
-//   finished document replaces it in the view;
-// - beyond 16 MB the view shows the first 16 MB of the raw text and a line
-//   saying the body was cut; text() still gives the whole body.
+// window, whatever its size or shape:
+// - a small body is shown at once;
+// - anything larger is decoded, indented when JSON and cut into slices on
+//   a worker thread, and the slices go into the view a few milliseconds of
+//   layout at a time, so the window keeps answering throughout;
+// - the view shows at most kShownLimit of text: a longer body (or a JSON
+//   body whose indented text is longer) shows its first part and a line
+//   saying it was cut; text() still gives the whole body.
+// No line the view lays out is long (see display::kLongestLine).
 class ResponseBodyView : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr qsizetype kShowAtOnceLimit = 1024 * 1024;
+    static constexpr qsizetype kShowAtOnceLimit = 16 * 1024;
     static constexpr qsizetype kShownLimit = 16 * 1024 * 1024;
 
-    ResponseBodyView(QTextEdit* view, QObject* parent);
+    ResponseBodyView(ResponseTextEdit* view, QObject* parent);
     ~ResponseBodyView() override;
 
-    // Replaces what the view shows with the body's text.
-    void show(const QByteArray& body);
+    // Replaces what the view shows with the body's text. The body may come
+    // in pieces, as it arrived.
+    void show(const QList<QByteArray>& body);
+    void show(const QByteArray& body) { show(QList<QByteArray>{body}); }
     // Stops a display still in progress; what is shown stays.
     void stop();
-    // The whole text of the last body, whatever part of it the view holds.
+    // The whole text of the last body as the view's copy gives it (line ends
+    // as "\n"), whatever part of it the view holds yet.
     QString text() const;
     bool isShowing() const { return m_showing; }
 
+    // Worker threads still running, in any view (an outdated one ends at its
+    // next check, or after a parse it cannot interrupt). Tests wait for 0.
+    static int workersRunning();
+
     // The line that ends the view of a body over kShownLimit.
     static QString cutNotice(qint64 bodyBytes);
+    // The line that ends the view of a JSON body whose indented text is
+    // longer than kShownLimit.
+    static QString indentCutNotice();
 
 signals:
     // The first screenful of the body is in the view.
@@ -52,20 +63,24 @@ signals:
     void shown();
 
 private:
-    void startWorker(const QByteArray& body);
-    void showFirstScreen(quint64 generation, const QString& text);
-    void adopt(quint64 generation, QTextDocument* document, const QString& text);
+    struct Job;
+    static void work(const std::shared_ptr<Job>& job, const QList<QByteArray>& body);
+    void receive(const std::shared_ptr<Job>& job, const QList<display::Slice>& slices, bool restart);
+    void finish(const std::shared_ptr<Job>& job, bool cut, const QString& text);
+    void drain();
+    QByteArray joinedBody() const;
 
-    QTextEdit* m_view;
-    QByteArray m_body;
-    QString m_text; // the whole text shown; for a cut body text() decodes m_body instead
+    ResponseTextEdit* m_view;
+    QList<QByteArray> m_body;
+    QList<display::Slice> m_queue;
+    QTimer m_drainTimer;
+    std::shared_ptr<Job> m_job;
+    QString m_text;
+    bool m_textReady = true;
+    bool m_cut = false;
+    bool m_workerDone = true;
     bool m_showing = false;
     bool m_firstShown = false;
-    bool m_cut = false;
-    quint64 m_generation = 0;
-    // The generation workers compare against, to stop early when outdated.
-    std::shared_ptr<std::atomic<quint64>> m_current;
-    QList<QPointer<QThread>> m_workers;
 };
 
 } // namespace brontel

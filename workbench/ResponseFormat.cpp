@@ -46,4 +46,23 @@ QString bodyText(const QByteArray& body)
     return QString::fromUtf8(body);
 }
 
+namespace {
+qint64 g_maxBodyBytes = kMaxBodyBytes;
+}
+
+qint64 maxBodyBytes()
+{
+    return g_maxBodyBytes;
+}
+
+void setMaxBodyBytes(qint64 bytes)
+{
+    g_maxBodyBytes = bytes > 0 ? bytes : kMaxBodyBytes;
+}
+
+QString overLimitMessage(qint64 limit)
+{
+    return QStringLiteral("响应体超过 %1 上限，已停止接收").arg(sizeText(limit));
+}
+
 } // namespace brontel::response

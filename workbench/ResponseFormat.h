@@ -24,4 +24,14 @@ QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers);
 // anything else (a lone scalar, invalid JSON, nothing) decoded from UTF-8 as is.
 QString bodyText(const QByteArray& body);
 
+// The most the program keeps of one response body: 1 GiB. A body announced
+// or grown beyond it is stopped there, and what arrived is shown.
+constexpr qint64 kMaxBodyBytes = qint64(1) << 30;
+qint64 maxBodyBytes();
+// Tests lower the limit to try it with small bodies; 0 or less restores it.
+void setMaxBodyBytes(qint64 bytes);
+// The status line's message for a body stopped at the limit:
+//     1073741824 -> "响应体超过 1024.0 MB 上限，已停止接收"
+QString overLimitMessage(qint64 limit);
+
 } // namespace brontel::response

@@ -10,6 +10,26 @@ LocalServer::LocalServer(QObject* parent) : QTcpServer(parent)
     connect(this, &QTcpServer::newConnection, this, &LocalServer::onConnection);
 }
 
+std::function<void(QTcpSocket*)> LocalServer::stream(const QByteArray& head, const QByteArray& chunk,
+                                                     qint64 maxBytes)
+{
+    return [head, chunk, maxBytes](QTcpSocket* socket) {
+        socket->write(head);
+        auto sent = std::make_shared<qint64>(0);
+        const auto more = [socket, chunk, maxBytes, sent] {
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 4 * chunk.size() && *sent < maxBytes) {
+                socket->write(chunk);
+                *sent += chunk.size();
+            }
+            if (*sent >= maxBytes)
+                socket->disconnectFromHost();
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    };
+}
+
 void LocalServer::route(const QByteArray& path, Handler handler)
 {
     m_routes.insert(path, std::move(handler));
@@ -66,6 +86,10 @@ void LocalServer::onConnection()
                 }
                 if (response.hang)
                     return;
+                if (response.custom) {
+                    response.custom(socket);
+                    return;
+                }
                 QByteArray head =
                     "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
                 bool hasType = false;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
 
@@ -35,11 +36,19 @@ public:
         qint64 cutAfter = -1;
         // Never answer (the request hangs until the client gives up).
         bool hang = false;
+        // Answers by itself: writes whatever it likes to the socket, nothing
+        // else is written (lying headers, endless or dripping bodies).
+        std::function<void(QTcpSocket*)> custom;
     };
 
     using Handler = std::function<Response(const Request&)>;
 
     explicit LocalServer(QObject* parent = nullptr);
+
+    // A custom answer: `head`, then `chunk` again and again as fast as the
+    // client takes it, until the client goes away or `maxBytes` are sent.
+    static std::function<void(QTcpSocket*)> stream(const QByteArray& head, const QByteArray& chunk,
+                                                   qint64 maxBytes);
 
     void route(const QByteArray& path, Handler handler);
     void route(const QByteArray& path, const Response& fixed);

@@ -1,0 +1,72 @@
+#include "workbench/ResponseTextEdit.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace brontel {
+
+ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setAcceptRichText(false);
+    // A read-only view needs no undo history.
+    setUndoRedoEnabled(false);
+}
+
+void ResponseTextEdit::clearText()
+{
+    document()->clear();
+    m_breaks.clear();
+}
+
+void ResponseTextEdit::appendSlice(const display::Slice& slice)
+{
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(slice.text);
+    m_breaks += slice.breaks;
+}
+
+QString ResponseTextEdit::shownText() const
+{
+    return shownText(0, document()->characterCount() - 1);
+}
+
+QString ResponseTextEdit::shownText(qsizetype from, qsizetype to) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+    // Raw text: paragraph ends as U+2029, line separators kept.
+    const QString raw = cursor.selectedText();
+    QString out;
+    out.reserve(raw.size());
+    auto brk = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), from);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (brk != m_breaks.cend() && *brk == from + i) {
+            ++brk;
+            continue;
+        }
+        const QChar c = raw.at(i);
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            out += QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QMimeData* ResponseTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(shownText(cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+} // namespace brontel

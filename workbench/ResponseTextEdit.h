@@ -1,0 +1,36 @@
+#pragma once
+
+#include "workbench/DisplayText.h"
+
+#include <QTextEdit>
+
+namespace brontel {
+
+// The read-only response body view. Text is added a slice at a time
+// (display::Slice); the display-only breaks that keep its lines short are
+// left out again when the user copies or drags a selection.
+class ResponseTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ResponseTextEdit(QWidget* parent = nullptr);
+
+    // Empties the view.
+    void clearText();
+    // Adds `slice` at the end of the view.
+    void appendSlice(const display::Slice& slice);
+    // The text as shown, without display-only breaks: what selecting all
+    // and copying gives.
+    QString shownText() const;
+    // The shown text of document positions [from, to).
+    QString shownText(qsizetype from, qsizetype to) const;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    QList<qsizetype> m_breaks; // document positions, ascending
+};
+
+} // namespace brontel
