@@ -208,6 +208,7 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
 
     clock.restart();
     heartbeat.start();
+    lastBeatNs = 0; // a stall right after the click counts from the click
     wb.url->setText(QStringLiteral("http://127.0.0.1:%1/body").arg(port));
     wb.send->click();
     for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())

@@ -177,15 +177,17 @@ QWidget* HttpWidget::buildResponsePanel()
         "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
         "font-size: 12px; }"));
     m_responseTabs->addTab(m_responseBody, QStringLiteral("Body"));
-    m_responseHeaders = new QTextEdit(m_responseTabs);
+    auto* responseHeaders = new ResponseTextEdit(m_responseTabs);
+    m_responseHeaders = responseHeaders;
     m_responseHeaders->setObjectName(QStringLiteral("responseHeaders"));
-    m_responseHeaders->setReadOnly(true);
     m_responseHeaders->setStyleSheet(QStringLiteral(
         "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
         "font-size: 11px; }"));
     m_responseTabs->addTab(m_responseHeaders, QStringLiteral("Headers"));
     layout->addWidget(m_responseTabs, 1);
     m_bodyView = new ResponseBodyView(responseBody, this);
+    // A server can send a megabyte of headers: they are shown the same way.
+    m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
     return panel;
 }
 

@@ -94,6 +94,7 @@ private:
     QComboBox* m_langCombo = nullptr;
     // Fills m_responseBody; large bodies are prepared off the GUI thread.
     ResponseBodyView* m_bodyView = nullptr;
+    ResponseBodyView* m_headersView = nullptr;
     // The body of the reply in flight, taken in pieces as it arrives: a
     // large body is never copied into a growing buffer, nor out of the reply
     // in one long step when it finishes.

@@ -355,12 +355,15 @@ void HttpWidget::sendRequest()
         QSslConfiguration ssl = request.sslConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
         request.setSslConfiguration(ssl);
-    } else {
-        // The manager keeps connections open and hands them to later requests
-        // to the same host and port whatever their verification mode. Naming
-        // the host to verify puts verified requests in a connection pool of
+        // The manager keeps connections open and hands them to later
+        // requests for the same host and port, whatever their verification
+        // mode; the name to verify is part of what it matches them by.
+        // Naming it here puts unverified requests in connection pools of
         // their own, so a connection opened without verification is never
-        // reused for a request that asked for it (and the reverse).
+        // reused for a request that asks for it. Verified requests keep the
+        // default (no name), so their redirects to other hosts are checked
+        // against those hosts; an unverified request's redirect carries this
+        // name along, which nothing checks.
         request.setPeerVerifyName(request.url().host());
     }
 
@@ -371,6 +374,7 @@ void HttpWidget::sendRequest()
     setSendButtonBusy(true);
     // A large body of the previous response may still be arriving in the view.
     m_bodyView->stop();
+    m_headersView->stop();
 
     m_elapsed.start();
     if (method == QLatin1String("GET"))
@@ -469,7 +473,7 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
             m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(reply->errorString()));
     }
 
-    m_responseHeaders->setPlainText(response::headerText(reply->rawHeaderPairs()));
+    m_headersView->show(response::headerText(reply->rawHeaderPairs()).toUtf8());
 
     m_sizeLabel->setText(response::sizeText(size));
     m_bodyView->show(data);

@@ -63,9 +63,9 @@ QByteArray joined(const QList<QByteArray>& pieces)
 std::atomic<int> g_workers{0};
 
 // The text copying gives for a body, worked out in one go.
-QString copyTextOf(const QByteArray& body)
+QString copyTextOf(const QByteArray& body, ResponseBodyView::Json json)
 {
-    if (body.size() <= ResponseBodyView::kShownLimit) {
+    if (json == ResponseBodyView::Json::Indent && body.size() <= ResponseBodyView::kShownLimit) {
         const QString shown = response::bodyText(body);
         if (shown.size() <= ResponseBodyView::kShownLimit)
             return display::copiedText(shown);
@@ -119,7 +119,8 @@ struct ResponseBodyView::Job
     std::atomic<bool> stopped{false};
 };
 
-ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent) : QObject(parent), m_view(view)
+ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json json)
+    : QObject(parent), m_view(view), m_json(json)
 {
     keepLargeBuffersMapped();
     m_drainTimer.setSingleShot(true);
@@ -175,7 +176,10 @@ void ResponseBodyView::show(const QList<QByteArray>& body)
         const QByteArray whole = joined(m_body);
         QString text;
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(whole, &error);
+        const QJsonDocument doc =
+            m_json == Json::Indent ? QJsonDocument::fromJson(whole, &error) : QJsonDocument();
+        if (m_json == Json::AsIs)
+            error.error = QJsonParseError::IllegalValue;
         const bool small = error.error != QJsonParseError::NoError ||
                            json::writeIndented(doc, kShowAtOnceLimit, [&text](const QByteArray& piece) {
                                text += QString::fromUtf8(piece);
@@ -203,13 +207,13 @@ void ResponseBodyView::show(const QList<QByteArray>& body)
     m_showing = true;
     m_job = std::make_shared<Job>(this);
     ++g_workers;
-    std::thread([job = m_job, body = m_body] {
-        work(job, body);
+    std::thread([job = m_job, body = m_body, json = m_json] {
+        work(job, body, json);
         --g_workers;
     }).detach();
 }
 
-void ResponseBodyView::work(const std::shared_ptr<Job>& job, const QList<QByteArray>& pieces)
+void ResponseBodyView::work(const std::shared_ptr<Job>& job, const QList<QByteArray>& pieces, Json jsonMode)
 {
     const QByteArray body = joined(pieces);
     display::Shaper shaper;
@@ -263,15 +267,18 @@ void ResponseBodyView::work(const std::shared_ptr<Job>& job, const QList<QByteAr
     // The top of the indented text can be worked out long before the whole
     // document is parsed; it is shown at once, and the full text goes on
     // from where it ends.
-    QString top = QString::fromUtf8(json::firstLines(body, kFirstScreenLines));
+    QString top =
+        jsonMode == Json::Indent ? QString::fromUtf8(json::firstLines(body, kFirstScreenLines)) : QString();
     if (!top.isEmpty()) {
         shaper.add(top);
         shaper.finish();
         if (!flush())
             return;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    QJsonParseError error{};
+    error.error = QJsonParseError::IllegalValue;
+    const QJsonDocument doc =
+        jsonMode == Json::Indent ? QJsonDocument::fromJson(body, &error) : QJsonDocument();
     if (job->stopped)
         return;
 
@@ -390,7 +397,7 @@ QString ResponseBodyView::text() const
     if (m_textReady && !m_cut)
         return m_text;
     // A cut body, or one still being prepared: worked out now, on request.
-    return copyTextOf(joinedBody());
+    return copyTextOf(joinedBody(), m_json);
 }
 
 } // namespace brontel

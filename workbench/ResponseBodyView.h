@@ -32,7 +32,11 @@ public:
     static constexpr qsizetype kShowAtOnceLimit = 16 * 1024;
     static constexpr qsizetype kShownLimit = 16 * 1024 * 1024;
 
-    ResponseBodyView(ResponseTextEdit* view, QObject* parent);
+    // Whether a body that parses as JSON is shown indented; the header view
+    // shows its text as it is.
+    enum class Json { Indent, AsIs };
+
+    ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json json = Json::Indent);
     ~ResponseBodyView() override;
 
     // Replaces what the view shows with the body's text. The body may come
@@ -64,13 +68,14 @@ signals:
 
 private:
     struct Job;
-    static void work(const std::shared_ptr<Job>& job, const QList<QByteArray>& body);
+    static void work(const std::shared_ptr<Job>& job, const QList<QByteArray>& body, Json json);
     void receive(const std::shared_ptr<Job>& job, const QList<display::Slice>& slices, bool restart);
     void finish(const std::shared_ptr<Job>& job, bool cut, const QString& text);
     void drain();
     QByteArray joinedBody() const;
 
     ResponseTextEdit* m_view;
+    Json m_json;
     QList<QByteArray> m_body;
     QList<display::Slice> m_queue;
     QTimer m_drainTimer;

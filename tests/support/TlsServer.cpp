@@ -1,31 +1,88 @@
 #include "TlsServer.h"
 
-#include "HttpBin.h"
+#include <QFile>
 
 namespace testsupport {
 
+TestPki::TestPki()
+{
+    const QString key = m_dir.filePath(QStringLiteral("ca.key"));
+    const QString cert = m_dir.filePath(QStringLiteral("ca.pem"));
+    if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                  QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=Test authority"),
+                  QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                  QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"),
+                  QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert}))
+        return;
+    const QList<QSslCertificate> loaded = QSslCertificate::fromPath(cert);
+    if (!loaded.isEmpty())
+        m_ca = loaded.first();
+}
+
+bool TestPki::openssl(const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+TestPki::Pair TestPki::issue(const QString& name, const QString& san, bool selfSigned)
+{
+    const Pair pair{m_dir.filePath(name + QStringLiteral(".pem")),
+                    m_dir.filePath(name + QStringLiteral(".key"))};
+    const QString subject = QStringLiteral("/CN=") + name;
+    const QString extension = QStringLiteral("subjectAltName=") + san;
+    if (selfSigned) {
+        openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                 QStringLiteral("1"), QStringLiteral("-subj"), subject, QStringLiteral("-addext"), extension,
+                 QStringLiteral("-keyout"), pair.key, QStringLiteral("-out"), pair.cert});
+        return pair;
+    }
+    const QString request = m_dir.filePath(name + QStringLiteral(".csr"));
+    const QString extensions = m_dir.filePath(name + QStringLiteral(".ext"));
+    QFile file(extensions);
+    if (!file.open(QIODevice::WriteOnly))
+        return pair;
+    file.write(extension.toUtf8() + "\n");
+    file.close();
+    openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
+             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"), subject,
+             QStringLiteral("-keyout"), pair.key, QStringLiteral("-out"), request});
+    openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
+             QStringLiteral("-CA"), m_dir.filePath(QStringLiteral("ca.pem")), QStringLiteral("-CAkey"),
+             m_dir.filePath(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
+             QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-extfile"), extensions,
+             QStringLiteral("-out"), pair.cert});
+    return pair;
+}
+
 TlsServer::TlsServer()
 {
-    const QString cert = m_dir.filePath(QStringLiteral("cert.pem"));
-    const QString key = m_dir.filePath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+    start(m_pki.issue(QStringLiteral("self"), QStringLiteral("IP:127.0.0.1,DNS:localhost"), true), QString());
+}
+
+TlsServer::TlsServer(const TestPki::Pair& certificate, const QString& redirectTo)
+{
+    start(certificate, redirectTo);
+}
+
+void TlsServer::start(const TestPki::Pair& certificate, const QString& redirectTo)
+{
+    if (!QFile::exists(certificate.cert) || !QFile::exists(certificate.key))
         return;
-    const quint16 port = freePort();
-    m_process.setStandardOutputFile(QProcess::nullDevice());
+    QStringList arguments{QStringLiteral(BRONTEL_TEST_SUPPORT_DIR "/tls_server.py"), certificate.cert,
+                          certificate.key};
+    if (!redirectTo.isEmpty())
+        arguments.append(redirectTo);
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(BRONTEL_TEST_SUPPORT_DIR "/tls_server.py"), QString::number(port), cert, key});
-    if (m_process.waitForStarted(5000) && waitForPort(port, 10000))
-        m_port = port;
+    m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    // The server binds a free port itself and prints it once it listens.
+    if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(20000))
+        m_port = quint16(m_process.readLine().trimmed().toUInt());
 }
 
 TlsServer::~TlsServer()
@@ -34,9 +91,9 @@ TlsServer::~TlsServer()
     m_process.waitForFinished(3000);
 }
 
-QString TlsServer::url(const QString& path) const
+QString TlsServer::url(const QString& path, const QString& host) const
 {
-    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
+    return QStringLiteral("https://%1:%2%3").arg(host).arg(m_port).arg(path);
 }
 
 } // namespace testsupport

@@ -1,0 +1,176 @@
+// Hostile servers on loopback: whatever they send, the window stays up, says
+// clearly what happened, and records the request. Every case is bounded in
+// time: the servers stop by themselves.
+#include "LocalServer.h"
+#include "Workbench.h"
+#include "workbench/ResponseBodyView.h"
+#include "workbench/ResponseFormat.h"
+
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+namespace {
+
+LocalServer::Response custom(std::function<void(QTcpSocket*)> answer)
+{
+    LocalServer::Response response;
+    response.custom = std::move(answer);
+    return response;
+}
+
+LocalServer::Response redirectTo(const QByteArray& location)
+{
+    LocalServer::Response response;
+    response.status = 302;
+    response.reason = "Found";
+    response.headers = {{"Location", location}};
+    return response;
+}
+
+// A deflate stream of `bytes` zeros: a few kilobytes that expand without end.
+QByteArray deflateBomb(qsizetype bytes)
+{
+    return qCompress(QByteArray(bytes, '\0'), 9).mid(4); // a zlib stream without Qt's length prefix
+}
+
+} // namespace
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        // One byte a second, never finishing (stops after a minute).
+        m_server.route("/drip", custom([](QTcpSocket* socket) {
+                           socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+                           auto* timer = new QTimer(socket);
+                           auto left = std::make_shared<int>(60);
+                           QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, left] {
+                               socket->write("x");
+                               if (--*left == 0)
+                                   timer->stop();
+                           });
+                           timer->start(1000);
+                           socket->write("x");
+                       }));
+        m_server.route("/big-header", custom([](QTcpSocket* socket) {
+                           socket->write("HTTP/1.1 200 OK\r\nX-Big: " + QByteArray(1024 * 1024, 'a') +
+                                         "\r\nContent-Length: 2\r\n\r\nok");
+                           socket->disconnectFromHost();
+                       }));
+        m_server.route("/many-headers", custom([](QTcpSocket* socket) {
+                           QByteArray head = "HTTP/1.1 200 OK\r\n";
+                           for (int i = 0; i < 50000; ++i)
+                               head += "X-H" + QByteArray::number(i) + ": v\r\n";
+                           socket->write(head + "Content-Length: 2\r\n\r\nok");
+                           socket->disconnectFromHost();
+                       }));
+        m_server.route("/bomb", custom([](QTcpSocket* socket) {
+                           const QByteArray body = deflateBomb(256 * 1024 * 1024);
+                           socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " +
+                                         QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                       }));
+        m_server.route("/loop", redirectTo("/loop"));
+        m_server.route("/to-file", redirectTo("file:///etc/passwd"));
+        m_server.route("/to-data", redirectTo("data:text/plain,local"));
+        m_server.route("/to-qrc", redirectTo("qrc:/styles/DarkTheme.qss"));
+        m_server.route("/to-ftp", redirectTo("ftp://127.0.0.1:1/x"));
+        LocalServer::Response nested;
+        const QByteArray chain = QByteArray(1000, '[') + QByteArray(1000, ']');
+        nested.body = "[" + (chain + ",").repeated(90) + "1]";
+        m_server.route("/nested", nested);
+        m_server.route("/endless", custom(LocalServer::stream("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                                              QByteArray("endless\n").repeated(8192),
+                                                              256 * 1024 * 1024)));
+    }
+
+    void hostileServers_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("code");    // how the status line starts once finished
+        QTest::addColumn<QString>("message"); // and what it says
+        QTest::addColumn<bool>("cancel");     // still running after the first data: cancel it
+        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "200 "
+                                               << "cancel" << true;
+        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "200 OK"
+                                         << "" << false;
+        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "200 OK"
+                                        << "" << false;
+        QTest::newRow("deflate body without end") << QByteArray("/bomb") << "200 "
+                                                  << "Decompression failed" << false;
+        QTest::newRow("redirect loop") << QByteArray("/loop") << ""
+                                       << "Too many redirects" << false;
+        for (const char* scheme : {"file", "data", "qrc", "ftp"})
+            QTest::addRow("redirect to %s:", scheme) << QByteArray("/to-") + scheme << ""
+                                                     << "Unknown protocol specified" << false;
+        QTest::newRow("nesting that indents into gigabytes") << QByteArray("/nested") << "200 OK"
+                                                             << "" << false;
+        QTest::newRow("endless body") << QByteArray("/endless") << "200 "
+                                      << brontel::response::overLimitMessage(8 * 1024 * 1024) << false;
+    }
+
+    void hostileServers()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(bool, cancel);
+        brontel::response::setMaxBodyBytes(8 * 1024 * 1024);
+        const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
+        Workbench wb;
+        wb.widget.show();
+        auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
+        QSignalSpy shown(view, &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_server.url(QString::fromLatin1(path)));
+        if (cancel) {
+            wb.send->click();
+            QNetworkReply* reply = wb.widget.findChild<QNetworkReply*>();
+            QVERIFY(reply);
+            QSignalSpy arrived(reply, &QNetworkReply::readyRead);
+            QVERIFY(arrived.wait(5000));
+            QVERIFY(wb.isBusy());
+            QTest::mouseClick(wb.send, Qt::LeftButton);
+            QVERIFY(!wb.isBusy()); // at once, within the click
+        } else {
+            QVERIFY(wb.sendAndWait(60000));
+        }
+        const QString status = wb.status->text();
+        QVERIFY2(status.startsWith(code) && status.contains(message, Qt::CaseInsensitive),
+                 qPrintable(status));
+        QVERIFY(status.size() > 4); // a message, not a bare code
+        QCOMPARE(wb.history->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 60000);
+        // The window goes on answering.
+        QVERIFY(!view->isShowing());
+    }
+
+    void closingMidRequest()
+    {
+        auto wb = std::make_unique<Workbench>();
+        wb->widget.show();
+        wb->url->setText(m_server.url(QStringLiteral("/drip")));
+        wb->send->click();
+        QVERIFY(wb->isBusy());
+        QNetworkReply* reply = wb->widget.findChild<QNetworkReply*>();
+        QSignalSpy arrived(reply, &QNetworkReply::readyRead);
+        QVERIFY(arrived.wait(5000));
+        wb->widget.close();
+        wb.reset(); // nothing is shown or recorded, and nothing crashes
+        Workbench next;
+        next.url->setText(m_server.url(QStringLiteral("/loop")));
+        QVERIFY(next.sendAndWait(30000));
+        QVERIFY(next.status->text().contains(QLatin1String("Too many redirects")));
+    }
+};
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
