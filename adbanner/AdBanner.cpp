@@ -6,13 +6,19 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace brontel {
 
@@ -31,10 +37,61 @@ QString attributeEscaped(const QString& text)
     return escaped;
 }
 
+// Reads the picture's size from its header and decodes it straight at the
+// size the banner draws it at, so no full-size copy ever exists. Pictures
+// of absurd dimensions are refused before decoding. `drawable` is false for
+// a picture too thin or too flat to draw.
+QImage decodePicture(const QByteArray& data, bool& drawable)
+{
+    drawable = true;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize source = reader.size();
+    // PNG in true colour and JPEG are read straight at a smaller size; other
+    // kinds are decoded whole first, so they are allowed far fewer pixels.
+    const QImage::Format format = reader.imageFormat();
+    const bool trueColour = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                            format == QImage::Format_ARGB32_Premultiplied ||
+                            format == QImage::Format_RGB888 || format == QImage::Format_RGBA64 ||
+                            format == QImage::Format_RGBX64;
+    const bool readsScaled = (reader.format() == "png" && trueColour) || reader.format() == "jpeg";
+    const qint64 most = readsScaled ? ads::kMostPicturePixels : ads::kMostWholePicturePixels;
+    if (!source.isValid() || source.width() > ads::kMostPictureSide ||
+        source.height() > ads::kMostPictureSide || qint64(source.width()) * source.height() > most)
+        return QImage();
+    const QSize drawn = ads::drawnSize(source);
+    if (drawn.isEmpty()) {
+        drawable = false;
+        return QImage();
+    }
+    if (drawn != source)
+        reader.setScaledSize(drawn);
+    return reader.read();
+}
+
 } // namespace
 
-AdBanner::AdBanner(const QString& product, QWidget* parent) : QWidget(parent), m_product(product)
+namespace {
+std::atomic<int> g_decodes{0};
+}
+
+int AdBanner::decodesRunning()
 {
+    return g_decodes.load();
+}
+
+struct AdBanner::Decoding
+{
+    std::mutex mutex;
+    AdBanner* banner; // cleared, under the lock, when the banner goes
+};
+
+AdBanner::AdBanner(const QString& product, QWidget* parent)
+    : QWidget(parent), m_product(product), m_decoding(std::make_shared<Decoding>())
+{
+    m_decoding->banner = this;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -68,6 +125,21 @@ AdBanner::~AdBanner()
 {
     // Replies still pending die with the manager and must not come back here.
     m_network->disconnect(this);
+    std::lock_guard<std::mutex> lock(m_decoding->mutex);
+    m_decoding->banner = nullptr;
+}
+
+void AdBanner::limitReply(QNetworkReply* reply, qint64 bytes)
+{
+    // The reply keeps what arrives until it finishes; once that is more
+    // than the limit (or announced to be), it is stopped.
+    const auto check = [reply, bytes] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if ((announced.isValid() && announced.toLongLong() > bytes) || reply->bytesAvailable() > bytes)
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    connect(reply, &QNetworkReply::readyRead, reply, check);
 }
 
 void AdBanner::fetchAds()
@@ -78,7 +150,7 @@ void AdBanner::fetchAds()
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    m_network->get(request);
+    limitReply(m_network->get(request), ads::kMostFeedBytes);
 }
 
 void AdBanner::onAdsLoaded(QNetworkReply* reply)
@@ -99,7 +171,8 @@ void AdBanner::onAdsLoaded(QNetworkReply* reply)
     }
     m_ads = *feed;
     for (const AdItem& ad : std::as_const(m_ads)) {
-        if (ads::hasPicture(ad) && !m_imageCache.contains(ad.imageUrl))
+        if (ads::hasPicture(ad) && !m_imageCache.contains(ad.imageUrl) &&
+            m_pictureRequests < ads::kMostPictures)
             requestImage(ad);
     }
     startRotation();
@@ -120,20 +193,16 @@ void AdBanner::startRotation()
 
 QString AdBanner::renderAd(const AdItem& ad) const
 {
-    QString badgeColor = QStringLiteral("#64748B");
-    QString badgeText = QStringLiteral("AD");
-    if (ad.targetType == QLatin1String("product")) {
-        badgeColor = QStringLiteral("#10B981");
-        badgeText = QStringLiteral("品");
-    } else if (ad.targetType == QLatin1String("line")) {
-        badgeColor = QStringLiteral("#8B5CF6");
-        badgeText = QStringLiteral("线");
-    }
+    const ads::Badge badge = ads::badge(ad.targetType);
+    const QString& badgeColor = badge.color;
+    const QString& badgeText = badge.text;
     const QString safe = ads::safeLink(ad);
     const QString link = safe.isEmpty() ? QStringLiteral("#") : attributeEscaped(safe);
     const QString title = ad.title.toHtmlEscaped();
 
-    if (!ads::hasPicture(ad)) {
+    const auto cached = m_imageCache.constFind(ad.imageUrl);
+    const bool drawable = cached == m_imageCache.cend() || !cached->isNull();
+    if (!ads::hasPicture(ad) || !drawable) {
         QString html = kBadgeAndLink.arg(badgeColor, badgeText, link, title);
         if (!ad.description.isEmpty())
             html += QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— %1</span>")
@@ -141,15 +210,16 @@ QString AdBanner::renderAd(const AdItem& ad) const
         return html;
     }
 
-    const auto cached = m_imageCache.constFind(ad.imageUrl);
     if (cached == m_imageCache.cend())
         return kBadgeAndLink.arg(badgeColor, badgeText, link, title) +
                QStringLiteral(" <span style='color:#64748B;font-size:11px;'>— 图片加载中...</span>");
 
     const QPixmap& picture = *cached;
-    const int h = std::min(picture.height(), 36);
-    const int w = std::min(picture.width() * h / std::max(picture.height(), 1), 500);
-    const QPixmap scaled = picture.scaled(w, h, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize drawn = ads::drawnSize(picture.size());
+    const QPixmap scaled =
+        drawn == picture.size()
+            ? picture
+            : picture.scaled(drawn.width(), drawn.height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -169,6 +239,8 @@ void AdBanner::requestImage(const AdItem& ad)
     QNetworkReply* reply = m_network->get(QNetworkRequest(QUrl(ad.imageUrl, QUrl::TolerantMode)));
     reply->setProperty("adImageUrl", ad.imageUrl);
     reply->setProperty("isImageRequest", true);
+    limitReply(reply, ads::kMostPictureBytes);
+    ++m_pictureRequests;
 }
 
 void AdBanner::onImageLoaded(QNetworkReply* reply)
@@ -177,10 +249,30 @@ void AdBanner::onImageLoaded(QNetworkReply* reply)
     const QString url = reply->property("adImageUrl").toString();
     if (reply->error() != QNetworkReply::NoError)
         return;
-    QPixmap picture;
-    if (!picture.loadFromData(reply->readAll()))
-        return;
-    m_imageCache.insert(url, picture);
+    // Decoding a large picture takes long: it is done on a thread of its own.
+    ++g_decodes;
+    std::thread([decoding = m_decoding, url, data = reply->readAll()] {
+        const auto done = qScopeGuard([] { --g_decodes; });
+        bool drawable = true;
+        const QImage picture = decodePicture(data, drawable);
+        if (picture.isNull() && drawable)
+            return; // not a picture, or one of absurd dimensions: dropped
+        std::lock_guard<std::mutex> lock(decoding->mutex);
+        if (!decoding->banner)
+            return;
+        QMetaObject::invokeMethod(
+            decoding->banner,
+            [decoding, url, picture, drawable] {
+                if (decoding->banner)
+                    decoding->banner->pictureDecoded(url, picture, drawable);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void AdBanner::pictureDecoded(const QString& url, const QImage& picture, bool drawable)
+{
+    m_imageCache.insert(url, drawable ? QPixmap::fromImage(picture) : QPixmap());
     if (m_currentIndex < m_ads.size() && m_ads.at(m_currentIndex).imageUrl == url)
         showAd(m_ads.at(m_currentIndex));
 }
@@ -195,10 +287,16 @@ void AdBanner::rotateAd()
 
 bool AdBanner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_label && event->type() == QEvent::MouseButtonPress && m_currentIndex < m_ads.size()) {
+    const QEvent::Type type = event->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseButtonDblClick;
+    if (watched == m_label && mouse && m_currentIndex < m_ads.size()) {
         const QString link = ads::safeLink(m_ads.at(m_currentIndex));
         if (!link.isEmpty()) {
-            QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+            // The press opens the link; the release and a double click are
+            // taken too, or the label's own link handling would open it again.
+            if (type == QEvent::MouseButtonPress)
+                QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
             return true;
         }
     }

@@ -2,12 +2,15 @@
 
 #include "adbanner/AdItem.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QNetworkReply> // slot arguments need the complete type
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QNetworkAccessManager;
@@ -18,6 +21,11 @@ namespace brontel {
 // The header bar's advertising banner: one ad at a time as a line of rich
 // text, the next one every five seconds, pictures inlined once downloaded,
 // and a press anywhere on it opening the ad's link.
+//
+// What the feed's server sends is bounded: the feed and each picture are
+// read up to a limit (ads::kMostFeedBytes, ads::kMostPictureBytes), pictures
+// are decoded off the GUI thread straight at the size they are drawn at, and
+// at most ads::kMostPictures are downloaded.
 class AdBanner : public QWidget
 {
     Q_OBJECT
@@ -28,6 +36,9 @@ public:
 
     // The rich text of one ad as the banner shows it.
     QString renderAd(const AdItem& ad) const;
+
+    // Pictures being decoded, in any banner. Tests wait for 0.
+    static int decodesRunning();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +54,8 @@ private:
     void showAd(const AdItem& ad);
     void requestImage(const AdItem& ad);
     void startRotation();
+    void pictureDecoded(const QString& url, const QImage& picture, bool drawable);
+    static void limitReply(QNetworkReply* reply, qint64 bytes);
 
     QLabel* m_label = nullptr;
     QTimer* m_rotateTimer = nullptr;
@@ -50,7 +63,14 @@ private:
     QString m_product;
     QList<AdItem> m_ads;
     int m_currentIndex = 0;
+    // Pictures at the size they are drawn at; a null pixmap for one too
+    // thin or too flat to draw, which shows as text.
     QMap<QString, QPixmap> m_imageCache;
+    int m_pictureRequests = 0;
+    // Shared with the decoding threads, which post their pictures back
+    // while the banner exists.
+    struct Decoding;
+    std::shared_ptr<Decoding> m_decoding;
 };
 
 } // namespace brontel

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,34 @@ QString safeLink(const AdItem& ad);
 // Whether the ad is shown as a downloaded picture: an "image" ad with an
 // http or https picture URL.
 bool hasPicture(const AdItem& ad);
+
+// The badge of an ad's target type: colour and text.
+//     "product" -> #10B981 "品", "line" -> #8B5CF6 "线", anything else -> #64748B "AD"
+struct Badge
+{
+    QString color;
+    QString text;
+};
+Badge badge(const QString& targetType);
+
+// The size a picture of `source` pixels is drawn at: at most 36 high and 500
+// wide, never enlarged, its aspect ratio kept. Empty when the picture is too
+// thin or too flat to draw at all.
+//     100x20 -> 100x20, 1000x100 -> 360x36, 2000x40 -> 500x10, 1x1000 -> empty
+QSize drawnSize(QSize source);
+
+// Pictures larger than this are refused before they are decoded: pictures
+// that can be read straight at a smaller size (PNG in true colour, JPEG),
+// and the others, which are decoded whole first.
+constexpr qint64 kMostPicturePixels = 40 * 1000 * 1000;
+constexpr qint64 kMostWholePicturePixels = 4 * 1000 * 1000;
+constexpr int kMostPictureSide = 20000;
+// The most the banner reads of the feed and of one picture; a reply that
+// announces or sends more is stopped.
+constexpr qint64 kMostFeedBytes = 256 * 1024;
+constexpr qint64 kMostPictureBytes = 2 * 1024 * 1024;
+// The most pictures the banner downloads and keeps.
+constexpr int kMostPictures = 64;
 
 } // namespace ads
 } // namespace brontel

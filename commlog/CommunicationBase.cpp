@@ -1,5 +1,6 @@
 #include "commlog/CommunicationBase.h"
 
+#include <QFile>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStringConverter>
@@ -9,6 +10,10 @@
 
 #include <array>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace brontel {
 
@@ -118,36 +123,78 @@ int CommunicationBase::maxLogEntries() const
     return 100000;
 }
 
-bool CommunicationBase::saveLog(const QString& fileName, bool hex, bool csv)
+namespace {
+
+bool hasOtherLinks(const QString& fileName)
 {
-    QMutexLocker lock(&m_logMutex);
-    // Written aside and moved into place only when every byte got out, so a
-    // failed write reports false and leaves an earlier file untouched.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+#ifdef Q_OS_UNIX
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(fileName).constData(), &info) == 0 && info.st_nlink > 1;
+#else
+    Q_UNUSED(fileName);
+    return false;
+#endif
+}
+
+// Writes `bytes` to `fileName`. Where it can, aside and moved into place once
+// every byte got out, so a failed write leaves an earlier file untouched.
+// Where no file can be made beside it (a directory the user may not write
+// to, holding a file the user may), and for a file with other hard links
+// (replacing it would leave the other names with the old contents), the file
+// itself is written, as a plain write would.
+bool writeInPlace(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    out.setGenerateByteOrderMark(false);
-    if (csv)
-        out << "Timestamp,Direction,Data\n";
-    for (const LogEntry& entry : std::as_const(m_log)) {
-        const QString& payload = hex ? entry.hex : entry.text;
-        if (csv) {
-            QString quoted = payload;
-            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            out << '"' << entry.timeString() << "\",\"" << entry.directionTag() << "\",\"" << quoted
-                << "\"\n";
-        } else {
-            out << entry.timeString() << ' ' << entry.directionTag() << ' ' << payload << '\n';
-        }
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+bool writeFileSafely(const QString& fileName, const QByteArray& bytes)
+{
+    if (hasOtherLinks(fileName))
+        return writeInPlace(fileName, bytes);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        // No file can be made beside it; the file itself may still be writable.
+        return QFile::exists(fileName) && writeInPlace(fileName, bytes);
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+} // namespace
+
+bool CommunicationBase::saveLog(const QString& fileName, bool hex, bool csv)
+{
+    QByteArray bytes;
+    {
+        QMutexLocker lock(&m_logMutex);
+        QTextStream out(&bytes, QIODevice::WriteOnly);
+        out.setEncoding(QStringConverter::Utf8);
+        out.setGenerateByteOrderMark(false);
+        if (csv)
+            out << "Timestamp,Direction,Data\n";
+        for (const LogEntry& entry : std::as_const(m_log)) {
+            const QString& payload = hex ? entry.hex : entry.text;
+            if (csv) {
+                QString quoted = payload;
+                quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+                out << '"' << entry.timeString() << "\",\"" << entry.directionTag() << "\",\"" << quoted
+                    << "\"\n";
+            } else {
+                out << entry.timeString() << ' ' << entry.directionTag() << ' ' << payload << '\n';
+            }
+        }
+    }
+    return writeFileSafely(fileName, bytes);
 }
 
 QString CommunicationBase::decode(const QByteArray& data) const

@@ -26,6 +26,18 @@ namespace {
 
 constexpr int kMaxBatch = 200;
 
+// Of a line longer than this only this much is measured and drawn: a line
+// of megabytes would take seconds at every repaint. The entry keeps its whole
+// text for copying and export.
+constexpr qsizetype kMostDrawnChars = 2000;
+
+QString drawnText(const QString& text)
+{
+    if (text.size() <= kMostDrawnChars)
+        return text;
+    return text.left(kMostDrawnChars) + QChar(0x2026);
+}
+
 // Paints each line vertically centred in its row, whatever the padding.
 class VCenterDelegate : public QStyledItemDelegate
 {
@@ -43,12 +55,21 @@ public:
         painter->setFont(opt.font);
         painter->setPen(opt.state & QStyle::State_Selected ? opt.palette.highlightedText().color()
                                                            : opt.palette.text().color());
-        const QString text = index.data(Qt::DisplayRole).toString();
+        const QString text = drawnText(index.data(Qt::DisplayRole).toString());
         const QRect bounds = QFontMetrics(opt.font).boundingRect(text);
         const int x = opt.rect.left() + 4;
         const int y = opt.rect.top() + (opt.rect.height() - bounds.height()) / 2 - bounds.top();
         painter->drawText(QPoint(x, y), text);
         painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text = drawnText(opt.text);
+        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
     }
 };
 
@@ -221,10 +242,11 @@ void LogViewWidget::flushPendingItems()
 
     if (autoScroll && atBottom)
         scrollToBottom();
-    // The rest of a burst follows at once instead of waiting for more traffic.
+    // The rest of a burst follows at once instead of waiting for more
+    // traffic; the batching timer keeps its interval for later entries.
     if (more && !m_flushScheduled) {
         m_flushScheduled = true;
-        m_flushTimer->start(0);
+        QTimer::singleShot(0, this, &LogViewWidget::flushPendingItems);
     }
 }
 

@@ -43,6 +43,11 @@ QString build(const Request& request, Shell shell)
         if (colon <= 0)
             continue;
         const QString name = line.left(colon).trimmed();
+        // curl reads "-H @x" as a file of headers to send: such a name cannot
+        // be given to curl (nor is '@' allowed in a header name), so it is
+        // left out rather than turned into a file read.
+        if (name.startsWith(QLatin1Char('@')))
+            continue;
         const QString value = line.mid(colon + 1).trimmed();
         QString header = QStringLiteral("%1: %2").arg(name, value);
         if (posix && value.isEmpty())
@@ -72,6 +77,9 @@ QString build(const Request& request, Shell shell)
                         [&](QChar c) { return request.url.contains(c); }))
             words << QStringLiteral("-g");
     }
+    // A URL that starts with "-" would be read as an option: name it as the URL.
+    if (request.url.startsWith(QLatin1Char('-')))
+        words << QStringLiteral("--url");
     words << shellWord(request.url, shell);
     return words.join(QLatin1Char(' '));
 }

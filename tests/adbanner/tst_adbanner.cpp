@@ -15,8 +15,12 @@
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using brontel::AdBanner;
 using brontel::AdItem;
@@ -34,6 +38,32 @@ QByteArray png(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// A PNG of one colour (colour type 6: RGBA, 3: a palette), written row by
+// row by Python's zlib so that no picture of that size exists in the test.
+QByteArray bigPng(int width, int height, int colourType)
+{
+    const QString script =
+        QStringLiteral(
+            "import struct, sys, zlib\n"
+            "w, h, t = %1, %2, %3\n"
+            "def chunk(kind, data):\n"
+            "    body = kind + data\n"
+            "    return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body))\n"
+            "row = b'\\0' + (b'\\x10\\x80\\xf0\\xff' * w if t == 6 else b'\\0' * w)\n"
+            "z = zlib.compressobj(9)\n"
+            "idat = b''.join(z.compress(row) for _ in range(h)) + z.flush()\n"
+            "out = b'\\x89PNG\\r\\n\\x1a\\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, t, 0, 0, 0))\n"
+            "if t == 3: out += chunk(b'PLTE', b'\\x10\\x80\\xf0')\n"
+            "sys.stdout.buffer.write(out + chunk(b'IDAT', idat) + chunk(b'IEND', b''))\n")
+            .arg(width)
+            .arg(height)
+            .arg(colourType);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    python.waitForFinished(60000);
+    return python.readAllStandardOutput();
 }
 
 QJsonObject ad(const QString& title, const QString& link = QStringLiteral("https://x.example/"),
@@ -118,12 +148,13 @@ class TestAdBanner : public QObject
                         QStringLiteral("🚀 Halvery Pro — 专业调试工具套件"));
     }
 
-    static bool press(AdBanner* banner, Qt::MouseButton button)
+    // A click on the label as a user makes it: press and release, delivered
+    // to the label through the application, its event filters included. By
+    // default on the middle of the label, where a short ad's link text is.
+    static void click(AdBanner* banner, Qt::MouseButton button, QPoint at = QPoint())
     {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
-                          Qt::NoModifier);
-        // The banner's filter on its label, called as the label's event delivery would.
-        return static_cast<QObject*>(banner)->eventFilter(label(banner), &event);
+        QLabel* l = label(banner);
+        QTest::mouseClick(l, button, {}, at.isNull() ? l->rect().center() : at);
     }
 
 private slots:
@@ -376,18 +407,102 @@ private slots:
                                     QStringLiteral("zero")}));
     }
 
-    void pressOpensTheLinkWithAnyButton()
+    void oneOpenPerClickWhateverTheClick()
     {
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-        AdBanner* banner =
-            bannerWith(feed(QJsonArray{ad(QStringLiteral("go"), QStringLiteral("https://x.example/go"))}));
+        const auto cleanup = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        AdBanner* banner = bannerWith(
+            feed(QJsonArray{ad(QStringLiteral("a title long enough to sit under the middle of the banner"),
+                               QStringLiteral("https://x.example/go"))}));
         QVERIFY(banner);
-        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-            QVERIFY(press(banner, button));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QCOMPARE(catcher.opened.size(), 3);
-        QCOMPARE(catcher.opened.first(), QUrl(QStringLiteral("https://x.example/go")));
+        m_parent->resize(600, 40);
+        m_parent->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_parent.get()));
+        QLabel* l = label(banner);
+        int expected = 0;
+        // On the link text and beside it, with every button.
+        for (const QPoint at : {l->rect().center(), QPoint(2, l->height() / 2)}) {
+            for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+                click(banner, button, at);
+                QCOMPARE(catcher.opened.size(), ++expected);
+            }
+        }
+        // A double click (a click, then the second press delivered as a
+        // double click) opens it once.
+        click(banner, Qt::LeftButton);
+        QTest::mouseDClick(l, Qt::LeftButton, {}, l->rect().center());
+        QCOMPARE(catcher.opened.size(), ++expected);
+        QCOMPARE(catcher.opened.last(), QUrl(QStringLiteral("https://x.example/go")));
+    }
+
+    void picturesAreBoundedAndDecodedSmall_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QString>("form"); // "picture", "text" or "pending"
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("too thin to draw") << png(1, 1000) << "text" << QSize();
+        QTest::newRow("too flat to draw") << png(10000, 1) << "text" << QSize();
+        QTest::newRow("8000 x 4000") << bigPng(8000, 4000, 6) << "picture" << QSize(72, 36);
+        QTest::newRow("8000 x 4000 with a palette") << bigPng(8000, 4000, 3) << "pending" << QSize();
+        QTest::newRow("wider than any screen") << bigPng(30000, 10, 6) << "pending" << QSize();
+        QTest::newRow("not a picture") << QByteArray("<html>") << "pending" << QSize();
+    }
+
+    void picturesAreBoundedAndDecodedSmall()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QString, form);
+        QFETCH(QSize, shown);
+        LocalServer::Response served;
+        served.body = picture;
+        m_server->route("/bounded.png", served);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        AdBanner* banner = bannerWith(
+            feed(QJsonArray{ad(QStringLiteral("pic"), QStringLiteral("https://x.example/p"),
+                               QStringLiteral("image"), m_server->url(QStringLiteral("/bounded.png")))}));
+        QVERIFY(banner);
+        QTRY_VERIFY(banner->findChildren<QNetworkReply*>().isEmpty());
+        QTRY_COMPARE(AdBanner::decodesRunning(), 0);
+        QCoreApplication::processEvents();
+        const QString text = label(banner)->text();
+        if (form == QLatin1String("picture"))
+            QCOMPARE(inlinePictureSize(text), shown);
+        else if (form == QLatin1String("text"))
+            QCOMPARE(text, textForm(QStringLiteral("#10B981"), QStringLiteral("品"),
+                                    QStringLiteral("https://x.example/p"), QStringLiteral("pic")));
+        else
+            QVERIFY(text.contains(QStringLiteral("— 图片加载中...")));
+        // No full-size copy of a large picture ever existed (8000 x 4000 x 4 bytes).
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024,
+                 qPrintable(QString::number(after.ru_maxrss)));
+    }
+
+    void endlessRepliesAreStopped()
+    {
+        const QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+        LocalServer::Response endless;
+        endless.custom = LocalServer::stream(head, QByteArray(64 * 1024, 'z'), 256 * 1024 * 1024);
+        m_server->route("/endless.png", endless);
+        AdBanner* banner = bannerWith(
+            feed(QJsonArray{ad(QStringLiteral("pic"), QStringLiteral("https://x.example/p"),
+                               QStringLiteral("image"), m_server->url(QStringLiteral("/endless.png")))}));
+        QVERIFY(banner);
+        // The picture's download is stopped; the ad keeps its pending form.
+        QTRY_VERIFY(banner->findChildren<QNetworkReply*>().isEmpty());
+        QVERIFY(label(banner)->text().contains(QStringLiteral("— 图片加载中...")));
+
+        // An endless feed is stopped too, and the built-in ads rotate.
+        LocalServer::Response endlessFeed;
+        endlessFeed.custom = LocalServer::stream(
+            head + "{\"success\": true, \"ads\": [",
+            QByteArray("{\"status\": 1, \"title\": \"x\"},").repeated(1000), 256 * 1024 * 1024);
+        AdBanner* fallback = bannerWith(endlessFeed);
+        QVERIFY(fallback);
+        QCOMPARE(label(fallback)->text(), builtInFirst());
     }
 
     void hostileFeed()
@@ -417,14 +532,14 @@ private slots:
         // The link cannot leave its attribute.
         QVERIFY(label(banner)->text().contains(
             QLatin1String("href='https://x.example/a&#39; onclick=&#39;x&quot;&lt;&gt;&amp;' style=")));
-        QVERIFY(press(banner, Qt::LeftButton));
+        click(banner, Qt::LeftButton);
         QCOMPARE(catcher.opened.size(), 1);
 
         // Links of other schemes render as "#" and a press is not consumed.
         for (int i = 0; i < 3; ++i) {
             QMetaObject::invokeMethod(banner, "rotateAd");
             QVERIFY(label(banner)->text().contains(QLatin1String("<a href='#'")));
-            QVERIFY(!press(banner, Qt::LeftButton));
+            click(banner, Qt::RightButton);
         }
         QCOMPARE(catcher.opened.size(), 1);
 

@@ -8,8 +8,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <QScopeGuard>
+
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using brontel::CommunicationBase;
 using brontel::LogEntry;
@@ -289,6 +293,65 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(!written);
         QCOMPARE(readAll(path), QStringLiteral("earlier export\n"));
+    }
+
+    void saveWritesWhereAPlainWriteWould()
+    {
+        QTemporaryDir dir;
+        CommunicationBase comm;
+        comm.logSystem(QStringLiteral("new export"));
+
+        // A file with a second hard link: both names see the new contents.
+        const QString path = dir.filePath(QStringLiteral("linked.txt"));
+        const QString other = dir.filePath(QStringLiteral("other-name.txt"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export\n");
+        earlier.close();
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        struct stat before
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &before);
+        QVERIFY(comm.saveLog(path, false, false));
+        struct stat after
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &after);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(readAll(other).endsWith(QLatin1String("[SYS] new export\n")));
+
+        // A writable file in a directory where no file can be created.
+        QTemporaryDir locked;
+        const QString inLocked = locked.filePath(QStringLiteral("log.txt"));
+        QFile existing(inLocked);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("earlier export\n");
+        existing.close();
+        const auto everyone = [](QFileDevice::Permissions owner) {
+            return owner | QFileDevice::Permissions::fromInt(owner.toInt() >> 4) |
+                   QFileDevice::Permissions::fromInt(owner.toInt() >> 8) |
+                   QFileDevice::Permissions::fromInt(owner.toInt() >> 12);
+        };
+        QVERIFY(existing.setPermissions(everyone(QFileDevice::ReadOwner | QFileDevice::WriteOwner)));
+        QVERIFY(
+            QFile::setPermissions(locked.path(), everyone(QFileDevice::ReadOwner | QFileDevice::ExeOwner)));
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(locked.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+        // Root may create files anywhere: act as an ordinary user meanwhile.
+        const bool root = ::geteuid() == 0;
+        if (root)
+            QCOMPARE(::seteuid(65534), 0);
+        QFile probe(locked.filePath(QStringLiteral("probe")));
+        const bool canCreate = probe.open(QIODevice::WriteOnly);
+        const bool written = comm.saveLog(inLocked, false, false);
+        if (root)
+            QCOMPARE(::seteuid(0), 0);
+        QVERIFY(!canCreate);
+        QVERIFY(written);
+        QVERIFY(readAll(inLocked).endsWith(QLatin1String("[SYS] new export\n")));
     }
 
     void loggingFromWorkerThreads()

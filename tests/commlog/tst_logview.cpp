@@ -115,6 +115,43 @@ private slots:
         QVERIFY(lines(view).last().endsWith(QLatin1String("[SYS]  249")));
     }
 
+    void laterEntriesAreStillBatchedAfterABurst()
+    {
+        CommunicationBase comm;
+        LogViewWidget view(&comm);
+        for (int i = 0; i < 450; ++i)
+            comm.logSystem(QString::number(i));
+        QTRY_COMPARE(list(view)->count(), 450);
+        // After the burst, entries wait for the batching interval again: a
+        // few logged one after another arrive in one batch.
+        QTimer* timer = view.findChild<QTimer*>();
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), 50);
+        for (int i = 0; i < 5; ++i)
+            comm.logSystem(QStringLiteral("later %1").arg(i));
+        QTRY_COMPARE(list(view)->count(), 455);
+    }
+
+    void aHugeLineIsDrawnShortAndCopiedWhole()
+    {
+        CommunicationBase comm;
+        LogViewWidget view(&comm);
+        view.resize(600, 300);
+        view.show();
+        const QByteArray huge(2 * 1024 * 1024, 'r');
+        comm.logRx(huge);
+        QTRY_COMPARE(list(view)->count(), 1);
+        // Measured and painted from a bounded part of the line.
+        QAbstractItemDelegate* delegate = list(view)->itemDelegate();
+        QStyleOptionViewItem option;
+        option.initFrom(list(view));
+        const QSize hint = delegate->sizeHint(option, list(view)->model()->index(0, 0));
+        QVERIFY2(hint.width() < 100000, qPrintable(QString::number(hint.width())));
+        list(view)->viewport()->grab();
+        // The line itself keeps every byte, for copying and export.
+        QVERIFY(list(view)->item(0)->text().endsWith(QString::fromLatin1(huge)));
+    }
+
     void workerThreadEntriesArriveCompleteAndInOrder()
     {
         CommunicationBase comm;

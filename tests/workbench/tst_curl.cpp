@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brontel;
@@ -22,9 +23,10 @@ class TestCurl : public QObject
     std::unique_ptr<testsupport::HttpBin> m_httpbin;
 
     // Runs a command line exactly as a user pasting it into a POSIX shell.
-    static QByteArray runInShell(const QString& command)
+    static QByteArray runInShell(const QString& command, const QString& directory = QString())
     {
         QProcess shell;
+        shell.setWorkingDirectory(directory);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* proxy :
              {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
@@ -115,6 +117,39 @@ private slots:
             QCOMPARE(args.value(QLatin1String("p")).toString(), QStringLiteral("$HOME"));
             QCOMPARE(args.value(QLatin1String("b")).toString(), QStringLiteral("{x}"));
         }
+    }
+
+    void copiedCommandsNeverReadFilesOrOptions()
+    {
+        // Files curl would read if a word were taken for "-H @file" or an option.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile headers(dir.filePath(QStringLiteral("hdr: x")));
+        QVERIFY(headers.open(QIODevice::WriteOnly));
+        headers.write("X-Injected: from-a-file\n");
+        headers.close();
+        QFile config(dir.filePath(QStringLiteral("config")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("url = \"" + m_httpbin->url(QStringLiteral("/anything?injected=1")).toUtf8() + "\"\n");
+        config.close();
+
+        const auto copied = [](Workbench& wb) {
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(wb.curl, Qt::LeftButton);
+            return QGuiApplication::clipboard()->text();
+        };
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), m_httpbin->url(QStringLiteral("/anything")),
+                QStringLiteral("@hdr: x\nX-A: 1"));
+        QByteArray output = runInShell(copied(wb), dir.path());
+        const QJsonObject sent =
+            QJsonDocument::fromJson(output).object().value(QLatin1String("headers")).toObject();
+        QVERIFY2(sent.value(QLatin1String("X-A")) == QLatin1String("1"), output.constData());
+        QVERIFY(!sent.contains(QLatin1String("X-Injected")));
+
+        wb.fill(QStringLiteral("GET"), QStringLiteral("-K") + config.fileName());
+        output = runInShell(copied(wb), dir.path());
+        QVERIFY2(!output.contains("injected"), output.constData());
     }
 
     void copyResponseCopiesTheBodyView()

@@ -72,6 +72,16 @@ void addWordRows()
                                          << ""
                                          << "" << false << R"(curl -g "http://h/a?ids[]=1&m={x}")"
                                          << R"(curl "http://h/a?ids[]=1&m={x}")";
+    QTest::newRow("header name starting with @") << "GET"
+                                                 << "u"
+                                                 << "@hdr: x\nX-A: 1"
+                                                 << "" << false << R"(curl -H "X-A: 1" "u")"
+                                                 << R"(curl -H "X-A: 1" "u")";
+    QTest::newRow("URL starting with -") << "GET"
+                                         << "-K/tmp/x"
+                                         << ""
+                                         << "" << false << R"(curl --url "-K/tmp/x")"
+                                         << R"(curl --url "-K/tmp/x")";
     QTest::newRow("bang in the URL") << "GET"
                                      << "http://h/a?x=!y"
                                      << ""
