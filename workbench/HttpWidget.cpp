@@ -7,6 +7,7 @@
 #include "i18n/Retranslate.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
+#include "workbench/StatusLabel.h"
 #include "workbench/Services.h"
 
 #include <QComboBox>
@@ -96,6 +97,9 @@ void HttpWidget::setupUI()
     splitter->addWidget(buildResponsePanel());
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 4);
+    // The stretch factors share only the room beyond what each panel needs;
+    // the panels start at 3 : 4 of the whole height.
+    splitter->setSizes({3000, 4000});
     body->addWidget(splitter, 1);
     mainLayout->addLayout(body);
 
@@ -148,7 +152,7 @@ QWidget* HttpWidget::buildResponsePanel()
     layout->setSpacing(4);
 
     auto* statusRow = new QHBoxLayout;
-    m_statusLabel = new QLabel(QStringLiteral("就绪"), panel);
+    m_statusLabel = new StatusLabel(QStringLiteral("就绪"), panel);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setStyleSheet(QStringLiteral("font-size: 15px; color: #10B981; font-weight: 700;"));
     m_timeLabel = new QLabel(QString(), panel);
@@ -157,7 +161,7 @@ QWidget* HttpWidget::buildResponsePanel()
     m_sizeLabel = new QLabel(QString(), panel);
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
     m_sizeLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
-    statusRow->addWidget(m_statusLabel);
+    statusRow->addWidget(m_statusLabel, 1);
     statusRow->addWidget(m_timeLabel);
     statusRow->addWidget(m_sizeLabel);
     statusRow->addStretch(0);

@@ -69,7 +69,7 @@ QWidget* HttpWidget::buildRequestPanel()
     m_methodCombo->setStyleSheet(QStringLiteral(
         "QComboBox { font-weight: 700; font-size: 13px; color: #10B981; background: #0D1622; border: 1px "
         "solid "
-        "#1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover { border-color: #60A5FA; }QComboBox "
+        "#1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover { border-color: #60A5FA; }QComboBox "
         "QAbstractItemView { background: #0D1622; color: #F1F5F9; selection-background-color: #1E3A5F; }"));
     connect(m_methodCombo, &QComboBox::currentIndexChanged, this, [this] { onMethodChanged(); });
     row->addWidget(m_methodCombo);
@@ -148,7 +148,7 @@ void HttpWidget::onMethodChanged()
     m_methodCombo->setStyleSheet(
         QStringLiteral(
             "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; border: "
-            "1px solid #1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover { "
+            "1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover { "
             "border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; color: "
             "#F1F5F9; }")
             .arg(color));

@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(wb.method->styleSheet(),
                  QStringLiteral(
                      "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; "
-                     "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 8px; }QComboBox:hover "
+                     "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover "
                      "{ border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; "
                      "color: #F1F5F9; }")
                      .arg(color));
