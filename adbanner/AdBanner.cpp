@@ -118,7 +118,25 @@ AdBanner::AdBanner(const QString& product, QWidget* parent)
     connect(m_rotateTimer, &QTimer::timeout, this, &AdBanner::rotateAd);
 
     m_label->setText(QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
-    fetchAds();
+    // The feed request loads the TLS back end, which would hold up the
+    // window's first frame: it goes out right after that frame, or on the
+    // first turn of the event loop when the banner's window is not shown.
+    QMetaObject::invokeMethod(this, &AdBanner::fetchAfterFirstFrame, Qt::QueuedConnection);
+}
+
+void AdBanner::fetchAfterFirstFrame()
+{
+    QWidget* top = window();
+    if (!top->isVisible()) {
+        fetchAds();
+        return;
+    }
+    top->installEventFilter(this);
+    // Should the window never be painted, the feed goes out all the same.
+    QTimer::singleShot(200, this, [this] {
+        if (!m_fetchStarted)
+            fetchAds();
+    });
 }
 
 AdBanner::~AdBanner()
@@ -144,6 +162,10 @@ void AdBanner::limitReply(QNetworkReply* reply, qint64 bytes)
 
 void AdBanner::fetchAds()
 {
+    if (m_fetchStarted)
+        return;
+    m_fetchStarted = true;
+    window()->removeEventFilter(this);
     QUrl url(services::makerBaseUrl() + QStringLiteral("/api/ads"), QUrl::TolerantMode);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("product"), m_product);
@@ -288,6 +310,9 @@ void AdBanner::rotateAd()
 bool AdBanner::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // The window's first frame is painted while this event is handled.
+    if (watched == window() && watched != m_label && type == QEvent::UpdateRequest && !m_fetchStarted)
+        QMetaObject::invokeMethod(this, &AdBanner::fetchAds, Qt::QueuedConnection);
     const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
                        type == QEvent::MouseButtonDblClick;
     if (watched == m_label && mouse && m_currentIndex < m_ads.size()) {

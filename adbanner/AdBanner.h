@@ -50,6 +50,7 @@ private slots:
 
 private:
     void fetchAds();
+    void fetchAfterFirstFrame();
     void loadDefaultAds();
     void showAd(const AdItem& ad);
     void requestImage(const AdItem& ad);
@@ -67,6 +68,7 @@ private:
     // thin or too flat to draw, which shows as text.
     QMap<QString, QPixmap> m_imageCache;
     int m_pictureRequests = 0;
+    bool m_fetchStarted = false;
     // Shared with the decoding threads, which post their pictures back
     // while the banner exists.
     struct Decoding;

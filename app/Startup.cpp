@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/DiagnosticLog.h"
+#include "app/Version.h"
 #include "workbench/HttpWidget.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ int runApplication(int& argc, char** argv)
     // Opened before the name is set, so the directory follows the executable's name.
     DiagnosticLog::instance().openLog(QStringLiteral("Brontel"));
     QApplication::setApplicationName(QStringLiteral("Brontel"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QStringLiteral(BRONTEL_VERSION));
 
     QFile theme(kBuiltInTheme);
     installTheme(theme);

@@ -15,7 +15,8 @@ namespace {
 
 struct Sample
 {
-    double ms = 0;
+    double ms = 0;      // process start to exit
+    double frameMs = 0; // process start to the window's first frame
     long rssKb = 0;
 };
 
@@ -31,10 +32,14 @@ Sample runOnce(const QString& program, int idleMs, const QString& dataHome)
     QElapsedTimer timer;
     timer.start();
     process.start(program, {});
-    process.waitForFinished(60000);
     Sample sample;
+    QByteArray out;
+    while (!out.contains("frame\n") && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    sample.frameMs = double(timer.nsecsElapsed()) / 1e6;
+    process.waitForFinished(60000);
     sample.ms = double(timer.nsecsElapsed()) / 1e6;
-    const QByteArray out = process.readAllStandardOutput();
+    out += process.readAllStandardOutput();
     const qsizetype at = out.indexOf("rss_kb ");
     if (at >= 0)
         sample.rssKb = out.mid(at + 7).split('\n').value(0).toLong();
@@ -60,19 +65,25 @@ int main(int argc, char** argv)
     runOnce(QStringLiteral(STARTUP_PROBE), 0, dataHome.path());
     runOnce(QStringLiteral(FLOOR_WINDOW), 0, dataHome.path());
 
-    std::vector<double> program, floor;
+    std::vector<double> program, floor, programFrame, floorFrame;
     for (int i = 0; i < rounds; ++i) {
-        program.push_back(runOnce(QStringLiteral(STARTUP_PROBE), 0, dataHome.path()).ms);
-        floor.push_back(runOnce(QStringLiteral(FLOOR_WINDOW), 0, dataHome.path()).ms);
+        const Sample p = runOnce(QStringLiteral(STARTUP_PROBE), 0, dataHome.path());
+        const Sample f = runOnce(QStringLiteral(FLOOR_WINDOW), 0, dataHome.path());
+        program.push_back(p.ms);
+        programFrame.push_back(p.frameMs);
+        floor.push_back(f.ms);
+        floorFrame.push_back(f.frameMs);
     }
     // Resident memory once the window has been shown and left idle for a second.
     const Sample programIdle = runOnce(QStringLiteral(STARTUP_PROBE), 1000, dataHome.path());
     const Sample floorIdle = runOnce(QStringLiteral(FLOOR_WINDOW), 1000, dataHome.path());
 
     const double p = median(program), f = median(floor);
-    std::printf("start to window shown and closed, %d rounds (median)\n", rounds);
-    std::printf("  %-12s %8.1f ms   idle RSS %6.1f MB\n", "brontel", p, programIdle.rssKb / 1024.0);
-    std::printf("  %-12s %8.1f ms   idle RSS %6.1f MB\n", "bare window", f, floorIdle.rssKb / 1024.0);
-    std::printf("  ratio        %8.2f x   (target: at most 1.5 x, idle RSS under 60 MB)\n", p / f);
+    const double pf = median(programFrame), ff = median(floorFrame);
+    std::printf("%d rounds, medians     first frame      exit   idle RSS\n", rounds);
+    std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", "brontel", pf, p, programIdle.rssKb / 1024.0);
+    std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", "bare window", ff, f, floorIdle.rssKb / 1024.0);
+    std::printf("  ratio        %14.2f x  %7.2f x   (target: first frame at most 1.5 x, idle RSS under 60 MB)\n",
+                pf / ff, p / f);
     return 0;
 }

@@ -1,5 +1,7 @@
 // The smallest Qt Widgets program that shows a window: the start-up floor.
 // Closes itself once the event loop runs and prints its resident memory.
+#include "FirstFrame.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -10,6 +12,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    FirstFrame firstFrame;
     QWidget window;
     window.resize(1160, 800);
     window.show();

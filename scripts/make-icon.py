@@ -2,6 +2,7 @@
 """Draws the window icon: a 64 x 64, 32-bit image, PNG-encoded inside an ICO file.
 
 Usage: scripts/make-icon.py resources/icon/Http.ico
+       scripts/make-icon.py --png SIZE out.png     (the same picture at SIZE x SIZE, for the icon theme)
 The picture is a dark rounded tile with two arrows, out (cyan) and back (amber).
 """
 import struct
@@ -46,15 +47,16 @@ def shade(x, y):
     return tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
 
 
-def render():
+def render(size=SIZE):
+    scale = SIZE / size  # the picture is drawn on a 64-unit grid
     rows = []
-    for py in range(SIZE):
+    for py in range(size):
         row = bytearray([0])  # PNG filter type: none
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0, 0, 0, 0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    r, g, b, a = shade(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
+                    r, g, b, a = shade((px + (sx + 0.5) / SAMPLES) * scale, (py + (sy + 0.5) / SAMPLES) * scale)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -70,12 +72,12 @@ def render():
     return b"".join(rows)
 
 
-def png(raw):
+def png(raw, size=SIZE):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
 
@@ -87,5 +89,10 @@ def ico(image):
 
 
 if __name__ == "__main__":
-    with open(sys.argv[1], "wb") as out:
-        out.write(ico(png(render())))
+    if sys.argv[1] == "--png":
+        size = int(sys.argv[2])
+        with open(sys.argv[3], "wb") as out:
+            out.write(png(render(size), size))
+    else:
+        with open(sys.argv[1], "wb") as out:
+            out.write(ico(png(render())))

@@ -1,6 +1,7 @@
 #include "workbench/HttpWidget.h"
 
 #include "adbanner/AdBanner.h"
+#include "app/Version.h"
 #include "commlog/CommunicationBase.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelector.h"
@@ -66,7 +67,7 @@ void HttpWidget::setupUI()
     auto* title = new QLabel(QStringLiteral("HTTP调试助手"));
     title->setObjectName(QStringLiteral("headerTitle"));
     headerLayout->addWidget(title);
-    auto* version = new QLabel(QStringLiteral("v1.0"));
+    auto* version = new QLabel(QStringLiteral("v" BRONTEL_VERSION_SHORT));
     version->setObjectName(QStringLiteral("headerVersion"));
     headerLayout->addWidget(version);
     headerLayout->addStretch(1);

@@ -1,5 +1,6 @@
 // The program's real start-up, with its window closed as soon as the event
 // loop runs: lets tests and benchmarks run the whole sequence unattended.
+#include "FirstFrame.h"
 #include "app/Startup.h"
 #include "workbench/Services.h"
 
@@ -30,6 +31,7 @@ void closeWhenShown()
     // the timer fires once the event loop runs, after the window was shown.
     // The ad feed goes to a closed loopback port instead of the maker's service.
     brontel::services::setMakerBaseUrl(QStringLiteral("https://127.0.0.1:1"));
+    new FirstFrame; // lives as long as the process
     const int idleMs = qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS");
     QTimer::singleShot(idleMs, [] {
         std::printf("rss_kb %ld\n", residentKb());

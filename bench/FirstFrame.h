@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <cstdio>
+
+// Prints "frame" on standard output once the first top-level window has
+// painted its first frame: the window's first update request is handled
+// (every widget painted and the frame handed to the platform), then the line
+// is written. bench_startup times process start to that line.
+class FirstFrame : public QObject
+{
+public:
+    FirstFrame() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::UpdateRequest || !widget || !widget->isWindow())
+            return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        QCoreApplication::sendEvent(watched, event);
+        std::printf("frame\n");
+        std::fflush(stdout);
+        return true;
+    }
+};
