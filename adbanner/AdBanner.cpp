@@ -1,6 +1,6 @@
 #include "adbanner/AdBanner.h"
 
-#include "workbench/Services.h"
+#include "common/Services.h"
 
 #include <QBuffer>
 #include <QDesktopServices>

@@ -3,13 +3,13 @@
 #include "adbanner/AdBanner.h"
 #include "app/Version.h"
 #include "commlog/CommunicationBase.h"
+#include "common/Services.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelector.h"
 #include "i18n/Retranslate.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
 #include "workbench/StatusLabel.h"
-#include "workbench/Services.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

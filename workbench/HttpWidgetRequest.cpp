@@ -2,11 +2,11 @@
 // response display and the clipboard actions.
 #include "workbench/HttpWidget.h"
 
+#include "common/Services.h"
 #include "workbench/CurlCommand.h"
 #include "workbench/QueryText.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
-#include "workbench/Services.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -69,7 +69,8 @@ QWidget* HttpWidget::buildRequestPanel()
     m_methodCombo->setStyleSheet(QStringLiteral(
         "QComboBox { font-weight: 700; font-size: 13px; color: #10B981; background: #0D1622; border: 1px "
         "solid "
-        "#1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover { border-color: #60A5FA; }QComboBox "
+        "#1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover { border-color: #60A5FA; "
+        "}QComboBox "
         "QAbstractItemView { background: #0D1622; color: #F1F5F9; selection-background-color: #1E3A5F; }"));
     connect(m_methodCombo, &QComboBox::currentIndexChanged, this, [this] { onMethodChanged(); });
     row->addWidget(m_methodCombo);
@@ -442,18 +443,18 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     const bool current = reply == m_currentReply;
     const bool overLimit = current && m_bodyOverLimit;
     const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError && !overLimit;
-    QList<QByteArray> data;
+    QList<QByteArray> body;
     if (current) {
         m_currentReply = nullptr;
         if (!cancelled)
-            data = std::move(m_receivedBody);
+            body = std::move(m_receivedBody);
         m_receivedBody = QList<QByteArray>();
         m_bodyOverLimit = false;
     }
     if (!cancelled && !overLimit && reply->isOpen())
-        data.append(reply->readAll());
+        body.append(reply->readAll());
     qint64 size = 0;
-    for (const QByteArray& piece : std::as_const(data))
+    for (const QByteArray& piece : std::as_const(body))
         size += piece.size();
 
     const qint64 ms = m_elapsed.elapsed();
@@ -476,7 +477,7 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     m_headersView->show(response::headerText(reply->rawHeaderPairs()).toUtf8());
 
     m_sizeLabel->setText(response::sizeText(size));
-    m_bodyView->show(data);
+    m_bodyView->show(body);
 
     HistoryEntry entry;
     entry.method = m_methodCombo->currentText();

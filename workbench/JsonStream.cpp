@@ -453,7 +453,7 @@ private:
             if (full())
                 return true;
             append(indent);
-            append("\"" + escapedKey(members.at(i).key) + "\": ");
+            append(QByteArray("\"" + escapedKey(members.at(i).key) + "\": "));
             if (!value(members.at(i).value, depth + 1))
                 return false;
             if (full())
@@ -466,7 +466,7 @@ private:
 
     void close(char bracket, int depth)
     {
-        append(QByteArray(4 * depth, ' ') + bracket);
+        append(QByteArray(QByteArray(4 * depth, ' ') + bracket));
         if (depth == 0)
             append("\n");
     }

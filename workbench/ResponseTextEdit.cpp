@@ -64,9 +64,9 @@ QString ResponseTextEdit::shownText(qsizetype from, qsizetype to) const
 QMimeData* ResponseTextEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
-    data->setText(shownText(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(shownText(cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
 }
 
 } // namespace brontel

@@ -3,7 +3,7 @@
 #include "LocalServer.h"
 #include "UrlCatcher.h"
 #include "adbanner/AdBanner.h"
-#include "workbench/Services.h"
+#include "common/Services.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -245,11 +245,11 @@ private slots:
         AdBanner* banner = bannerWith(answer(status, body));
         QVERIFY(banner);
         QCOMPARE(label(banner)->text(), builtInFirst());
-        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QCOMPARE(label(banner)->text(), textForm(QStringLiteral("#64748B"), QStringLiteral("AD"),
                                                  m_server->url(QStringLiteral("/docs/quorvik")),
                                                  QStringLiteral("📖 在线文档 — 查看完整使用指南")));
-        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QVERIFY(label(banner)->text().contains(QStringLiteral("⭐ 更多工具 — 探索 Quorvik 全系产品")));
     }
 
@@ -381,14 +381,14 @@ private slots:
         QTest::qWait(200);
         // The picture arrived while the text ad is on show: the label keeps it.
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
-        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QCOMPARE(inlinePictureSize(label(banner)->text()), QSize(50, 10));
-        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QVERIFY(label(banner)->text().contains(QLatin1String("href='https://x.example/2'")));
-        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         // A failed download leaves the pending form.
         QVERIFY(label(banner)->text().contains(QStringLiteral("— 图片加载中...")));
-        QMetaObject::invokeMethod(banner, "rotateAd");
+        QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
     }
 
@@ -401,7 +401,7 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             const QString text = label(banner)->text();
             seen << text.mid(text.lastIndexOf(QLatin1String("'>")) + 2).section(QLatin1Char('<'), 0, 0);
-            QMetaObject::invokeMethod(banner, "rotateAd");
+            QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         }
         QCOMPARE(seen, (QStringList{QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
                                     QStringLiteral("zero")}));
@@ -537,7 +537,7 @@ private slots:
 
         // Links of other schemes render as "#" and a press is not consumed.
         for (int i = 0; i < 3; ++i) {
-            QMetaObject::invokeMethod(banner, "rotateAd");
+            QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
             QVERIFY(label(banner)->text().contains(QLatin1String("<a href='#'")));
             click(banner, Qt::RightButton);
         }
@@ -545,7 +545,7 @@ private slots:
 
         // Pictures of other schemes are never fetched: the ads show as text.
         for (const char* title : {">file picture</a>", ">data picture</a>"}) {
-            QMetaObject::invokeMethod(banner, "rotateAd");
+            QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
             QVERIFY2(label(banner)->text().contains(QLatin1String(title)), qPrintable(label(banner)->text()));
             QVERIFY(!label(banner)->text().contains(QLatin1String("图片加载中")));
         }

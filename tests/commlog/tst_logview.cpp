@@ -47,7 +47,7 @@ class TestLogView : public QObject
             if (suggested)
                 *suggested = name->text();
             name->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
         });
     }
 
@@ -320,7 +320,7 @@ private slots:
                     }
                 }
             });
-            QMetaObject::invokeMethod(&view, "handleContextMenu", Q_ARG(QPoint, onItem));
+            QVERIFY(QMetaObject::invokeMethod(&view, "handleContextMenu", Q_ARG(QPoint, onItem)));
         };
 
         chooseFromMenu(QStringLiteral("复制"));
@@ -337,7 +337,7 @@ private slots:
                 menu->close();
             },
             300);
-        QMetaObject::invokeMethod(&view, "handleContextMenu", Q_ARG(QPoint, QPoint(10, 280)));
+        QVERIFY(QMetaObject::invokeMethod(&view, "handleContextMenu", Q_ARG(QPoint, QPoint(10, 280))));
         QTest::qWait(400);
         QVERIFY(!shown);
     }

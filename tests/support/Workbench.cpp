@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "workbench/Services.h"
+#include "common/Services.h"
 
 namespace testsupport {
 

@@ -100,7 +100,8 @@ private slots:
         QTest::newRow("one character over") << line + QLatin1Char('y') << 1000;
         QTest::newRow("a megabyte on one line") << QString(QLatin1Char('q')).repeated(1 << 20) << 65536;
         QTest::newRow("long and short lines")
-            << (QString(QLatin1Char('a')).repeated(3000) + QStringLiteral("\nshort\r\n")).repeated(40) << 999;
+            << QString(QString(QLatin1Char('a')).repeated(3000) + QStringLiteral("\nshort\r\n")).repeated(40)
+            << 999;
         QTest::newRow("surrogate pairs") << QStringLiteral("😀b").repeated(5000) << 333;
         QTest::newRow("surrogate pair at the edge")
             << QString(QLatin1Char('x')).repeated(kLongestLine - 1) + QStringLiteral("😀😀") << 10000;

@@ -36,7 +36,7 @@ class TestHistory : public QObject
     static void openMenuFor(Workbench& wb, int row)
     {
         wb.history->setCurrentRow(row);
-        QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10)));
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10))));
     }
 
     // Picks the menu entry with that text the way a user does: select it, press Return.
@@ -260,7 +260,7 @@ private slots:
                 menu->close();
             },
             300);
-        QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10)));
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10))));
         QTest::qWait(400);
         QVERIFY(!menuShown);
     }
@@ -269,16 +269,16 @@ private slots:
     {
         Workbench wb;
         for (int n = 1; n <= 4; ++n)
-            sendTo(wb, n);                                                 // 4, 3, 2, 1
-        QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 2)); // pins 2
-        QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 3)); // pins 1
+            sendTo(wb, n);                                                          // 4, 3, 2, 1
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 2))); // pins 2
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 3))); // pins 1
         wb.find<QPushButton>("clearHistoryButton")->click();
         QCOMPARE(texts(wb),
                  (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("[200] GET ") + url(1)}));
         // Unpinning the first moves it below the other pinned one: unpin the first twice.
-        QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0));
-        QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0));
-        QMetaObject::invokeMethod(&wb.widget, "clearHistory");
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0)));
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0)));
+        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "clearHistory"));
         QCOMPARE(wb.history->count(), 0);
     }
 };

@@ -86,7 +86,7 @@ private slots:
         m_server.route("/to-ftp", redirectTo("ftp://127.0.0.1:1/x"));
         LocalServer::Response nested;
         const QByteArray chain = QByteArray(1000, '[') + QByteArray(1000, ']');
-        nested.body = "[" + (chain + ",").repeated(90) + "1]";
+        nested.body = "[" + QByteArray(chain + ",").repeated(90) + "1]";
         m_server.route("/nested", nested);
         m_server.route("/endless", custom(LocalServer::stream("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
                                                               QByteArray("endless\n").repeated(8192),

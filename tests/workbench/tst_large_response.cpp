@@ -254,7 +254,7 @@ private slots:
         // Indented, this nesting is far longer than the view holds: its top
         // is shown, the copy gives the body as it came.
         const QByteArray chain = QByteArray(1000, '[') + QByteArray(1000, ']');
-        const QByteArray deep = "[" + (chain + ",").repeated(5) + "1]";
+        const QByteArray deep = "[" + QByteArray(chain + ",").repeated(5) + "1]";
         const QString indentedDeep = asShown(deep);
         QVERIFY(indentedDeep.size() > brontel::ResponseBodyView::kShownLimit);
         QTest::newRow("nesting that indents beyond the cap")

@@ -133,7 +133,7 @@ private slots:
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(name);
             name->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
         });
         qobject_cast<QPushButton*>(wb.params->cellWidget(0, 1))->click();
         QCOMPARE(wb.query->toPlainText(), QStringLiteral("upload=") + path);

@@ -34,7 +34,8 @@ QString describe(const QWidget* w, const QString& text)
 bool insideScrolledArea(const QWidget* w)
 {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+            area && area->viewport() == p)
             return true;
     }
     return false;
@@ -110,14 +111,16 @@ QStringList problemsOf(QWidget* window)
         if (insideScrolledArea(w) || qobject_cast<QAbstractScrollArea*>(parent))
             continue;
         if (!parent->rect().contains(w->geometry()))
-            problems << describe(w, QString()) + QStringLiteral(" is cut by its parent %1").arg(parent->objectName());
+            problems << describe(w, QString()) +
+                            QStringLiteral(" is cut by its parent %1").arg(parent->objectName());
         for (QObject* o : parent->children()) {
             auto* sibling = qobject_cast<QWidget*>(o);
             if (!sibling || sibling == w || !sibling->isVisibleTo(window) || sibling->isWindow() ||
                 qobject_cast<QSplitterHandle*>(sibling) || qobject_cast<QSplitterHandle*>(w))
                 continue;
             if (sibling < w && sibling->geometry().intersects(w->geometry()))
-                problems << describe(w, QString()) + QStringLiteral(" overlaps ") + describe(sibling, QString());
+                problems << describe(w, QString()) + QStringLiteral(" overlaps ") +
+                                describe(sibling, QString());
         }
     }
     return problems;
@@ -191,7 +194,8 @@ private slots:
         QVERIFY(wb.isBusy());
         look(QStringLiteral("busy"));
         wb.send->click();
-        wb.url->setText(m_server.url(QStringLiteral("/missing/") + QStringLiteral("long-path-segment/").repeated(20)));
+        wb.url->setText(
+            m_server.url(QStringLiteral("/missing/") + QStringLiteral("long-path-segment/").repeated(20)));
         QVERIFY(wb.sendAndWait());
         QVERIFY(wb.status->text().startsWith(QLatin1String("404")));
         look(QStringLiteral("after a 404"));

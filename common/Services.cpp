@@ -1,4 +1,4 @@
-#include "workbench/Services.h"
+#include "common/Services.h"
 
 namespace brontel::services {
 

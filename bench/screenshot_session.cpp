@@ -9,7 +9,7 @@
 #include "app/Startup.h"
 #include "commlog/CommunicationBase.h"
 #include "commlog/LogViewWidget.h"
-#include "workbench/Services.h"
+#include "common/Services.h"
 
 #include <QApplication>
 #include <QBuffer>
