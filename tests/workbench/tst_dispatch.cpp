@@ -309,7 +309,10 @@ private slots:
         wb.url->setText(m_httpbin->url(QStringLiteral("/anything?q=")) +
                         QString(100 * 1024, QLatin1Char('a')));
         QVERIFY(wb.sendAndWait(30000));
-        QVERIFY(!wb.status->text().isEmpty());
+        // A finished status: a code, then OK or the network layer's message.
+        const QString status = wb.status->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3} \\S")).match(status).hasMatch(),
+                 qPrintable(status.left(200)));
         QCOMPARE(wb.history->count(), 1);
     }
 

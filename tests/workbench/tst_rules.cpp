@@ -216,9 +216,9 @@ private slots:
         QFETCH(int, idx);
         QFETCH(QStringList, after);
         QList<HistoryEntry> list;
-        for (const QString& spec : before) {
+        for (const QString& row : before) {
             HistoryEntry e =
-                entry(QString(spec).remove(QLatin1Char('*')), 200, spec.endsWith(QLatin1Char('*')));
+                entry(QString(row).remove(QLatin1Char('*')), 200, row.endsWith(QLatin1Char('*')));
             list.append(e);
         }
         history::togglePin(list, idx);
