@@ -14,7 +14,10 @@
 class FirstFrame : public QObject
 {
 public:
-    FirstFrame() { QCoreApplication::instance()->installEventFilter(this); }
+    explicit FirstFrame(QObject* parent = nullptr) : QObject(parent)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

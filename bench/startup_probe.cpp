@@ -31,7 +31,7 @@ void closeWhenShown()
     // the timer fires once the event loop runs, after the window was shown.
     // The ad feed goes to a closed loopback port instead of the maker's service.
     brontel::services::setMakerBaseUrl(QStringLiteral("https://127.0.0.1:1"));
-    new FirstFrame; // lives as long as the process
+    new FirstFrame(QCoreApplication::instance());
     const int idleMs = qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS");
     QTimer::singleShot(idleMs, [] {
         std::printf("rss_kb %ld\n", residentKb());
