@@ -45,4 +45,13 @@ QString LogEntry::directionTag() const
     }
 }
 
+QString LogEntry::viewLine(bool showTime, bool inHex) const
+{
+    QString line;
+    if (showTime)
+        line = timeString() + QStringLiteral("  ");
+    line += directionTag() + QStringLiteral("  ") + (inHex ? hex : text);
+    return line;
+}
+
 } // namespace brontel

@@ -23,6 +23,10 @@ struct LogEntry
 
     QString timeString() const;   // "HH:mm:ss.zzz"
     QString directionTag() const; // "[TX]", "[RX]", "[SYS]", or empty
+    // The line the log view shows: time (when shown), tag and payload, each
+    // followed by two spaces but the last.
+    //     "10:00:00.000  [RX]  hello", without the time "[RX]  68 65 6C 6C 6F" in hex
+    QString viewLine(bool showTime, bool inHex) const;
 };
 
 } // namespace brontel

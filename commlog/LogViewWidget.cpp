@@ -227,11 +227,7 @@ void LogViewWidget::flushPendingItems()
     const qsizetype count = std::min<qsizetype>(m_pending.size(), kMaxBatch);
     for (qsizetype i = 0; i < count; ++i) {
         const LogEntry& entry = m_pending.at(i);
-        QString line;
-        if (showTime)
-            line = entry.timeString() + QStringLiteral("  ");
-        line += entry.directionTag() + QStringLiteral("  ") + (hex ? entry.hex : entry.text);
-        auto* item = new QListWidgetItem(line);
+        auto* item = new QListWidgetItem(entry.viewLine(showTime, hex));
         item->setForeground(QBrush(colorForDirection(entry.direction)));
         m_list->addItem(item);
     }

@@ -1,5 +1,7 @@
 #include "workbench/CurlCommand.h"
 
+#include "workbench/RequestRules.h"
+
 #include <QStringList>
 
 namespace brontel::curl {
@@ -37,18 +39,13 @@ QString build(const Request& request, Shell shell)
     if (request.method != QLatin1String("GET"))
         words << QStringLiteral("-X") << request.method;
 
-    const QStringList lines = request.headers.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        const QString name = line.left(colon).trimmed();
+    const QList<QPair<QString, QString>> headers = dispatch::headerLines(request.headers);
+    for (const auto& [name, value] : headers) {
         // curl reads "-H @x" as a file of headers to send: such a name cannot
         // be given to curl (nor is '@' allowed in a header name), so it is
         // left out rather than turned into a file read.
         if (name.startsWith(QLatin1Char('@')))
             continue;
-        const QString value = line.mid(colon + 1).trimmed();
         QString header = QStringLiteral("%1: %2").arg(name, value);
         if (posix && value.isEmpty())
             header = name + QLatin1Char(';');

@@ -5,6 +5,7 @@
 #include "common/Services.h"
 #include "workbench/CurlCommand.h"
 #include "workbench/QueryText.h"
+#include "workbench/RequestRules.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
 
@@ -43,12 +44,6 @@ const QString kSendIdle = QStringLiteral(
 const QString kSendBusy = QStringLiteral(
     "QPushButton { background: #EF4444; color: white; font-weight: 700; font-size: 13px; border: none; "
     "border-radius: 4px; } QPushButton:hover { background: #F87171; }");
-
-bool isMethodWithoutBody(const QString& method)
-{
-    return method == QLatin1String("GET") || method == QLatin1String("HEAD") ||
-           method == QLatin1String("DELETE") || method == QLatin1String("OPTIONS");
-}
 
 } // namespace
 
@@ -136,16 +131,7 @@ QWidget* HttpWidget::buildRequestPanel()
 void HttpWidget::onMethodChanged()
 {
     const QString method = m_methodCombo->currentText();
-    QString color;
-    if (method == QLatin1String("GET") || method == QLatin1String("HEAD") ||
-        method == QLatin1String("OPTIONS"))
-        color = QStringLiteral("#10B981");
-    else if (method == QLatin1String("POST"))
-        color = QStringLiteral("#60A5FA");
-    else if (method == QLatin1String("PUT") || method == QLatin1String("PATCH"))
-        color = QStringLiteral("#F59E0B");
-    else
-        color = QStringLiteral("#EF4444");
+    const QString color = dispatch::methodColor(method);
     m_methodCombo->setStyleSheet(
         QStringLiteral(
             "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; border: "
@@ -154,7 +140,7 @@ void HttpWidget::onMethodChanged()
             "#F1F5F9; }")
             .arg(color));
 
-    const bool withoutBody = isMethodWithoutBody(method);
+    const bool withoutBody = dispatch::hasNoBody(method);
     m_bodyEdit->setEnabled(!withoutBody);
     m_bodyEdit->setPlaceholderText(withoutBody ? QStringLiteral("此方法不支持 Body") : kBodyPlaceholder);
 }
@@ -301,10 +287,7 @@ void HttpWidget::syncParamsToEdit()
 
 QString HttpWidget::applyVariables(const QString& text) const
 {
-    QString result = text;
-    result.replace(QStringLiteral("{{host}}"), services::echoHost());
-    result.replace(QStringLiteral("{{port}}"), QStringLiteral("80"));
-    return result;
+    return dispatch::applyVariables(text, services::echoHost());
 }
 
 void HttpWidget::setSendButtonBusy(bool busy)
@@ -329,28 +312,22 @@ void HttpWidget::sendRequest()
         return;
 
     const QString method = m_methodCombo->currentText();
-    const bool withoutBody = isMethodWithoutBody(method);
+    const bool withoutBody = dispatch::hasNoBody(method);
     m_bodyEdit->setEnabled(!withoutBody);
 
     QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
     request.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
-    const QStringList lines = m_headersEdit->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        request.setRawHeader(line.left(colon).trimmed().toUtf8(), line.mid(colon + 1).trimmed().toUtf8());
-    }
+    const QList<QPair<QString, QString>> headers = dispatch::headerLines(m_headersEdit->toPlainText());
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name.toUtf8(), value.toUtf8());
 
     QByteArray body;
     if (!withoutBody)
         body = applyVariables(m_bodyEdit->toPlainText()).toUtf8();
 
     const QString queryText = m_paramsEdit->toPlainText().trimmed();
-    if (!queryText.isEmpty()) {
-        url += (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + queryText;
-        request.setUrl(QUrl(url, QUrl::TolerantMode));
-    }
+    if (!queryText.isEmpty())
+        request.setUrl(QUrl(dispatch::withQuery(url, queryText), QUrl::TolerantMode));
 
     if (m_sslCheck->isChecked()) {
         QSslConfiguration ssl = request.sslConfiguration();

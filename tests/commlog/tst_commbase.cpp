@@ -295,6 +295,30 @@ private slots:
         QCOMPARE(readAll(path), QStringLiteral("earlier export\n"));
     }
 
+    void viewLines_data()
+    {
+        QTest::addColumn<bool>("showTime");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("time and text") << true << false << "10:00:00.250  [RX]  hi";
+        QTest::newRow("text only") << false << false << "[RX]  hi";
+        QTest::newRow("time and hex") << true << true << "10:00:00.250  [RX]  68 69";
+        QTest::newRow("hex only") << false << true << "[RX]  68 69";
+    }
+
+    void viewLines()
+    {
+        QFETCH(bool, showTime);
+        QFETCH(bool, hex);
+        QFETCH(QString, line);
+        brontel::LogEntry entry;
+        entry.timestamp = QDateTime(QDate(2026, 12, 15), QTime(10, 0, 0, 250));
+        entry.direction = 1; // received
+        entry.text = QStringLiteral("hi");
+        entry.hex = QStringLiteral("68 69");
+        QCOMPARE(entry.viewLine(showTime, hex), line);
+    }
+
     void saveWritesWhereAPlainWriteWould()
     {
         QTemporaryDir dir;

@@ -1,0 +1,119 @@
+// The rules of a request as the editors describe it: which methods carry a
+// body, the method colour, header lines, the query text and the variables.
+#include "workbench/RequestRules.h"
+
+#include <QTest>
+
+using namespace brontel::dispatch;
+
+using Headers = QList<QPair<QString, QString>>;
+
+namespace {
+Headers headers(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    Headers list;
+    for (const auto& [name, value] : pairs)
+        list.append({QString::fromUtf8(name), QString::fromUtf8(value)});
+    return list;
+}
+} // namespace
+
+class TestRequestRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void methods_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("noBody");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("GET") << "GET" << true << "#10B981";
+        QTest::newRow("HEAD") << "HEAD" << true << "#10B981";
+        QTest::newRow("OPTIONS") << "OPTIONS" << true << "#10B981";
+        QTest::newRow("DELETE") << "DELETE" << true << "#EF4444";
+        QTest::newRow("POST") << "POST" << false << "#60A5FA";
+        QTest::newRow("PUT") << "PUT" << false << "#F59E0B";
+        QTest::newRow("PATCH") << "PATCH" << false << "#F59E0B";
+        QTest::newRow("lower case get") << "get" << false << "#EF4444";
+    }
+
+    void methods()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, noBody);
+        QFETCH(QString, color);
+        QCOMPARE(hasNoBody(method), noBody);
+        QCOMPARE(methodColor(method), color);
+    }
+
+    void headerLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Headers>("expected");
+        QTest::newRow("two lines") << "A: 1\nB: 2" << headers({{"A", "1"}, {"B", "2"}});
+        QTest::newRow("blanks trimmed") << "  A  :  x y  " << headers({{"A", "x y"}});
+        QTest::newRow("second colon kept") << "Host: h:80" << headers({{"Host", "h:80"}});
+        QTest::newRow("no colon, leading colon, empty lines") << "none\n:x\n\n\nC:" << headers({{"C", ""}});
+        QTest::newRow("same name twice") << "X: 1\nX: 2" << headers({{"X", "1"}, {"X", "2"}});
+        QTest::newRow("empty") << "" << Headers();
+    }
+
+    void headerLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(Headers, expected);
+        QCOMPARE(brontel::dispatch::headerLines(text), expected);
+    }
+
+    void query_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("first parameter") << "http://h/get"
+                                         << "a=1&b=2"
+                                         << "http://h/get?a=1&b=2";
+        QTest::newRow("after an existing query") << "http://h/get?x=0"
+                                                 << "a=1"
+                                                 << "http://h/get?x=0&a=1";
+        QTest::newRow("question mark anywhere") << "http://h/a?#f"
+                                                << "a=1"
+                                                << "http://h/a?#f&a=1";
+        QTest::newRow("no query") << "http://h/get"
+                                  << ""
+                                  << "http://h/get";
+    }
+
+    void query()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, query);
+        QFETCH(QString, result);
+        QCOMPARE(withQuery(url, query), result);
+    }
+
+    void variables_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("both") << "http://{{host}}:{{port}}/"
+                              << "http://echo:80/";
+        QTest::newRow("repeated") << "{{host}}{{host}}"
+                                  << "echoecho";
+        QTest::newRow("capitals untouched") << "{{HOST}} {{Port}}"
+                                            << "{{HOST}} {{Port}}";
+        QTest::newRow("other names untouched") << "{{token}}"
+                                               << "{{token}}";
+    }
+
+    void variables()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QCOMPARE(applyVariables(text, QStringLiteral("echo")), result);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestRequestRules)
+#include "tst_request_rules.moc"
