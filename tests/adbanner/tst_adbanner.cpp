@@ -378,7 +378,10 @@ private slots:
         QTRY_COMPARE(std::count_if(m_server->requests.cbegin(), m_server->requests.cend(),
                                    [](const LocalServer::Request& r) { return r.path == "/shared.png"; }),
                      2);
-        QTest::qWait(200);
+        // Both downloads finished and their pictures decoded.
+        QTRY_VERIFY(banner->findChildren<QNetworkReply*>().isEmpty());
+        QTRY_COMPARE(AdBanner::decodesRunning(), 0);
+        QCoreApplication::processEvents();
         // The picture arrived while the text ad is on show: the label keeps it.
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
         QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));

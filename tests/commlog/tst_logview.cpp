@@ -331,14 +331,14 @@ private slots:
 
         // Empty space below the last line: no menu.
         bool shown = false;
-        testsupport::onNextModal<QMenu>(
-            [&](QMenu* menu) {
+        {
+            const auto watch = testsupport::watchModal<QMenu>([&](QMenu* menu) {
                 shown = true;
                 menu->close();
-            },
-            300);
-        QVERIFY(QMetaObject::invokeMethod(&view, "handleContextMenu", Q_ARG(QPoint, QPoint(10, 280))));
-        QTest::qWait(400);
+            });
+            // A menu would run its own event loop inside this call.
+            QVERIFY(QMetaObject::invokeMethod(&view, "handleContextMenu", Q_ARG(QPoint, QPoint(10, 280))));
+        }
         QVERIFY(!shown);
     }
 
@@ -351,7 +351,7 @@ private slots:
         view.show();
         comm.logSystem(QStringLiteral("WWWW"));
         QTRY_COMPARE(list(view)->count(), 1);
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QRect row = list(view)->visualItemRect(list(view)->item(0));
         const QImage shot = list(view)->viewport()->grab(row).toImage();
         // The drawn text's rows sit in the middle of the item's rectangle.

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -31,6 +32,28 @@ template <typename T> void onNextModal(std::function<void(T*)> action, int timeo
         }
     });
     timer->start();
+}
+
+// Runs `action` on a modal dialog or popup menu of type T that opens while
+// the returned watch lives. For a test that checks that nothing opens: the
+// call under test returns at once when nothing does, and the watch ends with
+// the test's scope instead of a time-out.
+template <typename T> std::unique_ptr<QTimer> watchModal(std::function<void(T*)> action)
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(20);
+    QTimer* raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, [raw, action] {
+        QWidget* open = QApplication::activePopupWidget();
+        if (!open)
+            open = QApplication::activeModalWidget();
+        if (T* target = qobject_cast<T*>(open)) {
+            raw->stop();
+            action(target);
+        }
+    });
+    raw->start();
+    return timer;
 }
 
 } // namespace testsupport

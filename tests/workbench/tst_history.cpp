@@ -254,14 +254,14 @@ private slots:
     {
         Workbench wb;
         bool menuShown = false;
-        testsupport::onNextModal<QMenu>(
-            [&](QMenu* menu) {
+        {
+            const auto watch = testsupport::watchModal<QMenu>([&](QMenu* menu) {
                 menuShown = true;
                 menu->close();
-            },
-            300);
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10))));
-        QTest::qWait(400);
+            });
+            // A menu would run its own event loop inside this call.
+            QVERIFY(QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10))));
+        }
         QVERIFY(!menuShown);
     }
 

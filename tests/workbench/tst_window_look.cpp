@@ -136,8 +136,8 @@ class TestWindowLook : public QObject
 
     void settle(Workbench& wb)
     {
+        // Layout requests are posted events; a layout can post more.
         QApplication::processEvents();
-        QTest::qWait(1); // posted layout requests
         QApplication::processEvents();
         Q_UNUSED(wb);
     }
