@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QNetworkAccessManager;
+class QNetworkRequest;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -68,6 +69,11 @@ private:
     void renameHistoryEntry(quint64 serial);
     void togglePinEntry(quint64 serial);
     void setSendButtonBusy(bool busy);
+    void cancelRequest();
+    QNetworkRequest buildRequest(const QString& url) const;
+    void showBusy();
+    QNetworkReply* startReply(const QString& method, const QNetworkRequest& request, const QByteArray& body);
+    void watchBody(QNetworkReply* reply);
     void takeBody(QNetworkReply* reply);
 
     CommunicationBase* m_comm = nullptr;
