@@ -55,6 +55,34 @@ void HttpWidget::setupUI()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
 
+    mainLayout->addWidget(buildHeaderBar());
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(12, 4, 12, 8);
+    body->setSpacing(10);
+    body->addWidget(buildHistoryPanel());
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(buildRequestPanel());
+    splitter->addWidget(buildResponsePanel());
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 4);
+    // The stretch factors share only the room beyond what each panel needs;
+    // the panels start at 3 : 4 of the whole height.
+    splitter->setSizes({3000, 4000});
+    body->addWidget(splitter, 1);
+    mainLayout->addLayout(body);
+
+    retranslateUi();
+    // The language can only change through the selector inside this window;
+    // the guard keeps a listener of a closed window harmless all the same.
+    LanguageManager::instance().addListener([self = QPointer<HttpWidget>(this)] {
+        if (self)
+            self->retranslateUi();
+    });
+}
+
+QWidget* HttpWidget::buildHeaderBar()
+{
     auto* header = new QFrame(this);
     header->setObjectName(QStringLiteral("headerBar"));
     header->setFixedHeight(48);
@@ -87,30 +115,7 @@ void HttpWidget::setupUI()
         "padding: 2px 8px; font-size: 11px; } QPushButton:hover { border-color: #60A5FA; color: #00D4FF; }"));
     connect(docButton, &QPushButton::clicked, this, [this] { openDocumentation(); });
     headerLayout->addWidget(docButton);
-    mainLayout->addWidget(header);
-
-    auto* body = new QHBoxLayout;
-    body->setContentsMargins(12, 4, 12, 8);
-    body->setSpacing(10);
-    body->addWidget(buildHistoryPanel());
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(buildRequestPanel());
-    splitter->addWidget(buildResponsePanel());
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 4);
-    // The stretch factors share only the room beyond what each panel needs;
-    // the panels start at 3 : 4 of the whole height.
-    splitter->setSizes({3000, 4000});
-    body->addWidget(splitter, 1);
-    mainLayout->addLayout(body);
-
-    retranslateUi();
-    // The language can only change through the selector inside this window;
-    // the guard keeps a listener of a closed window harmless all the same.
-    LanguageManager::instance().addListener([self = QPointer<HttpWidget>(this)] {
-        if (self)
-            self->retranslateUi();
-    });
+    return header;
 }
 
 QWidget* HttpWidget::buildHistoryPanel()

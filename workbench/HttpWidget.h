@@ -55,8 +55,10 @@ private slots:
 
 private:
     void setupUI();
+    QWidget* buildHeaderBar();
     QWidget* buildHistoryPanel();
     QWidget* buildRequestPanel();
+    QTabWidget* buildRequestTabs(QWidget* panel);
     QWidget* buildParamsPage();
     QWidget* buildResponsePanel();
     void openDocumentation();
@@ -75,6 +77,8 @@ private:
     QNetworkReply* startReply(const QString& method, const QNetworkRequest& request, const QByteArray& body);
     void watchBody(QNetworkReply* reply);
     void takeBody(QNetworkReply* reply);
+    void showStatus(QNetworkReply* reply, int status, bool overLimit);
+    void recordHistory(int status, qint64 elapsedMs, qint64 size);
 
     CommunicationBase* m_comm = nullptr;
     QNetworkAccessManager* m_network = nullptr;

@@ -198,6 +198,21 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     m_timeLabel->setText(QStringLiteral("%1 ms").arg(ms));
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    showStatus(reply, status, overLimit);
+
+    m_headersView->show(response::headerText(reply->rawHeaderPairs()).toUtf8());
+
+    m_sizeLabel->setText(response::sizeText(size));
+    m_bodyView->show(body);
+
+    recordHistory(status, ms, size);
+
+    setSendButtonBusy(false);
+    reply->deleteLater();
+}
+
+void HttpWidget::showStatus(QNetworkReply* reply, int status, bool overLimit)
+{
     if (overLimit) {
         // Not a complete answer, whatever its status: never shown as a success.
         m_statusLabel->setStyleSheet(response::statusStyleSheet(status >= 400 ? status : 0));
@@ -210,12 +225,10 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
         else
             m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(reply->errorString()));
     }
+}
 
-    m_headersView->show(response::headerText(reply->rawHeaderPairs()).toUtf8());
-
-    m_sizeLabel->setText(response::sizeText(size));
-    m_bodyView->show(body);
-
+void HttpWidget::recordHistory(int status, qint64 elapsedMs, qint64 size)
+{
     HistoryEntry entry;
     entry.method = m_methodCombo->currentText();
     entry.url = m_urlEdit->text();
@@ -223,13 +236,10 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     entry.headers = m_headersEdit->toPlainText();
     entry.params = m_paramsEdit->toPlainText();
     entry.statusCode = status;
-    entry.elapsedMs = ms;
+    entry.elapsedMs = elapsedMs;
     entry.sizeBytes = size;
     entry.timestamp = QDateTime::currentDateTime();
     addToHistory(entry);
-
-    setSendButtonBusy(false);
-    reply->deleteLater();
 }
 
 } // namespace brontel

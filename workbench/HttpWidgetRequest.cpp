@@ -36,12 +36,7 @@ QWidget* HttpWidget::buildRequestPanel()
                              QStringLiteral("DELETE"), QStringLiteral("PATCH"), QStringLiteral("HEAD"),
                              QStringLiteral("OPTIONS")});
     m_methodCombo->setFixedSize(90, 34);
-    m_methodCombo->setStyleSheet(QStringLiteral(
-        "QComboBox { font-weight: 700; font-size: 13px; color: #10B981; background: #0D1622; border: 1px "
-        "solid "
-        "#1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover { border-color: #60A5FA; "
-        "}QComboBox "
-        "QAbstractItemView { background: #0D1622; color: #F1F5F9; selection-background-color: #1E3A5F; }"));
+    m_methodCombo->setStyleSheet(styles::kMethodFirst);
     connect(m_methodCombo, &QComboBox::currentIndexChanged, this, [this] { onMethodChanged(); });
     row->addWidget(m_methodCombo);
 
@@ -78,7 +73,12 @@ QWidget* HttpWidget::buildRequestPanel()
     connect(curlButton, &QPushButton::clicked, this, &HttpWidget::copyAsCurl);
     row->addWidget(curlButton);
     layout->addLayout(row);
+    layout->addWidget(buildRequestTabs(panel), 1);
+    return panel;
+}
 
+QTabWidget* HttpWidget::buildRequestTabs(QWidget* panel)
+{
     m_requestTabs = new QTabWidget(panel);
     m_requestTabs->setObjectName(QStringLiteral("requestTabs"));
     m_requestTabs->addTab(buildParamsPage(), QStringLiteral("Params"));
@@ -99,21 +99,14 @@ QWidget* HttpWidget::buildRequestPanel()
                                              "#1E2D3D; color: #F1F5F9; font-family: Consolas; "
                                              "font-size: 12px; }"));
     m_requestTabs->addTab(m_bodyEdit, QStringLiteral("Body"));
-    layout->addWidget(m_requestTabs, 1);
-    return panel;
+    return m_requestTabs;
 }
 
 void HttpWidget::onMethodChanged()
 {
     const QString method = m_methodCombo->currentText();
     const QString color = dispatch::methodColor(method);
-    m_methodCombo->setStyleSheet(
-        QStringLiteral(
-            "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; border: "
-            "1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover { "
-            "border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; color: "
-            "#F1F5F9; }")
-            .arg(color));
+    m_methodCombo->setStyleSheet(styles::kMethodByColour.arg(color));
 
     const bool withoutBody = dispatch::hasNoBody(method);
     m_bodyEdit->setEnabled(!withoutBody);

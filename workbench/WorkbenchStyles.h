@@ -17,4 +17,18 @@ inline const QString kSendBusy = QStringLiteral(
 // The status line while a request runs.
 inline const QString kStatusBusy = QStringLiteral("font-size: 15px; color: #F59E0B; font-weight: 700;");
 
+// The method selector as first built, and after each change of method with
+// the method's colour for %1 (the later sheet has no selection colour).
+inline const QString kMethodFirst =
+    QStringLiteral("QComboBox { font-weight: 700; font-size: 13px; color: #10B981; background: #0D1622; "
+                   "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }"
+                   "QComboBox:hover { border-color: #60A5FA; }"
+                   "QComboBox QAbstractItemView { background: #0D1622; color: #F1F5F9; "
+                   "selection-background-color: #1E3A5F; }");
+inline const QString kMethodByColour =
+    QStringLiteral("QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; "
+                   "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }"
+                   "QComboBox:hover { border-color: #60A5FA; }"
+                   "QComboBox QAbstractItemView { background: #0D1622; color: #F1F5F9; }");
+
 } // namespace brontel::styles
