@@ -184,6 +184,12 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
 
     testsupport::Workbench wb;
     wb.widget.show();
+    // Let the window settle first (first frame, layout, the banner's feed),
+    // as it has long before a person clicks.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
     auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
 

@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <atomic>
 #ifdef __GLIBC__
@@ -361,6 +364,10 @@ void ResponseBodyView::drain()
     QElapsedTimer clock;
     clock.start();
     while (!m_queue.isEmpty() && clock.nsecsElapsed() < kDrainBudgetNs) {
+        if (loadFontFor(m_queue.first().text)) {
+            m_drainTimer.start(); // one font a turn; the slice goes in later
+            return;
+        }
         m_view->appendSlice(m_queue.takeFirst());
         if (!m_firstShown) {
             m_firstShown = true;
@@ -380,6 +387,29 @@ void ResponseBodyView::drain()
         }
         emit shown();
     }
+}
+
+bool ResponseBodyView::loadFontFor(const QString& text)
+{
+    // Text in a script this thread has not drawn yet makes the layout load
+    // fallback fonts, tens of milliseconds each: a slice of random bytes
+    // holds dozens of scripts. They are loaded here one per turn of the
+    // event loop, each by laying out one character of its script.
+    static QSet<int> loaded;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 || c.isSurrogate())
+            continue;
+        const int script = int(c.script());
+        if (loaded.contains(script))
+            continue;
+        loaded.insert(script);
+        QTextLayout layout(QString(c), m_view->document()->defaultFont());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return true;
+    }
+    return false;
 }
 
 int ResponseBodyView::workersRunning()
