@@ -37,6 +37,9 @@ QString attributeEscaped(const QString& text)
     return escaped;
 }
 
+// Pictures being decoded, on all banners' threads.
+std::atomic<int> g_decodes{0};
+
 // Reads the picture's size from its header and decodes it straight at the
 // size the banner draws it at, so no full-size copy ever exists. Pictures
 // of absurd dimensions are refused before decoding. `drawable` is false for
@@ -72,10 +75,6 @@ QImage decodePicture(const QByteArray& data, bool& drawable)
 }
 
 } // namespace
-
-namespace {
-std::atomic<int> g_decodes{0};
-}
 
 int AdBanner::decodesRunning()
 {
@@ -236,16 +235,11 @@ QString AdBanner::renderAd(const AdItem& ad) const
         return kBadgeAndLink.arg(badgeColor, badgeText, link, title) +
                QStringLiteral(" <span style='color:#64748B;font-size:11px;'>— 图片加载中...</span>");
 
-    const QPixmap& picture = *cached;
-    const QSize drawn = ads::drawnSize(picture.size());
-    const QPixmap scaled =
-        drawn == picture.size()
-            ? picture
-            : picture.scaled(drawn.width(), drawn.height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // The cache holds pictures already decoded at the size they are drawn at.
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    scaled.save(&buffer, "PNG");
+    cached->save(&buffer, "PNG");
     return QStringLiteral("<a href='%1' style='text-decoration:none;'><img src='data:image/png;base64,%2' "
                           "style='max-width:100%;vertical-align:middle;border-radius:3px;'/></a>")
         .arg(link, QString::fromLatin1(png.toBase64()));

@@ -47,7 +47,7 @@ struct Slice
 // counts as one line end.
 //     add("ab\r"), add("\ncd"), finish()  ->  one slice "ab\u2028cd"
 // With kLongestLine characters of "x" followed by "y": the slice holds the
-// x's, a break, then "y"; breaks() names the break's position.
+// x's, a break, then "y"; the slice's breaks name the break's position.
 class Shaper
 {
 public:
@@ -59,8 +59,6 @@ public:
 
     // Characters of the normalised text added so far (breaks not counted).
     qsizetype textChars() const { return m_textChars; }
-    // Document position after everything added so far.
-    qsizetype position() const { return m_position; }
 
 private:
     void endLine(bool displayOnly);

@@ -168,7 +168,6 @@ void ResponseBodyView::show(const QList<QByteArray>& body)
     m_body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
     m_view->clearText();
     m_firstShown = false;
-    m_cut = false;
 
     qsizetype size = 0;
     for (const QByteArray& piece : std::as_const(m_body))
@@ -350,7 +349,6 @@ void ResponseBodyView::finish(const std::shared_ptr<Job>& job, bool cut, const Q
     if (job != m_job)
         return;
     m_workerDone = true;
-    m_cut = cut;
     if (!cut) {
         m_text = text;
         m_textReady = true;
@@ -417,17 +415,12 @@ int ResponseBodyView::workersRunning()
     return g_workers.load();
 }
 
-QByteArray ResponseBodyView::joinedBody() const
-{
-    return joined(m_body);
-}
-
 QString ResponseBodyView::text() const
 {
-    if (m_textReady && !m_cut)
+    if (m_textReady)
         return m_text;
     // A cut body, or one still being prepared: worked out now, on request.
-    return copyTextOf(joinedBody(), m_json);
+    return copyTextOf(joined(m_body), m_json);
 }
 
 } // namespace brontel

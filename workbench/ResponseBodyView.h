@@ -73,7 +73,6 @@ private:
     void finish(const std::shared_ptr<Job>& job, bool cut, const QString& text);
     void drain();
     bool loadFontFor(const QString& text);
-    QByteArray joinedBody() const;
 
     ResponseTextEdit* m_view;
     Json m_json;
@@ -83,7 +82,6 @@ private:
     std::shared_ptr<Job> m_job;
     QString m_text;
     bool m_textReady = true;
-    bool m_cut = false;
     bool m_workerDone = true;
     bool m_showing = false;
     bool m_firstShown = false;

@@ -134,12 +134,11 @@ class TestWindowLook : public QObject
 
     LocalServer m_server;
 
-    void settle(Workbench& wb)
+    static void settle()
     {
         // Layout requests are posted events; a layout can post more.
         QApplication::processEvents();
         QApplication::processEvents();
-        Q_UNUSED(wb);
     }
 
 private slots:
@@ -180,7 +179,7 @@ private slots:
         wb.language->setCurrentIndex(language);
         QStringList problems;
         const auto look = [&](const QString& state) {
-            settle(wb);
+            settle();
             for (const QString& p : problemsOf(&wb.widget))
                 problems << state + QStringLiteral(": ") + p;
         };
@@ -228,7 +227,7 @@ private slots:
             wb.widget.resize(size);
             wb.widget.show();
             QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-            settle(wb);
+            settle();
             auto* w = wb.widget.findChild<QWidget*>(QString::fromLatin1(name));
             QVERIFY(w);
             if (fixed.width())
