@@ -1,5 +1,6 @@
 #include "workbench/ResponseBodyView.h"
 
+#include "workbench/FallbackFonts.h"
 #include "workbench/JsonStream.h"
 #include "workbench/ResponseFormat.h"
 #include "workbench/ResponseTextEdit.h"
@@ -7,9 +8,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSet>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <atomic>
 #ifdef __GLIBC__
@@ -158,6 +157,8 @@ void ResponseBodyView::stop()
     m_queue.clear();
     m_drainTimer.stop();
     m_workerDone = true;
+    if (m_showing)
+        FallbackFonts::instance().release();
     m_showing = false;
 }
 
@@ -362,7 +363,7 @@ void ResponseBodyView::drain()
     QElapsedTimer clock;
     clock.start();
     while (!m_queue.isEmpty() && clock.nsecsElapsed() < kDrainBudgetNs) {
-        if (loadFontFor(m_queue.first().text)) {
+        if (FallbackFonts::instance().prepare(m_queue.first().text, m_view->document()->defaultFont())) {
             m_drainTimer.start(); // one font a turn; the slice goes in later
             return;
         }
@@ -378,6 +379,7 @@ void ResponseBodyView::drain()
     }
     if (m_workerDone && m_showing) {
         m_showing = false;
+        FallbackFonts::instance().release();
         m_job.reset();
         if (!m_firstShown) {
             m_firstShown = true;
@@ -385,29 +387,6 @@ void ResponseBodyView::drain()
         }
         emit shown();
     }
-}
-
-bool ResponseBodyView::loadFontFor(const QString& text)
-{
-    // Text in a script this thread has not drawn yet makes the layout load
-    // fallback fonts, tens of milliseconds each: a slice of random bytes
-    // holds dozens of scripts. They are loaded here one per turn of the
-    // event loop, each by laying out one character of its script.
-    static QSet<int> loaded;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80 || c.isSurrogate())
-            continue;
-        const int script = int(c.script());
-        if (loaded.contains(script))
-            continue;
-        loaded.insert(script);
-        QTextLayout layout(QString(c), m_view->document()->defaultFont());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        return true;
-    }
-    return false;
 }
 
 int ResponseBodyView::workersRunning()

@@ -72,7 +72,6 @@ private:
     void receive(const std::shared_ptr<Job>& job, const QList<display::Slice>& slices, bool restart);
     void finish(const std::shared_ptr<Job>& job, bool cut, const QString& text);
     void drain();
-    bool loadFontFor(const QString& text);
 
     ResponseTextEdit* m_view;
     Json m_json;
