@@ -6,15 +6,19 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 // Prints "frame" on standard output once the first top-level window has
 // painted its first frame: the window's first update request is handled
 // (every widget painted and the frame handed to the platform), then the line
-// is written. bench_startup times process start to that line.
+// is written and `then` runs. bench_startup times process start to that
+// line.
 class FirstFrame : public QObject
 {
 public:
-    explicit FirstFrame(QObject* parent = nullptr) : QObject(parent)
+    explicit FirstFrame(std::function<void()> then, QObject* parent = nullptr)
+        : QObject(parent), m_then(std::move(then))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -28,6 +32,10 @@ public:
         QCoreApplication::sendEvent(watched, event);
         std::printf("frame\n");
         std::fflush(stdout);
+        m_then();
         return true;
     }
+
+private:
+    std::function<void()> m_then;
 };

@@ -1,5 +1,6 @@
 // The smallest Qt Widgets program that shows a window: the start-up floor.
-// Closes itself once the event loop runs and prints its resident memory.
+// Closes itself once its first frame is painted and prints its resident
+// memory.
 #include "FirstFrame.h"
 
 #include <QApplication>
@@ -12,11 +13,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    FirstFrame firstFrame;
     QWidget window;
-    window.resize(1160, 800);
-    window.show();
-    QTimer::singleShot(qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS"), [&] {
+    const auto closeWindow = [&window] {
         QFile status(QStringLiteral("/proc/self/status"));
         long rss = -1;
         if (status.open(QIODevice::ReadOnly)) {
@@ -28,6 +26,12 @@ int main(int argc, char** argv)
         std::printf("rss_kb %ld\n", rss);
         std::fflush(stdout);
         window.close();
+    };
+    // Closes once the first frame is painted and the idle time has passed.
+    FirstFrame firstFrame([&closeWindow] {
+        QTimer::singleShot(qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS"), closeWindow);
     });
+    window.resize(1160, 800);
+    window.show();
     return app.exec();
 }

@@ -25,20 +25,23 @@ long residentKb()
     return -1;
 }
 
+void closeWindows()
+{
+    std::printf("rss_kb %ld\n", residentKb());
+    std::fflush(stdout);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->close();
+}
+
 void closeWhenShown()
 {
-    // The startup hook runs while the application object is being made;
-    // the timer fires once the event loop runs, after the window was shown.
+    // The startup hook runs while the application object is being made.
+    // The window closes once its first frame is painted (and the idle time
+    // has passed): closing it earlier would cut the start-up short.
     // The ad feed goes to a closed loopback port instead of the maker's service.
     brontel::services::setMakerBaseUrl(QStringLiteral("https://127.0.0.1:1"));
-    new FirstFrame(QCoreApplication::instance());
     const int idleMs = qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS");
-    QTimer::singleShot(idleMs, [] {
-        std::printf("rss_kb %ld\n", residentKb());
-        std::fflush(stdout);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
-    });
+    new FirstFrame([idleMs] { QTimer::singleShot(idleMs, closeWindows); }, QCoreApplication::instance());
 }
 } // namespace
 
