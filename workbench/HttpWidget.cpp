@@ -62,8 +62,8 @@ void HttpWidget::setupUI()
     body->setSpacing(10);
     body->addWidget(buildHistoryPanel());
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(buildRequestPanel());
-    splitter->addWidget(buildResponsePanel());
+    buildRequestPanel(splitter);
+    buildResponsePanel(splitter);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 4);
     // The stretch factors share only the room beyond what each panel needs;
@@ -150,9 +150,10 @@ QWidget* HttpWidget::buildHistoryPanel()
     return panel;
 }
 
-QWidget* HttpWidget::buildResponsePanel()
+void HttpWidget::buildResponsePanel(QSplitter* splitter)
 {
-    auto* panel = new QWidget(this);
+    auto* panel = new QWidget(splitter);
+    splitter->addWidget(panel);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -181,24 +182,23 @@ QWidget* HttpWidget::buildResponsePanel()
     m_responseTabs = new QTabWidget(panel);
     m_responseTabs->setObjectName(QStringLiteral("responseTabs"));
     auto* responseBody = new ResponseTextEdit(m_responseTabs);
+    m_responseTabs->addTab(responseBody, QStringLiteral("Body"));
     m_responseBody = responseBody;
     m_responseBody->setObjectName(QStringLiteral("responseBody"));
     m_responseBody->setStyleSheet(QStringLiteral(
         "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
         "font-size: 12px; }"));
-    m_responseTabs->addTab(m_responseBody, QStringLiteral("Body"));
     auto* responseHeaders = new ResponseTextEdit(m_responseTabs);
+    m_responseTabs->addTab(responseHeaders, QStringLiteral("Headers"));
     m_responseHeaders = responseHeaders;
     m_responseHeaders->setObjectName(QStringLiteral("responseHeaders"));
     m_responseHeaders->setStyleSheet(QStringLiteral(
         "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
         "font-size: 11px; }"));
-    m_responseTabs->addTab(m_responseHeaders, QStringLiteral("Headers"));
     layout->addWidget(m_responseTabs, 1);
     m_bodyView = new ResponseBodyView(responseBody, this);
     // A server can send a megabyte of headers: they are shown the same way.
     m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
-    return panel;
 }
 
 void HttpWidget::openDocumentation()

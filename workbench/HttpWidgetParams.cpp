@@ -16,9 +16,8 @@
 
 namespace brontel {
 
-QWidget* HttpWidget::buildParamsPage()
+void HttpWidget::buildParamsPage(QWidget* page)
 {
-    auto* page = new QWidget(m_requestTabs);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -64,7 +63,6 @@ QWidget* HttpWidget::buildParamsPage()
     connect(m_paramsTable, &QTableWidget::cellChanged, this, &HttpWidget::syncParamsToEdit);
     connect(addButton, &QPushButton::clicked, this, &HttpWidget::addParamRow);
     connect(removeButton, &QPushButton::clicked, this, &HttpWidget::removeParamRow);
-    return page;
 }
 
 void HttpWidget::appendParamRow(const QString& key, const QString& value)
@@ -74,11 +72,12 @@ void HttpWidget::appendParamRow(const QString& key, const QString& value)
     m_paramsTable->setItem(row, 0, new QTableWidgetItem(key));
     m_paramsTable->setItem(row, 1, new QTableWidgetItem(value));
 
+    // Placed before it is styled: the table re-parents its cell widgets.
     auto* type = new QComboBox;
+    m_paramsTable->setCellWidget(row, 2, type);
     type->addItems({QStringLiteral("Text"), QStringLiteral("File")});
     type->setStyleSheet(
         QStringLiteral("QComboBox { background: #0A1018; color: #F1F5F9; border: none; font-size: 12px; }"));
-    m_paramsTable->setCellWidget(row, 2, type);
     // Rows above may be removed later: look the selector's row up at the time of the change.
     connect(type, &QComboBox::currentTextChanged, this, [this, type](const QString& text) {
         for (int r = 0; r < m_paramsTable->rowCount(); ++r) {

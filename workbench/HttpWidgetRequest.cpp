@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -22,9 +23,12 @@ namespace {
 const QString kBodyPlaceholder = QStringLiteral("{\"key\": \"value\"}");
 } // namespace
 
-QWidget* HttpWidget::buildRequestPanel()
+void HttpWidget::buildRequestPanel(QSplitter* splitter)
 {
-    auto* panel = new QWidget(this);
+    // Each container goes to its place before it is filled: moving a filled
+    // widget under a style sheet styles everything in it once more.
+    auto* panel = new QWidget(splitter);
+    splitter->addWidget(panel);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -74,31 +78,32 @@ QWidget* HttpWidget::buildRequestPanel()
     row->addWidget(curlButton);
     layout->addLayout(row);
     layout->addWidget(buildRequestTabs(panel), 1);
-    return panel;
 }
 
 QTabWidget* HttpWidget::buildRequestTabs(QWidget* panel)
 {
     m_requestTabs = new QTabWidget(panel);
     m_requestTabs->setObjectName(QStringLiteral("requestTabs"));
-    m_requestTabs->addTab(buildParamsPage(), QStringLiteral("Params"));
+    auto* params = new QWidget(m_requestTabs);
+    m_requestTabs->addTab(params, QStringLiteral("Params"));
+    buildParamsPage(params);
 
     m_headersEdit = new QTextEdit(m_requestTabs);
+    m_requestTabs->addTab(m_headersEdit, QStringLiteral("Headers"));
     m_headersEdit->setObjectName(QStringLiteral("headersEdit"));
     m_headersEdit->setPlaceholderText(
         QStringLiteral("Content-Type: application/json\nAuthorization: Bearer {{token}}"));
     m_headersEdit->setStyleSheet(QStringLiteral("QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; "
                                                 "color: #F1F5F9; font-family: Consolas; }"));
     m_headersEdit->setPlainText(QStringLiteral("Content-Type: application/json"));
-    m_requestTabs->addTab(m_headersEdit, QStringLiteral("Headers"));
 
     m_bodyEdit = new QPlainTextEdit(m_requestTabs);
+    m_requestTabs->addTab(m_bodyEdit, QStringLiteral("Body"));
     m_bodyEdit->setObjectName(QStringLiteral("bodyEdit"));
     m_bodyEdit->setPlaceholderText(kBodyPlaceholder);
     m_bodyEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0A1018; border: 1px solid "
                                              "#1E2D3D; color: #F1F5F9; font-family: Consolas; "
                                              "font-size: 12px; }"));
-    m_requestTabs->addTab(m_bodyEdit, QStringLiteral("Body"));
     return m_requestTabs;
 }
 
