@@ -2,6 +2,7 @@
 // fallbacks, rendering, pictures, rotation and clicks, and hostile feeds.
 #include "LocalServer.h"
 #include "UrlCatcher.h"
+#include "Wait.h"
 #include "adbanner/AdBanner.h"
 #include "common/Services.h"
 
@@ -135,7 +136,7 @@ class TestAdBanner : public QObject
         m_parent = std::make_unique<QWidget>();
         auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
         QLabel* l = label(banner);
-        if (!QTest::qWaitFor([l] { return !l->text().contains(QStringLiteral("广告加载中")); }, 10000))
+        if (!testsupport::waitUntil([l] { return !l->text().contains(QStringLiteral("广告加载中")); }, 10000))
             return nullptr;
         return banner;
     }
@@ -260,7 +261,7 @@ private slots:
         auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
         QCOMPARE(label(banner)->text(),
                  QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
-        QTRY_VERIFY(label(banner)->text().contains(QStringLiteral("Halvery Pro")));
+        BRONTEL_WAIT_UNTIL(label(banner)->text().contains(QStringLiteral("Halvery Pro")), 5000);
         brontel::services::setMakerBaseUrl(m_server->url(QString()));
     }
 
@@ -287,8 +288,8 @@ private slots:
                     feedReply = r;
                     finished = true;
                 });
-        QTRY_VERIFY(finished);
-        QTRY_VERIFY(feedReply.isNull());
+        BRONTEL_WAIT_UNTIL(finished, 5000);
+        BRONTEL_WAIT_UNTIL(feedReply.isNull(), 5000);
     }
 
     void renderForms()
@@ -349,8 +350,10 @@ private slots:
             bannerWith(feed(QJsonArray{ad(QStringLiteral("p"), QStringLiteral("https://x.example/p"),
                                           QStringLiteral("image"), pictureUrl)}));
         QVERIFY(banner);
-        QTRY_VERIFY(label(banner)->text().startsWith(QLatin1String(
-            "<a href='https://x.example/p' style='text-decoration:none;'><img src='data:image/png;base64,")));
+        BRONTEL_WAIT_UNTIL(label(banner)->text().startsWith(QLatin1String(
+                               "<a href='https://x.example/p' style='text-decoration:none;'><img "
+                               "src='data:image/png;base64,")),
+                           5000);
         QVERIFY(label(banner)->text().endsWith(
             QLatin1String("' style='max-width:100%;vertical-align:middle;border-radius:3px;'/></a>")));
         QCOMPARE(inlinePictureSize(label(banner)->text()), shown);
@@ -375,12 +378,13 @@ private slots:
                                QStringLiteral("image"), m_server->url(QStringLiteral("/missing.png")))}));
         QVERIFY(banner);
         // Two ads with one picture URL start two downloads.
-        QTRY_COMPARE(std::count_if(m_server->requests.cbegin(), m_server->requests.cend(),
-                                   [](const LocalServer::Request& r) { return r.path == "/shared.png"; }),
-                     2);
+        BRONTEL_WAIT_UNTIL(
+            (std::count_if(m_server->requests.cbegin(), m_server->requests.cend(),
+                           [](const LocalServer::Request& r) { return r.path == "/shared.png"; })) == (2),
+            5000);
         // Both downloads finished and their pictures decoded.
-        QTRY_VERIFY(banner->findChildren<QNetworkReply*>().isEmpty());
-        QTRY_COMPARE(AdBanner::decodesRunning(), 0);
+        BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
+        BRONTEL_WAIT_UNTIL(AdBanner::decodesRunning() == 0, 5000);
         QCoreApplication::processEvents();
         // The picture arrived while the text ad is on show: the label keeps it.
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
@@ -466,8 +470,8 @@ private slots:
             feed(QJsonArray{ad(QStringLiteral("pic"), QStringLiteral("https://x.example/p"),
                                QStringLiteral("image"), m_server->url(QStringLiteral("/bounded.png")))}));
         QVERIFY(banner);
-        QTRY_VERIFY(banner->findChildren<QNetworkReply*>().isEmpty());
-        QTRY_COMPARE(AdBanner::decodesRunning(), 0);
+        BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
+        BRONTEL_WAIT_UNTIL(AdBanner::decodesRunning() == 0, 5000);
         QCoreApplication::processEvents();
         const QString text = label(banner)->text();
         if (form == QLatin1String("picture"))
@@ -495,7 +499,7 @@ private slots:
                                QStringLiteral("image"), m_server->url(QStringLiteral("/endless.png")))}));
         QVERIFY(banner);
         // The picture's download is stopped; the ad keeps its pending form.
-        QTRY_VERIFY(banner->findChildren<QNetworkReply*>().isEmpty());
+        BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
         QVERIFY(label(banner)->text().contains(QStringLiteral("— 图片加载中...")));
 
         // An endless feed is stopped too, and the built-in ads rotate.

@@ -1,6 +1,7 @@
 // The log view: batched display, line texts and colours, scrolling, export,
 // the context menu and the item delegate.
 #include "Modal.h"
+#include "Wait.h"
 #include "commlog/CommunicationBase.h"
 #include "commlog/LogViewWidget.h"
 
@@ -84,7 +85,7 @@ private slots:
         comm.logSystem(QStringLiteral("three"));
         comm.logTx(QByteArray("x"));
         QCOMPARE(list(view)->count(), 0); // queued until the timer runs
-        QTRY_COMPARE(list(view)->count(), 4);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 4, 5000);
         QCOMPARE(lines(view).mid(0, 3), (QStringList{QStringLiteral("[TX]  one"), QStringLiteral("[RX]  two"),
                                                      QStringLiteral("[SYS]  three")}));
         QCOMPARE(list(view)->item(0)->foreground().color(), QColor(255, 215, 0));
@@ -95,7 +96,7 @@ private slots:
         comm.setHexDisplay(true);
         comm.setShowTimestamp(true);
         comm.logRx(QByteArray("Hi"));
-        QTRY_COMPARE(list(view)->count(), 5);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 5, 5000);
         QVERIFY(QRegularExpression(QStringLiteral("^\\d{2}:\\d{2}:\\d{2}\\.\\d{3}  \\[RX\\]  48 69$"))
                     .match(lines(view).last())
                     .hasMatch());
@@ -111,7 +112,7 @@ private slots:
         view.flushPendingItems();
         QCOMPARE(list(view)->count(), 200);
         // The rest follows on its own.
-        QTRY_COMPARE(list(view)->count(), 250);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 250, 5000);
         QVERIFY(lines(view).last().endsWith(QLatin1String("[SYS]  249")));
     }
 
@@ -121,7 +122,7 @@ private slots:
         LogViewWidget view(&comm);
         for (int i = 0; i < 450; ++i)
             comm.logSystem(QString::number(i));
-        QTRY_COMPARE(list(view)->count(), 450);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 450, 5000);
         // After the burst, entries wait for the batching interval again: a
         // few logged one after another arrive in one batch.
         QTimer* timer = view.findChild<QTimer*>();
@@ -129,7 +130,7 @@ private slots:
         QCOMPARE(timer->interval(), 50);
         for (int i = 0; i < 5; ++i)
             comm.logSystem(QStringLiteral("later %1").arg(i));
-        QTRY_COMPARE(list(view)->count(), 455);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 455, 5000);
     }
 
     void aHugeLineIsDrawnShortAndCopiedWhole()
@@ -140,7 +141,7 @@ private slots:
         view.show();
         const QByteArray huge(2 * 1024 * 1024, 'r');
         comm.logRx(huge);
-        QTRY_COMPARE(list(view)->count(), 1);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 1, 5000);
         // Measured and painted from a bounded part of the line.
         QAbstractItemDelegate* delegate = list(view)->itemDelegate();
         QStyleOptionViewItem option;
@@ -164,7 +165,7 @@ private slots:
         worker->start();
         worker->wait();
         delete worker;
-        QTRY_COMPARE_WITH_TIMEOUT(list(view)->count(), 1500, 10000);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 1500, 10000);
         for (int i = 0; i < 1500; ++i)
             QCOMPARE(list(view)->item(i)->text(), QStringLiteral("[RX]  %1").arg(i));
     }
@@ -177,27 +178,27 @@ private slots:
         view.show();
         for (int i = 0; i < 300; ++i)
             comm.logSystem(QString::number(i));
-        QTRY_COMPARE(list(view)->count(), 300);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 300, 5000);
         QScrollBar* bar = list(view)->verticalScrollBar();
-        QTRY_COMPARE(bar->value(), bar->maximum());
+        BRONTEL_WAIT_UNTIL(bar->value() == bar->maximum(), 5000);
 
         bar->setValue(bar->maximum() - 200);
         const int kept = bar->value();
         comm.logSystem(QStringLiteral("more"));
-        QTRY_COMPARE(list(view)->count(), 301);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 301, 5000);
         QCOMPARE(bar->value(), kept);
 
         // Back to the bottom once the line above is laid out, as a user would see it.
         list(view)->doItemsLayout();
         bar->setValue(bar->maximum());
         comm.logSystem(QStringLiteral("again"));
-        QTRY_COMPARE(list(view)->count(), 302);
-        QTRY_COMPARE(bar->value(), bar->maximum());
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 302, 5000);
+        BRONTEL_WAIT_UNTIL(bar->value() == bar->maximum(), 5000);
 
         comm.m_autoScroll = false;
         bar->setValue(0);
         comm.logSystem(QStringLiteral("quiet"));
-        QTRY_COMPARE(list(view)->count(), 303);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 303, 5000);
         QCOMPARE(bar->value(), 0);
     }
 
@@ -206,7 +207,7 @@ private slots:
         CommunicationBase comm;
         LogViewWidget view(&comm);
         comm.logSystem(QStringLiteral("a"));
-        QTRY_COMPARE(list(view)->count(), 1);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 1, 5000);
         view.setFontSize(40);
         QCOMPARE(list(view)->font().pointSize(), 18);
         QCOMPARE(list(view)->item(0)->font().pointSize(), 18);
@@ -224,7 +225,7 @@ private slots:
         CommunicationBase comm;
         LogViewWidget view(&comm);
         comm.logSystem(QStringLiteral("a"));
-        QTRY_COMPARE(list(view)->count(), 1);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 1, 5000);
         view.findChildren<QPushButton*>(QStringLiteral("smallButton")).at(1)->click();
         QCOMPARE(list(view)->count(), 0);
         QCOMPARE(comm.entries().size(), 0);
@@ -248,7 +249,7 @@ private slots:
         CommunicationBase comm;
         LogViewWidget view(&comm);
         comm.logTx(QByteArray("q\"uote"));
-        QTRY_COMPARE(list(view)->count(), 1);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 1, 5000);
 
         const QString path = dir.filePath(fileName);
         QString suggested;
@@ -269,7 +270,7 @@ private slots:
             QVERIFY(content.contains(QLatin1String("\"[TX]\",\"q\"\"uote\"\n")));
         }
         QVERIFY(!content.contains(QStringLiteral("日志已导出")));
-        QTRY_COMPARE(list(view)->count(), 2);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 2, 5000);
         QVERIFY(lines(view).last().endsWith(QStringLiteral("[SYS]  日志已导出: ") + path));
     }
 
@@ -302,7 +303,7 @@ private slots:
         comm.logSystem(QStringLiteral("first"));
         comm.logSystem(QStringLiteral("second"));
         comm.logSystem(QStringLiteral("third"));
-        QTRY_COMPARE(list(view)->count(), 3);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 3, 5000);
         list(view)->item(0)->setSelected(true);
         list(view)->item(2)->setSelected(true);
         const QPoint onItem = list(view)->visualItemRect(list(view)->item(1)).center();
@@ -350,7 +351,7 @@ private slots:
         view.setLineSpacing(10); // tall rows
         view.show();
         comm.logSystem(QStringLiteral("WWWW"));
-        QTRY_COMPARE(list(view)->count(), 1);
+        BRONTEL_WAIT_UNTIL(list(view)->count() == 1, 5000);
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QRect row = list(view)->visualItemRect(list(view)->item(0));
         const QImage shot = list(view)->viewport()->grab(row).toImage();

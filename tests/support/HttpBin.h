@@ -6,8 +6,8 @@
 
 namespace testsupport {
 
-// Debian's httpbin echo service on a free loopback port, for the lifetime of
-// the object. isRunning() is false when it could not be started.
+// Debian's httpbin echo service on a loopback port it picks itself, for the
+// lifetime of the object. isRunning() is false when it could not be started.
 class HttpBin
 {
 public:
@@ -24,9 +24,8 @@ private:
     quint16 m_port = 0;
 };
 
-// A port nobody listens on at the moment of the call.
+// A loopback port nobody listens on at the moment of the call, for requests
+// that must be refused.
 quint16 freePort();
-// Waits until something accepts connections on the loopback port.
-bool waitForPort(quint16 port, int timeoutMs);
 
 } // namespace testsupport

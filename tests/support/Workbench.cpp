@@ -1,5 +1,7 @@
 #include "Workbench.h"
 
+#include "Wait.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,7 +62,7 @@ bool Workbench::sendAndWait(int timeoutMs)
     send->click();
     if (!isBusy())
         return false;
-    return QTest::qWaitFor([&] { return !isBusy(); }, timeoutMs);
+    return testsupport::waitUntil([&] { return !isBusy(); }, timeoutMs);
 }
 
 void Workbench::setCell(int row, int column, const QString& text)

@@ -1,6 +1,7 @@
 // Sending requests and showing responses, against real servers on loopback.
 #include "HttpBin.h"
 #include "LocalServer.h"
+#include "Wait.h"
 #include "Workbench.h"
 
 #include <QRegularExpression>
@@ -277,7 +278,7 @@ private slots:
         wb.url->setText(m_server->url(QStringLiteral("/hang")));
         wb.send->click();
         QVERIFY(wb.isBusy());
-        QTRY_COMPARE(m_server->requests.size(), 1);
+        BRONTEL_WAIT_UNTIL(m_server->requests.size() == 1, 5000);
         // Return in the URL field cancels like a second click.
         QTest::keyClick(wb.url, Qt::Key_Return);
         QVERIFY(!wb.isBusy());
@@ -297,10 +298,14 @@ private slots:
     void largeRequestBodyIsSentWhole()
     {
         Workbench wb;
-        const QString body(10 * 1024 * 1024, QLatin1Char('x'));
+        // 10 MB in lines of 80 characters: the editor lays out one long line
+        // slowly, and what is sent does not depend on the shape.
+        const QString line = QString(79, QLatin1Char('x')) + QLatin1Char('\n');
+        const QString body = line.repeated(10 * 1024 * 1024 / line.size());
         wb.fill(QStringLiteral("POST"), m_server->url(QStringLiteral("/echo")), QString(), body);
         QVERIFY(wb.sendAndWait(60000));
         QCOMPARE(lastRequest().body.size(), body.size());
+        QCOMPARE(lastRequest().body, body.toUtf8());
     }
 
     void hugeUrlEndsInTheStatusLine()
@@ -346,7 +351,7 @@ private slots:
         wb.url->setText(m_httpbin->url(QStringLiteral("/delay/1")));
         wb.send->click();
         wb.url->setText(QStringLiteral("edited while running"));
-        QTRY_VERIFY_WITH_TIMEOUT(!wb.isBusy(), 15000);
+        BRONTEL_WAIT_UNTIL(!wb.isBusy(), 15000);
         QCOMPARE(wb.history->item(0)->text(), QStringLiteral("[200] GET edited while running"));
     }
 };

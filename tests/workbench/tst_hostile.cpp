@@ -2,6 +2,7 @@
 // clearly what happened, and records the request. Every case is bounded in
 // time: the servers stop by themselves.
 #include "LocalServer.h"
+#include "Wait.h"
 #include "Workbench.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
@@ -75,7 +76,9 @@ private slots:
                            socket->disconnectFromHost();
                        }));
         m_server.route("/bomb", custom([](QTcpSocket* socket) {
-                           const QByteArray body = deflateBomb(256 * 1024 * 1024);
+                           // 64 MB: six times what the network layer inflates
+                           // before it judges the ratio.
+                           const QByteArray body = deflateBomb(64 * 1024 * 1024);
                            socket->write("HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " +
                                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
                        }));
@@ -115,7 +118,7 @@ private slots:
         QTest::newRow("nesting that indents into gigabytes") << QByteArray("/nested") << "200 OK"
                                                              << "" << false;
         QTest::newRow("endless body") << QByteArray("/endless") << "200 "
-                                      << brontel::response::overLimitMessage(8 * 1024 * 1024) << false;
+                                      << brontel::response::overLimitMessage(2 * 1024 * 1024) << false;
     }
 
     void hostileServers()
@@ -124,7 +127,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, message);
         QFETCH(bool, cancel);
-        brontel::response::setMaxBodyBytes(8 * 1024 * 1024);
+        brontel::response::setMaxBodyBytes(2 * 1024 * 1024);
         const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
         Workbench wb;
         wb.widget.show();
@@ -148,7 +151,7 @@ private slots:
                  qPrintable(status));
         QVERIFY(status.size() > 4); // a message, not a bare code
         QCOMPARE(wb.history->count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 60000);
+        BRONTEL_WAIT_UNTIL(shown.size() == 1, 60000);
         // The window goes on answering.
         QVERIFY(!view->isShowing());
     }

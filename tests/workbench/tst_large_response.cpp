@@ -1,6 +1,7 @@
 // Large response bodies: shown whole and exactly, cut beyond 16 MB, and
 // stopped cleanly by a new send, a replay or closing the window.
 #include "LocalServer.h"
+#include "Wait.h"
 #include "Workbench.h"
 #include "workbench/DisplayText.h"
 #include "workbench/JsonStream.h"
@@ -320,7 +321,7 @@ private slots:
         wb.find<QPushButton>("copyResponseButton")->click();
         QVERIFY(QGuiApplication::clipboard()->text() == expected);
 
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
+        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
         QCOMPARE(wb.responseBody->toPlainText().size(), expected.size());
         QVERIFY(wb.responseBody->toPlainText() == expected);
         QVERIFY(wb.responseBody->isReadOnly());
@@ -340,7 +341,7 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
         // Nothing of the large body arrives late.
-        QTRY_COMPARE_WITH_TIMEOUT(brontel::ResponseBodyView::workersRunning(), 0, 30000);
+        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
         QCoreApplication::processEvents();
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
         QCOMPARE(shown.size(), 1); // only the small one
@@ -360,7 +361,7 @@ private slots:
         QListWidget* list = wb.history;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QCOMPARE(wb.url->text(), m_server->url(QStringLiteral("/large.json"))); // the replay happened
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
+        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
         const QString expected = indented(m_json);
         QVERIFY(wb.responseBody->toPlainText() == expected);
         wb.find<QPushButton>("copyResponseButton")->click();
@@ -457,7 +458,7 @@ private slots:
         QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(limit)));
         QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
         QCOMPARE(wb.history->count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 30000);
+        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
         const QString text = wb.responseBody->toPlainText();
         QCOMPARE(text.size(), limit);
         QVERIFY(text.startsWith(QLatin1String("endless line of text\nendless")));
@@ -481,7 +482,7 @@ private slots:
         QNetworkReply* reply = manager->findChild<QNetworkReply*>();
         QVERIFY(reply);
         QSignalSpy arrived(reply, &QNetworkReply::readyRead);
-        QTRY_VERIFY(!arrived.isEmpty());
+        BRONTEL_WAIT_UNTIL(!arrived.isEmpty(), 5000);
         wb.send->click(); // cancel
         QVERIFY(!wb.isBusy());
         QVERIFY(wb.status->text().startsWith(QLatin1String("200 ")));
@@ -515,7 +516,7 @@ private slots:
         wb->widget.close();
         wb.reset();
         // Whatever the outdated worker still posts finds no window.
-        QTRY_COMPARE_WITH_TIMEOUT(brontel::ResponseBodyView::workersRunning(), 0, 30000);
+        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
         QCoreApplication::processEvents();
         Workbench next;
         next.url->setText(m_server->url(QStringLiteral("/small")));

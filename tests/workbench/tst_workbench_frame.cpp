@@ -1,6 +1,7 @@
 // The workbench window as it opens: layout, sizes, initial texts and the
 // method selector's behaviour.
 #include "UrlCatcher.h"
+#include "Wait.h"
 #include "Workbench.h"
 
 #include <QDesktopServices>
@@ -39,7 +40,7 @@ private slots:
         auto* splitter = wb.widget.findChild<QSplitter*>();
         const int splitterWidth = splitter->width();
         wb.widget.resize(1400, 900);
-        QTRY_COMPARE(splitter->width(), splitterWidth + 240);
+        BRONTEL_WAIT_UNTIL(splitter->width() == splitterWidth + 240, 5000);
         QCOMPARE(wb.history->width(), 240);
         wb.widget.resize(800, 500);
         QCOMPARE(wb.widget.size(), QSize(1000, 700));
@@ -119,13 +120,14 @@ private slots:
         Workbench wb;
         wb.body->setPlainText(QStringLiteral("typed"));
         wb.method->setCurrentText(method);
-        QCOMPARE(wb.method->styleSheet(),
-                 QStringLiteral(
-                     "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; "
-                     "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover "
-                     "{ border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; "
-                     "color: #F1F5F9; }")
-                     .arg(color));
+        QCOMPARE(
+            wb.method->styleSheet(),
+            QStringLiteral(
+                "QComboBox { font-weight: 700; font-size: 13px; color: %1; background: #0D1622; "
+                "border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 2px 4px 6px; }QComboBox:hover "
+                "{ border-color: #60A5FA; }QComboBox QAbstractItemView { background: #0D1622; "
+                "color: #F1F5F9; }")
+                .arg(color));
         QCOMPARE(wb.body->isEnabled(), bodyEnabled);
         QCOMPARE(wb.body->placeholderText(),
                  bodyEnabled ? QStringLiteral("{\"key\": \"value\"}") : QStringLiteral("此方法不支持 Body"));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace testsupport {
+
+// Runs the event loop until `done()` holds or `timeoutMs` has passed, and
+// returns `done()`. QTest::qWaitFor sleeps 10 ms between turns of the loop,
+// which throttles a server living in the test's own thread (a 10 MB upload
+// reaches it 64 KB a turn); here every event is handled as it comes and
+// `done()` is looked at every millisecond.
+template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 5000)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    check.start();
+    deadline.start(timeoutMs);
+    loop.exec();
+    return done();
+}
+
+} // namespace testsupport
+
+// Waits, as testsupport::waitUntil does, until `expr` holds; fails the test
+// with the expression when it does not within `timeoutMs`.
+#define BRONTEL_WAIT_UNTIL(expr, timeoutMs)                                                                  \
+    QVERIFY2(testsupport::waitUntil([&] { return bool(expr); }, timeoutMs), "timed out waiting for " #expr)
