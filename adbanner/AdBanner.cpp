@@ -17,7 +17,6 @@
 #include <QUrlQuery>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 namespace brontel {
@@ -81,16 +80,9 @@ int AdBanner::decodesRunning()
     return g_decodes.load();
 }
 
-struct AdBanner::Decoding
-{
-    std::mutex mutex;
-    AdBanner* banner; // cleared, under the lock, when the banner goes
-};
-
 AdBanner::AdBanner(const QString& product, QWidget* parent)
-    : QWidget(parent), m_product(product), m_decoding(std::make_shared<Decoding>())
+    : QWidget(parent), m_product(product), m_decoding(Decoding::create(this))
 {
-    m_decoding->banner = this;
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -142,8 +134,7 @@ AdBanner::~AdBanner()
 {
     // Replies still pending die with the manager and must not come back here.
     m_network->disconnect(this);
-    std::lock_guard<std::mutex> lock(m_decoding->mutex);
-    m_decoding->banner = nullptr;
+    m_decoding->cancel();
 }
 
 void AdBanner::limitReply(QNetworkReply* reply, qint64 bytes)
@@ -273,16 +264,8 @@ void AdBanner::onImageLoaded(QNetworkReply* reply)
         const QImage picture = decodePicture(data, drawable);
         if (picture.isNull() && drawable)
             return; // not a picture, or one of absurd dimensions: dropped
-        std::lock_guard<std::mutex> lock(decoding->mutex);
-        if (!decoding->banner)
-            return;
-        QMetaObject::invokeMethod(
-            decoding->banner,
-            [decoding, url, picture, drawable] {
-                if (decoding->banner)
-                    decoding->banner->pictureDecoded(url, picture, drawable);
-            },
-            Qt::QueuedConnection);
+        decoding->post(
+            [url, picture, drawable](AdBanner* banner) { banner->pictureDecoded(url, picture, drawable); });
     }).detach();
 }
 

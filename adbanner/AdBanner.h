@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adbanner/AdItem.h"
+#include "common/PostBack.h"
 
 #include <QImage>
 #include <QList>
@@ -71,7 +72,7 @@ private:
     bool m_fetchStarted = false;
     // Shared with the decoding threads, which post their pictures back
     // while the banner exists.
-    struct Decoding;
+    using Decoding = PostBack<AdBanner>;
     std::shared_ptr<Decoding> m_decoding;
 };
 

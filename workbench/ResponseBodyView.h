@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/PostBack.h"
 #include "workbench/DisplayText.h"
+#include "workbench/ShownText.h"
 
 #include <QByteArray>
 #include <QList>
@@ -30,7 +32,7 @@ class ResponseBodyView : public QObject
 
 public:
     static constexpr qsizetype kShowAtOnceLimit = 16 * 1024;
-    static constexpr qsizetype kShownLimit = 16 * 1024 * 1024;
+    static constexpr qsizetype kShownLimit = display::kShownLimit;
 
     // Whether a body that parses as JSON is shown indented; the header view
     // shows its text as it is.
@@ -67,10 +69,12 @@ signals:
     void shown();
 
 private:
-    struct Job;
-    static void work(const std::shared_ptr<Job>& job, const QList<QByteArray>& body, Json json);
-    void receive(const std::shared_ptr<Job>& job, const QList<display::Slice>& slices, bool restart);
-    void finish(const std::shared_ptr<Job>& job, bool cut, const QString& text);
+    using Job = PostBack<ResponseBodyView>;
+    class Posting;
+    void showAtOnce(const QString& text);
+    void startWorker();
+    void receive(const QList<display::Slice>& slices, bool restart);
+    void finish(bool cut, const QString& text);
     void drain();
 
     ResponseTextEdit* m_view;

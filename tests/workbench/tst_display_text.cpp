@@ -1,10 +1,14 @@
 // The rules that turn a body's text into what the view is given: line ends,
-// display-only breaks of long lines, paragraphs, and what copying gives back.
+// display-only breaks of long lines, paragraphs, what copying gives back,
+// and the job that works out a body's shown text (run here without threads).
 #include "workbench/DisplayText.h"
+#include "workbench/ResponseFormat.h"
+#include "workbench/ShownText.h"
 
 #include <QTest>
 
 using namespace brontel::display;
+using brontel::response::bodyText;
 
 namespace {
 
@@ -41,6 +45,44 @@ qsizetype longestLine(const QList<Slice>& slices)
         }
     }
     return longest;
+}
+
+// Collects what a ShownTextJob hands over, as the view would: a restart
+// drops what came before. Asks the job to stop after `stopAfter` deliveries.
+struct Collected : ShownTextSink
+{
+    QList<Slice> slices;
+    int restarts = 0;
+    int deliveries = 0;
+    int stopAfter = -1;
+    bool finished = false;
+    bool cut = false;
+    QString copyText;
+
+    bool deliver(QList<Slice> more, bool restart) override
+    {
+        if (restart) {
+            slices.clear();
+            ++restarts;
+        }
+        slices += more;
+        ++deliveries;
+        return !stopped();
+    }
+    void finish(bool wasCut, const QString& text) override
+    {
+        finished = true;
+        cut = wasCut;
+        copyText = text;
+    }
+    bool stopped() const override { return stopAfter >= 0 && deliveries >= stopAfter; }
+};
+
+// "[[[…]]]" nested `depth` deep, `times` over in one array.
+QByteArray nested(int depth, int times)
+{
+    const QByteArray chain = QByteArray(depth, '[') + QByteArray(depth, ']');
+    return "[" + QByteArray(chain + ",").repeated(times) + "1]";
 }
 
 } // namespace
@@ -136,6 +178,73 @@ private slots:
         for (const Slice& slice : shaper.take())
             paragraphs += slice.text.count(QLatin1Char('\n'));
         QCOMPARE(paragraphs, 11);
+    }
+
+    void shownTextJob_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("indentJson");
+        QTest::addColumn<QString>("shown"); // what the view ends up showing
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<int>("restarts");
+
+        const QByteArray json = "{\"b\": [1, 2, {\"c\": \"x\"}], \"a\": \"\\u00e9\"}";
+        QTest::newRow("JSON, indented") << json << true << bodyText(json) << false << 0;
+        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << false << 0;
+        QTest::newRow("text with CRLF")
+            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << false << 0;
+        // Its top is shown before the parser refuses the whole (invalid UTF-8
+        // further down): shown again as text.
+        const QByteArray refused = "[" + QByteArray("\"x\",").repeated(1000) + "\"\xff\"]";
+        QTest::newRow("JSON refused after its top")
+            << refused << true << QString::fromUtf8(refused) << false << 1;
+
+        const QByteArray huge = QByteArray("0123456789abcde\n").repeated(kShownLimit / 16 + 100);
+        QTest::newRow("body over the limit")
+            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) + cutNotice(huge.size()) << true
+            << 0;
+
+        const QByteArray deep = nested(1000, 20); // 40 kB indenting into ~40 MB
+        QString indentedTop = bodyText(deep).left(kShownLimit);
+        QTest::newRow("indents beyond the limit")
+            << deep << true << indentedTop + indentCutNotice() << true << 0;
+    }
+
+    void shownTextJob()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, indentJson);
+        QFETCH(QString, shown);
+        QFETCH(bool, cut);
+        QFETCH(int, restarts);
+
+        Collected collected;
+        ShownTextJob(body, indentJson).run(collected);
+        QVERIFY(collected.finished);
+        QCOMPARE(collected.cut, cut);
+        QCOMPARE(collected.restarts, restarts);
+        QVERIFY(copiedBack(collected.slices) == normalizedLineEnds(shown));
+        QVERIFY(longestLine(collected.slices) <= kLongestLine + 1);
+        // Copying gives the whole text, worked out the same way at once.
+        QVERIFY(collected.copyText == (cut ? QString() : copyTextOf(body, indentJson)));
+        QVERIFY(cut || collected.copyText == copiedText(shown));
+    }
+
+    void shownTextJobEndsWhenNoLongerWanted()
+    {
+        Collected collected;
+        collected.stopAfter = 1;
+        ShownTextJob(QByteArray("line\n").repeated(1024 * 1024), false).run(collected);
+        QCOMPARE(collected.deliveries, 1);
+        QVERIFY(!collected.finished);
+    }
+
+    void smallTextIsWorkedOutAtOnceUnlessItIndentsLarge()
+    {
+        QCOMPARE(smallText("{\"a\":1}", true, 16 * 1024), bodyText("{\"a\":1}"));
+        QCOMPARE(smallText("{\"a\":1}", false, 16 * 1024), QStringLiteral("{\"a\":1}"));
+        QCOMPARE(smallText("not json", true, 16 * 1024), QStringLiteral("not json"));
+        QVERIFY(!smallText(nested(1000, 5), true, 16 * 1024)); // 10 kB indenting into megabytes
     }
 };
 
