@@ -24,6 +24,20 @@ namespace brontel {
 
 namespace {
 
+// clang-format off
+// The separator between the counters.
+const QString kSeparator = QStringLiteral(
+    "color: #2A3444; font-size: 16px; padding: 0 4px;");
+// The list's context menu.
+const QString kMenu = QStringLiteral(
+    "QMenu { background: #1F2937; color: #F1F5F9; border: 1px solid #1E3A5F; padding: 4px; }"
+    "QMenu::item { padding: 6px 20px; border-radius: 3px; }"
+    "QMenu::item:selected { background: #0E4A6F; }");
+// The list's lines: %1 and %2 the padding above and below, %3 the size in points.
+const QString kListItems = QStringLiteral(
+    "QListWidget::item { padding: %1px 6px %2px 6px; font-size: %3pt; }");
+// clang-format on
+
 constexpr int kMaxBatch = 200;
 
 // Of a line longer than this only this much is measured and drawn: a line
@@ -128,7 +142,7 @@ QFrame* LogViewWidget::createStatusBar()
     m_txLabel = new QLabel(QStringLiteral("TX: 0 bytes"), bar);
     m_txLabel->setObjectName(QStringLiteral("txLabel"));
     auto* separator = new QLabel(QStringLiteral("│"), bar);
-    separator->setStyleSheet(QStringLiteral("color: #2A3444; font-size: 16px; padding: 0 4px;"));
+    separator->setStyleSheet(kSeparator);
     m_rxLabel = new QLabel(QStringLiteral("RX: 0 bytes"), bar);
     m_rxLabel->setObjectName(QStringLiteral("rxLabel"));
 
@@ -157,10 +171,7 @@ QFrame* LogViewWidget::createStatusBar()
 void LogViewWidget::applyListStyle()
 {
     const int padding = m_lineSpacing + 2;
-    m_list->setStyleSheet(QStringLiteral("QListWidget::item { padding: %1px 6px %2px 6px; font-size: %3pt; }")
-                              .arg(padding)
-                              .arg(padding)
-                              .arg(m_fontSize));
+    m_list->setStyleSheet(kListItems.arg(padding).arg(padding).arg(m_fontSize));
     const QFont font(QStringLiteral("Consolas"), m_fontSize);
     m_list->setFont(font);
     for (int i = 0; i < m_list->count(); ++i)
@@ -286,10 +297,7 @@ void LogViewWidget::handleContextMenu(QPoint pos)
     if (!m_list->itemAt(pos))
         return;
     QMenu menu(this);
-    menu.setStyleSheet(QStringLiteral(
-        "QMenu { background: #1F2937; color: #F1F5F9; border: 1px solid #1E3A5F; padding: 4px; }QMenu::item "
-        "{ "
-        "padding: 6px 20px; border-radius: 3px; }QMenu::item:selected { background: #0E4A6F; }"));
+    menu.setStyleSheet(kMenu);
     QAction* copy = menu.addAction(QStringLiteral("复制"));
     QAction* copyAll = menu.addAction(QStringLiteral("复制全部"));
     QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(pos));

@@ -10,6 +10,7 @@
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
 #include "workbench/StatusLabel.h"
+#include "workbench/WorkbenchStyles.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -109,10 +110,7 @@ QWidget* HttpWidget::buildHeaderBar()
     docButton->setObjectName(QStringLiteral("docButton"));
     docButton->setCursor(Qt::PointingHandCursor);
     docButton->setFixedHeight(24);
-    docButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: transparent; color: #94A3B8; border: 1px solid #2A3A4A; border-radius: "
-        "3px; "
-        "padding: 2px 8px; font-size: 11px; } QPushButton:hover { border-color: #60A5FA; color: #00D4FF; }"));
+    docButton->setStyleSheet(styles::kDocButton);
     connect(docButton, &QPushButton::clicked, this, [this] { openDocumentation(); });
     headerLayout->addWidget(docButton);
     return header;
@@ -145,7 +143,7 @@ QWidget* HttpWidget::buildHistoryPanel()
     layout->addWidget(m_historyList);
 
     auto* hint = new QLabel(QStringLiteral("右键条目可重命名/固定"));
-    hint->setStyleSheet(QStringLiteral("color: #475569; font-size: 10px; padding: 2px 0;"));
+    hint->setStyleSheet(styles::kHistoryHint);
     layout->addWidget(hint);
     return panel;
 }
@@ -161,13 +159,13 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     auto* statusRow = new QHBoxLayout;
     m_statusLabel = new StatusLabel(QStringLiteral("就绪"), panel);
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    m_statusLabel->setStyleSheet(QStringLiteral("font-size: 15px; color: #10B981; font-weight: 700;"));
+    m_statusLabel->setStyleSheet(styles::kStatusReady);
     m_timeLabel = new QLabel(QString(), panel);
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    m_timeLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    m_timeLabel->setStyleSheet(styles::kResponseFigure);
     m_sizeLabel = new QLabel(QString(), panel);
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
-    m_sizeLabel->setStyleSheet(QStringLiteral("font-size: 12px; color: #64748B;"));
+    m_sizeLabel->setStyleSheet(styles::kResponseFigure);
     statusRow->addWidget(m_statusLabel, 1);
     statusRow->addWidget(m_timeLabel);
     statusRow->addWidget(m_sizeLabel);
@@ -185,16 +183,12 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_responseTabs->addTab(responseBody, QStringLiteral("Body"));
     m_responseBody = responseBody;
     m_responseBody->setObjectName(QStringLiteral("responseBody"));
-    m_responseBody->setStyleSheet(QStringLiteral(
-        "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
-        "font-size: 12px; }"));
+    m_responseBody->setStyleSheet(styles::kResponseBody);
     auto* responseHeaders = new ResponseTextEdit(m_responseTabs);
     m_responseTabs->addTab(responseHeaders, QStringLiteral("Headers"));
     m_responseHeaders = responseHeaders;
     m_responseHeaders->setObjectName(QStringLiteral("responseHeaders"));
-    m_responseHeaders->setStyleSheet(QStringLiteral(
-        "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; "
-        "font-size: 11px; }"));
+    m_responseHeaders->setStyleSheet(styles::kResponseHeaders);
     layout->addWidget(m_responseTabs, 1);
     m_bodyView = new ResponseBodyView(responseBody, this);
     // A server can send a megabyte of headers: they are shown the same way.

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -59,6 +60,7 @@ private:
     QWidget* buildHeaderBar();
     QWidget* buildHistoryPanel();
     void buildRequestPanel(QSplitter* splitter);
+    QHBoxLayout* buildRequestLine(QWidget* panel);
     QTabWidget* buildRequestTabs(QWidget* panel);
     void buildParamsPage(QWidget* page);
     void buildResponsePanel(QSplitter* splitter);

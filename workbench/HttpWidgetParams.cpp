@@ -3,6 +3,7 @@
 #include "workbench/HttpWidget.h"
 
 #include "workbench/QueryText.h"
+#include "workbench/WorkbenchStyles.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -33,13 +34,7 @@ void HttpWidget::buildParamsPage(QWidget* page)
     header->setSectionResizeMode(2, QHeaderView::Fixed);
     header->resizeSection(2, 90);
     m_paramsTable->verticalHeader()->setVisible(false);
-    m_paramsTable->setStyleSheet(QStringLiteral(
-        "QTableWidget { background: #0A1018; border: 1px solid #1E2D3D; gridline-color: #1E2D3D; color: "
-        "#F1F5F9; "
-        "font-size: 12px; }QTableWidget::item { padding: 2px 4px; }QTableWidget::item:selected { background: "
-        "#1E3A5F; }QHeaderView::section { background: #0D1622; color: #94A3B8; border: none; border-bottom: "
-        "1px "
-        "solid #1E2D3D; padding: 4px 8px; font-weight: 600; }"));
+    m_paramsTable->setStyleSheet(styles::kParamsTable);
     layout->addWidget(m_paramsTable);
 
     auto* buttons = new QHBoxLayout;
@@ -76,8 +71,7 @@ void HttpWidget::appendParamRow(const QString& key, const QString& value)
     auto* type = new QComboBox;
     m_paramsTable->setCellWidget(row, 2, type);
     type->addItems({QStringLiteral("Text"), QStringLiteral("File")});
-    type->setStyleSheet(
-        QStringLiteral("QComboBox { background: #0A1018; color: #F1F5F9; border: none; font-size: 12px; }"));
+    type->setStyleSheet(styles::kParamType);
     // Rows above may be removed later: look the selector's row up at the time of the change.
     connect(type, &QComboBox::currentTextChanged, this, [this, type](const QString& text) {
         for (int r = 0; r < m_paramsTable->rowCount(); ++r) {
@@ -108,10 +102,7 @@ void HttpWidget::onParamTypeChanged(int row, QString type)
     if (type == QLatin1String("File")) {
         auto* button = new QPushButton(QStringLiteral("选择文件"), m_paramsTable);
         button->setFixedHeight(22);
-        button->setStyleSheet(
-            QStringLiteral("QPushButton { background: #1E3A5F; color: #60A5FA; border: none; border-radius: "
-                           "3px; font-size: 11px; "
-                           "padding: 0 6px; } QPushButton:hover { background: #2563EB; color: white; }"));
+        button->setStyleSheet(styles::kFileButton);
         QTableWidgetItem* valueItem = m_paramsTable->item(row, 1);
         connect(button, &QPushButton::clicked, this, [this, valueItem] { chooseParamFile(valueItem); });
         m_paramsTable->setCellWidget(row, 1, button);

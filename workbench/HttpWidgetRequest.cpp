@@ -32,7 +32,12 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
+    layout->addLayout(buildRequestLine(panel));
+    layout->addWidget(buildRequestTabs(panel), 1);
+}
 
+QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
+{
     auto* row = new QHBoxLayout;
     m_methodCombo = new QComboBox(panel);
     m_methodCombo->setObjectName(QStringLiteral("methodCombo"));
@@ -48,9 +53,7 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
     m_urlEdit->setObjectName(QStringLiteral("urlEdit"));
     m_urlEdit->setFixedHeight(34);
     m_urlEdit->setPlaceholderText(QStringLiteral("输入 URL..."));
-    m_urlEdit->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: #0D1622; border: 1px solid #1E3A5F; border-radius: 4px; padding: 4px 12px; "
-        "font-size: 13px; color: #F1F5F9; } QLineEdit:focus { border-color: #60A5FA; }"));
+    m_urlEdit->setStyleSheet(styles::kUrlEdit);
     row->addWidget(m_urlEdit, 1);
 
     m_sendButton = new QPushButton(QStringLiteral("发送"), panel);
@@ -71,13 +74,10 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
     curlButton->setFixedHeight(34);
     curlButton->setFixedWidth(64);
     curlButton->setToolTip(QStringLiteral("复制等效 curl 命令"));
-    curlButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #1E2D3D; color: #94A3B8; border: 1px solid #2A3A4A; border-radius: 4px; "
-        "font-size: 11px; } QPushButton:hover { background: #2A3A4A; color: #F1F5F9; }"));
+    curlButton->setStyleSheet(styles::kCurlButton);
     connect(curlButton, &QPushButton::clicked, this, &HttpWidget::copyAsCurl);
     row->addWidget(curlButton);
-    layout->addLayout(row);
-    layout->addWidget(buildRequestTabs(panel), 1);
+    return row;
 }
 
 QTabWidget* HttpWidget::buildRequestTabs(QWidget* panel)
@@ -93,17 +93,14 @@ QTabWidget* HttpWidget::buildRequestTabs(QWidget* panel)
     m_headersEdit->setObjectName(QStringLiteral("headersEdit"));
     m_headersEdit->setPlaceholderText(
         QStringLiteral("Content-Type: application/json\nAuthorization: Bearer {{token}}"));
-    m_headersEdit->setStyleSheet(QStringLiteral("QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; "
-                                                "color: #F1F5F9; font-family: Consolas; }"));
+    m_headersEdit->setStyleSheet(styles::kHeadersEdit);
     m_headersEdit->setPlainText(QStringLiteral("Content-Type: application/json"));
 
     m_bodyEdit = new QPlainTextEdit(m_requestTabs);
     m_requestTabs->addTab(m_bodyEdit, QStringLiteral("Body"));
     m_bodyEdit->setObjectName(QStringLiteral("bodyEdit"));
     m_bodyEdit->setPlaceholderText(kBodyPlaceholder);
-    m_bodyEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #0A1018; border: 1px solid "
-                                             "#1E2D3D; color: #F1F5F9; font-family: Consolas; "
-                                             "font-size: 12px; }"));
+    m_bodyEdit->setStyleSheet(styles::kBodyEdit);
     return m_requestTabs;
 }
 
