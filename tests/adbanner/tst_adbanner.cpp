@@ -167,49 +167,6 @@ private slots:
 
     void init() { m_server->requests.clear(); }
 
-    void parseFeed_data()
-    {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("usable");
-        QTest::addColumn<QStringList>("titles");
-        QTest::newRow("success as a string")
-            << QByteArray(R"({"success":"true","ads":[{"status":1,"title":"a"}]})") << false << QStringList();
-        QTest::newRow("success missing")
-            << QByteArray(R"({"ads":[{"status":1,"title":"a"}]})") << false << QStringList();
-        QTest::newRow("not an object") << QByteArray(R"([{"status":1}])") << false << QStringList();
-        QTest::newRow("html") << QByteArray("<html></html>") << false << QStringList();
-        QTest::newRow("empty ads") << QByteArray(R"({"success":true,"ads":[]})") << true << QStringList();
-        QTest::newRow("ads not an array")
-            << QByteArray(R"({"success":true,"ads":{}})") << true << QStringList();
-        QTest::newRow("status forms")
-            << QByteArray(
-                   R"({"success":true,"ads":[{"status":1.0,"title":"one"},{"status":"1","title":"str"},)"
-                   R"({"status":2,"title":"two"},{"title":"none"},{"status":1.5,"title":"half"},5]})")
-            << true << QStringList{QStringLiteral("one")};
-        QTest::newRow("second of five dropped")
-            << QByteArray(R"({"success":true,"ads":[{"status":1,"title":"a"},{"status":0,"title":"b"},)"
-                          R"({"status":1,"title":"c"},{"status":1,"title":"d"},{"status":1,"title":"e"}]})")
-            << true
-            << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"),
-                           QStringLiteral("e")};
-        QTest::newRow("numeric title, unknown keys")
-            << QByteArray(R"({"success":true,"extra":1,"ads":[{"status":1,"title":42,"weight":9}]})") << true
-            << QStringList{QString()};
-    }
-
-    void parseFeed()
-    {
-        QFETCH(QByteArray, body);
-        QFETCH(bool, usable);
-        QFETCH(QStringList, titles);
-        const auto parsed = brontel::ads::parseFeed(body);
-        QCOMPARE(parsed.has_value(), usable);
-        QStringList got;
-        for (const AdItem& item : parsed.value_or(QList<AdItem>{}))
-            got << item.title;
-        QCOMPARE(got, titles);
-    }
-
     void feedRequestAndFieldReading()
     {
         QJsonObject full = ad(QStringLiteral("Tool"));

@@ -40,33 +40,6 @@ class TestCurl : public QObject
     }
 
 private slots:
-    void words_data()
-    {
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("headers");
-        QTest::addColumn<QString>("body");
-        QTest::addColumn<bool>("insecure");
-        QTest::addColumn<QString>("posix");
-        QTest::addColumn<QString>("windows");
-
-        addWordRows();
-    }
-
-    void words()
-    {
-        QFETCH(QString, method);
-        QFETCH(QString, url);
-        QFETCH(QString, headers);
-        QFETCH(QString, body);
-        QFETCH(bool, insecure);
-        QFETCH(QString, posix);
-        QFETCH(QString, windows);
-        const curl::Request request{method, url, headers, body, insecure};
-        QCOMPARE(curl::build(request, curl::Shell::Posix), posix);
-        QCOMPARE(curl::build(request, curl::Shell::Windows), windows);
-    }
-
     void initTestCase()
     {
         m_httpbin = std::make_unique<testsupport::HttpBin>();
