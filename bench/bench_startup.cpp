@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     std::printf("%d rounds, medians     first frame      exit   idle RSS\n", rounds);
     std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", "brontel", pf, p, programIdle.rssKb / 1024.0);
     std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", "bare window", ff, f, floorIdle.rssKb / 1024.0);
-    std::printf("  ratio        %14.2f x  %7.2f x   (target: first frame at most 1.5 x, idle RSS under 60 MB)\n",
-                pf / ff, p / f);
+    std::printf(
+        "  ratio        %14.2f x  %7.2f x   (target: first frame at most 1.5 x, idle RSS under 60 MB)\n",
+        pf / ff, p / f);
     return 0;
 }

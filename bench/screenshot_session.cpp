@@ -83,9 +83,7 @@ int main(int argc, char** argv)
         feed.route("/api/ads", ads);
     }
 
-    if (scenario.startsWith(QLatin1String("banner")))
-        testsupport::feedBaseUrl() = feed.url(QString());
-    testsupport::Workbench wb;
+    testsupport::Workbench wb(scenario.startsWith(QLatin1String("banner")) ? feed.url(QString()) : QString());
     if (argc > 3)
         brontel::services::setMakerBaseUrl(QString::fromLocal8Bit(argv[3]));
     wb.widget.show();

@@ -59,15 +59,22 @@ void LanguageManager::setLanguage(int index)
     if (language == m_language)
         return;
     m_language = language;
-    // Copied: a listener may add another listener.
-    const QList<std::function<void()>> listeners = m_listeners;
+    // Copied: a listener may add or remove listeners.
+    const auto listeners = m_listeners;
     for (const auto& listener : listeners)
-        listener();
+        listener.second();
 }
 
-void LanguageManager::addListener(std::function<void()> listener)
+int LanguageManager::addListener(std::function<void()> listener)
 {
-    m_listeners.append(std::move(listener));
+    const int id = m_nextListener++;
+    m_listeners.append({id, std::move(listener)});
+    return id;
+}
+
+void LanguageManager::removeListener(int id)
+{
+    m_listeners.removeIf([id](const auto& listener) { return listener.first == id; });
 }
 
 QString LanguageManager::translate(const QString& text) const

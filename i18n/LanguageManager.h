@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -23,7 +24,11 @@ public:
     // 0 selects Chinese, any other index English. Listeners run, in the order
     // they were added, only when the language really changes.
     void setLanguage(int index);
-    void addListener(std::function<void()> listener);
+    // Returns the listener's number, for removeListener: a listener that
+    // belongs to a window goes with the window.
+    int addListener(std::function<void()> listener);
+    void removeListener(int id);
+    int listenerCount() const { return int(m_listeners.size()); }
 
     QString translate(const QString& text) const;
     // The English text in English, the Chinese one otherwise.
@@ -33,7 +38,8 @@ private:
     LanguageManager();
 
     int m_language = 0;
-    QList<std::function<void()>> m_listeners;
+    QList<QPair<int, std::function<void()>>> m_listeners;
+    int m_nextListener = 1;
     QMap<QString, QString> m_dictionary;
 };
 

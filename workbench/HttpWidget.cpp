@@ -43,6 +43,7 @@ HttpWidget::~HttpWidget()
     // A reply still in flight dies with the manager; it must not reach
     // onReplyFinished while this widget is half torn down.
     m_network->disconnect(this);
+    LanguageManager::instance().removeListener(m_languageListener);
 }
 
 void HttpWidget::setupUI()
@@ -74,9 +75,9 @@ void HttpWidget::setupUI()
     mainLayout->addLayout(body);
 
     retranslateUi();
-    // The language can only change through the selector inside this window;
-    // the guard keeps a listener of a closed window harmless all the same.
-    LanguageManager::instance().addListener([self = QPointer<HttpWidget>(this)] {
+    // Removed with the window. The guard covers a window that another
+    // listener closes during the same change.
+    m_languageListener = LanguageManager::instance().addListener([self = QPointer<HttpWidget>(this)] {
         if (self)
             self->retranslateUi();
     });

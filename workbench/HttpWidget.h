@@ -85,6 +85,7 @@ private:
 
     CommunicationBase* m_comm = nullptr;
     QNetworkAccessManager* m_network = nullptr;
+    int m_languageListener = 0;
     QComboBox* m_methodCombo = nullptr;
     QLineEdit* m_urlEdit = nullptr;
     QPushButton* m_sendButton = nullptr;

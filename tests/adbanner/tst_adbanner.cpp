@@ -1,6 +1,7 @@
 // The advertising banner against a feed on a loopback server: parsing,
 // fallbacks, rendering, pictures, rotation and clicks, and hostile feeds.
 #include "LocalServer.h"
+#include "ServiceUrls.h"
 #include "UrlCatcher.h"
 #include "Wait.h"
 #include "adbanner/AdBanner.h"
@@ -122,6 +123,7 @@ class TestAdBanner : public QObject
     Q_OBJECT
 
     std::unique_ptr<LocalServer> m_server;
+    std::optional<testsupport::MakerBaseUrl> m_feedUrl; // the feed comes from m_server
     std::unique_ptr<QWidget> m_parent;
 
     // A banner whose feed is the given reply; waits until the feed was handled.
@@ -162,7 +164,7 @@ private slots:
     void initTestCase()
     {
         m_server = std::make_unique<LocalServer>();
-        brontel::services::setMakerBaseUrl(m_server->url(QString()));
+        m_feedUrl.emplace(m_server->url(QString()));
     }
 
     void init() { m_server->requests.clear(); }
@@ -213,13 +215,12 @@ private slots:
 
     void unreachableFeedGivesTheBuiltInAds()
     {
-        brontel::services::setMakerBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        const testsupport::MakerBaseUrl unreachable(QStringLiteral("http://127.0.0.1:1"));
         m_parent = std::make_unique<QWidget>();
         auto* banner = new AdBanner(QStringLiteral("brontel"), m_parent.get());
         QCOMPARE(label(banner)->text(),
                  QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
         BRONTEL_WAIT_UNTIL(label(banner)->text().contains(QStringLiteral("Halvery Pro")), 5000);
-        brontel::services::setMakerBaseUrl(m_server->url(QString()));
     }
 
     void feedReplyIsReleasedOnEveryPath_data()
@@ -252,9 +253,10 @@ private slots:
     void renderForms()
     {
         m_parent = std::make_unique<QWidget>();
-        brontel::services::setMakerBaseUrl(QStringLiteral("http://127.0.0.1:1"));
+        std::optional<testsupport::MakerBaseUrl> unreachable(std::in_place,
+                                                             QStringLiteral("http://127.0.0.1:1"));
         AdBanner banner(QStringLiteral("brontel"), m_parent.get());
-        brontel::services::setMakerBaseUrl(m_server->url(QString()));
+        unreachable.reset();
 
         AdItem item;
         item.title = QStringLiteral("<b>bold</b> & %1");

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -78,8 +79,13 @@ private slots:
     {
         auto calls = std::make_shared<QStringList>();
         LanguageManager& lm = LanguageManager::instance();
-        lm.addListener([calls, &lm] { calls->append(QStringLiteral("first %1").arg(lm.language())); });
-        lm.addListener([calls] { calls->append(QStringLiteral("second")); });
+        const int first =
+            lm.addListener([calls, &lm] { calls->append(QStringLiteral("first %1").arg(lm.language())); });
+        const int second = lm.addListener([calls] { calls->append(QStringLiteral("second")); });
+        const auto remove = qScopeGuard([&lm, first, second] {
+            lm.removeListener(first);
+            lm.removeListener(second);
+        });
 
         lm.setLanguage(0); // already Chinese
         QVERIFY(calls->isEmpty());
@@ -91,6 +97,12 @@ private slots:
         lm.setLanguage(0);
         QCOMPARE(*calls, (QStringList{QStringLiteral("first 1"), QStringLiteral("second"),
                                       QStringLiteral("first 0"), QStringLiteral("second")}));
+
+        // A removed listener is not called again; the other one is.
+        lm.removeListener(first);
+        lm.setLanguage(1);
+        QCOMPARE(calls->size(), 5);
+        QCOMPARE(calls->last(), QStringLiteral("second"));
     }
 
     void pick()

@@ -98,6 +98,20 @@ private slots:
         QCOMPARE(wb.body->placeholderText(), QStringLiteral("{\"key\": \"value\"}"));
     }
 
+    void closedWindowsLeaveNoListenersBehind()
+    {
+        const int before = brontel::LanguageManager::instance().listenerCount();
+        for (int i = 0; i < 3; ++i) {
+            Workbench wb;
+            QCOMPARE(brontel::LanguageManager::instance().listenerCount(), before + 1);
+        }
+        QCOMPARE(brontel::LanguageManager::instance().listenerCount(), before);
+        // The language still reaches a window made afterwards.
+        Workbench wb;
+        brontel::LanguageManager::instance().setLanguage(1);
+        QCOMPARE(wb.send->text(), QStringLiteral("Send"));
+    }
+
     void aSecondWindowStartsInTheCurrentLanguage()
     {
         brontel::LanguageManager::instance().setLanguage(1);

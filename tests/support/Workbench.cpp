@@ -9,19 +9,14 @@
 
 namespace testsupport {
 
-QString& feedBaseUrl()
+void useLoopbackServices(const QString& feedBaseUrl)
 {
-    static QString url = QStringLiteral("https://127.0.0.1:1");
-    return url;
-}
-
-void useLoopbackServices()
-{
-    brontel::services::setMakerBaseUrl(feedBaseUrl());
+    brontel::services::setMakerBaseUrl(feedBaseUrl.isEmpty() ? QStringLiteral("https://127.0.0.1:1")
+                                                             : feedBaseUrl);
     brontel::services::setEchoHost(QStringLiteral("127.0.0.1"));
 }
 
-Workbench::Workbench()
+Workbench::Workbench(const QString& feedBaseUrl) : m_loopback(feedBaseUrl)
 {
     method = find<QComboBox>("methodCombo");
     url = find<QLineEdit>("urlEdit");

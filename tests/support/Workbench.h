@@ -18,21 +18,20 @@ namespace testsupport {
 // A workbench window with its widgets looked up by object name, as a test
 // drives it: typing into the editors, clicking, reading what is shown.
 // Points the program's outside services at loopback, so no test ever
-// reaches out: the ad feed goes to a closed local port, {{host}} is 127.0.0.1.
-void useLoopbackServices();
-// Where useLoopbackServices points the ad feed: a closed local port unless a
-// test serves a feed of its own.
-QString& feedBaseUrl();
+// reaches out: the ad feed goes to `feedBaseUrl`, or to a closed local port
+// when it is empty; {{host}} is 127.0.0.1.
+void useLoopbackServices(const QString& feedBaseUrl = QString());
 
 class Workbench
 {
     struct LoopbackServices
     {
-        LoopbackServices() { useLoopbackServices(); }
+        explicit LoopbackServices(const QString& feedBaseUrl) { useLoopbackServices(feedBaseUrl); }
     } m_loopback;
 
 public:
-    Workbench();
+    // `feedBaseUrl`: where the banner asks for its feed (see useLoopbackServices).
+    explicit Workbench(const QString& feedBaseUrl = QString());
 
     brontel::HttpWidget widget;
 
