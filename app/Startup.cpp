@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/DiagnosticLog.h"
-#include "app/Version.h"
+#include "common/Version.h"
 #include "workbench/HttpWidget.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "workbench/HttpWidget.h"
 
 #include "adbanner/AdBanner.h"
-#include "app/Version.h"
 #include "commlog/CommunicationBase.h"
 #include "common/Services.h"
+#include "common/Version.h"
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelector.h"
 #include "i18n/Retranslate.h"
