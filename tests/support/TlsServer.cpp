@@ -4,16 +4,19 @@
 
 namespace testsupport {
 
+// Keys are P-256: made in a millisecond, where an RSA key takes a hundred.
 TestPki::TestPki()
 {
     const QString key = m_dir.filePath(QStringLiteral("ca.key"));
     const QString cert = m_dir.filePath(QStringLiteral("ca.pem"));
     if (!openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                  QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=Test authority"),
-                  QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                  QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"),
-                  QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert}))
+                  QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                  QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                  QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=Test authority"), QStringLiteral("-addext"),
+                  QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                  QStringLiteral("keyUsage=critical,keyCertSign,cRLSign"), QStringLiteral("-keyout"), key,
+                  QStringLiteral("-out"), cert}))
         return;
     const QList<QSslCertificate> loaded = QSslCertificate::fromPath(cert);
     if (!loaded.isEmpty())
@@ -37,9 +40,11 @@ TestPki::Pair TestPki::issue(const QString& name, const QString& san, bool selfS
     const QString extension = QStringLiteral("subjectAltName=") + san;
     if (selfSigned) {
         openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                 QStringLiteral("1"), QStringLiteral("-subj"), subject, QStringLiteral("-addext"), extension,
-                 QStringLiteral("-keyout"), pair.key, QStringLiteral("-out"), pair.cert});
+                 QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                 QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                 QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), subject,
+                 QStringLiteral("-addext"), extension, QStringLiteral("-keyout"), pair.key,
+                 QStringLiteral("-out"), pair.cert});
         return pair;
     }
     const QString request = m_dir.filePath(name + QStringLiteral(".csr"));
@@ -49,9 +54,10 @@ TestPki::Pair TestPki::issue(const QString& name, const QString& san, bool selfS
         return pair;
     file.write(extension.toUtf8() + "\n");
     file.close();
-    openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"),
-             QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"), subject,
-             QStringLiteral("-keyout"), pair.key, QStringLiteral("-out"), request});
+    openssl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+             QStringLiteral("-nodes"), QStringLiteral("-subj"), subject, QStringLiteral("-keyout"), pair.key,
+             QStringLiteral("-out"), request});
     openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), request,
              QStringLiteral("-CA"), m_dir.filePath(QStringLiteral("ca.pem")), QStringLiteral("-CAkey"),
              m_dir.filePath(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
