@@ -1,6 +1,7 @@
 // The JSON writer that indents a document piece by piece, and the reader of
 // a large document's first lines: both give exactly what Qt's own
 // toJson(Indented) gives.
+#include "JsonRecords.h"
 #include "workbench/JsonStream.h"
 
 #include <QJsonArray>
@@ -8,22 +9,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-namespace {
-
-QByteArray records(qint64 bytes)
-{
-    QByteArray body = "{\"total\":3,\"items\":[";
-    for (qint64 i = 0; body.size() < bytes; ++i) {
-        if (i)
-            body += ',';
-        body += "{\"name\":\"item " + QByteArray::number(i) + "\",\"id\":" + QByteArray::number(i) +
-                ",\"tags\":[\"a\",\"b\"],\"price\":" + QByteArray::number(i % 100) +
-                ".25,\"owner\":{\"z\":null,\"a\":true}}";
-    }
-    return body + "]}";
-}
-
-} // namespace
+using testsupport::records;
 
 class TestJsonStream : public QObject
 {

@@ -1,8 +1,8 @@
-// Large response bodies: shown whole and exactly, cut beyond 16 MB, and
-// stopped cleanly by a new send, a replay or closing the window.
-#include "LocalServer.h"
+// Large response bodies of every shape: shown whole and exactly, copied
+// exactly, cut beyond 16 MB. (A display in progress, and what stops it, is
+// tst_response_display.)
+#include "LargeBodies.h"
 #include "Wait.h"
-#include "Workbench.h"
 #include "workbench/DisplayText.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
@@ -10,85 +10,24 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
-#include <QTimer>
 
-using testsupport::LocalServer;
-using testsupport::Workbench;
-
-namespace {
-
-QByteArray records(qint64 bytes)
-{
-    QByteArray body = "{\"total\":3,\"items\":[";
-    for (qint64 i = 0; body.size() < bytes; ++i) {
-        if (i)
-            body += ',';
-        body += "{\"name\":\"item " + QByteArray::number(i) + "\",\"id\":" + QByteArray::number(i) +
-                ",\"tags\":[\"a\",\"b\"],\"price\":" + QByteArray::number(i % 100) +
-                ".25,\"owner\":{\"z\":null,\"a\":true}}";
-    }
-    return body + "]}";
-}
-
-QByteArray textLines(qint64 bytes)
-{
-    QByteArray body;
-    for (qint64 i = 0; body.size() < bytes; ++i)
-        body += "line " + QByteArray::number(i) + " of a long plain-text body, é\n";
-    return body;
-}
-
-QString indented(const QByteArray& json)
-{
-    return QString::fromUtf8(QJsonDocument::fromJson(json).toJson(QJsonDocument::Indented));
-}
-
-} // namespace
+using namespace testsupport;
 
 class TestLargeResponse : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<LocalServer> m_server;
-    QByteArray m_json;
+    std::unique_ptr<LargeBodyServer> m_bodies;
 
-    static brontel::ResponseBodyView* bodyView(Workbench& wb)
-    {
-        return wb.widget.findChild<brontel::ResponseBodyView*>();
-    }
-
-    // Serves `body` at `path`, sends there from `wb` and waits until the body
-    // is shown in full.
     bool showServed(Workbench& wb, const QByteArray& path, const QByteArray& body)
     {
-        LocalServer::Response response;
-        response.body = body;
-        m_server->route(path, response);
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QString::fromLatin1(path)));
-        return wb.sendAndWait(60000) && (shown.size() == 1 || shown.wait(60000));
+        return m_bodies->showServed(wb, path, body);
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_server = std::make_unique<LocalServer>();
-        m_json = records(3 * 1024 * 1024);
-        LocalServer::Response json;
-        json.headers = {{"Content-Type", "application/json"}};
-        json.body = m_json;
-        m_server->route("/large.json", json);
-        LocalServer::Response small;
-        small.body = "small answer";
-        m_server->route("/small", small);
-    }
+    void initTestCase() { m_bodies = std::make_unique<LargeBodyServer>(); }
 
     void bodiesOfEveryShapeAreShownAndCopiedExactly_data()
     {
@@ -194,14 +133,14 @@ private slots:
     {
         Workbench wb;
         QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/large.json")));
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
         QVERIFY(wb.sendAndWait());
         // The status line, time and size are there at once; the body follows.
         QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
         QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
         QVERIFY(bodyView(wb)->isShowing());
         // Copying right away gives the whole text, not what is shown yet.
-        const QString expected = indented(m_json);
+        const QString expected = indented(m_bodies->json());
         wb.find<QPushButton>("copyResponseButton")->click();
         QVERIFY(QGuiApplication::clipboard()->text() == expected);
 
@@ -210,44 +149,6 @@ private slots:
         QVERIFY(wb.responseBody->toPlainText() == expected);
         QVERIFY(wb.responseBody->isReadOnly());
         QGuiApplication::clipboard()->clear();
-        wb.find<QPushButton>("copyResponseButton")->click();
-        QVERIFY(QGuiApplication::clipboard()->text() == expected);
-    }
-
-    void aSendDuringDisplayLeavesOnlyTheNewResponse()
-    {
-        Workbench wb;
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/large.json")));
-        QVERIFY(wb.sendAndWait());
-        QVERIFY(bodyView(wb)->isShowing());
-        wb.url->setText(m_server->url(QStringLiteral("/small")));
-        QVERIFY(wb.sendAndWait());
-        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
-        // Nothing of the large body arrives late.
-        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
-        QCoreApplication::processEvents();
-        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
-        QCOMPARE(shown.size(), 1); // only the small one
-        wb.find<QPushButton>("copyResponseButton")->click();
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("small answer"));
-    }
-
-    void aReplayDuringDisplayLeavesTheResponseAlone()
-    {
-        Workbench wb;
-        wb.widget.show();
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/large.json")));
-        QVERIFY(wb.sendAndWait());
-        QVERIFY(bodyView(wb)->isShowing());
-        wb.url->setText(QStringLiteral("edited"));
-        QListWidget* list = wb.history;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        QCOMPARE(wb.url->text(), m_server->url(QStringLiteral("/large.json"))); // the replay happened
-        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
-        const QString expected = indented(m_json);
-        QVERIFY(wb.responseBody->toPlainText() == expected);
         wb.find<QPushButton>("copyResponseButton")->click();
         QVERIFY(QGuiApplication::clipboard()->text() == expected);
     }
@@ -286,126 +187,6 @@ private slots:
         shown.chop(notice.size());
         QVERIFY(shown.toUtf8() == body.left(brontel::ResponseBodyView::kShownLimit));
         QVERIFY(view->document()->blockCount() > 100);
-    }
-
-    void aLyingLengthIsNeverTrusted()
-    {
-        // Announces a hundred terabytes, sends three bytes and closes.
-        LocalServer::Response liar;
-        liar.custom = [](QTcpSocket* socket) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\nabc");
-            socket->disconnectFromHost();
-        };
-        m_server->route("/liar", liar);
-        Workbench wb;
-        wb.url->setText(m_server->url(QStringLiteral("/liar")));
-        QVERIFY(wb.sendAndWait());
-        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(
-                                        brontel::response::kMaxBodyBytes)));
-        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
-        QCOMPARE(wb.history->count(), 1);
-        QVERIFY(wb.responseHeaders->toPlainText().contains(QLatin1String("Content-Length: 99999999999999")));
-        // The window goes on working.
-        wb.url->setText(m_server->url(QStringLiteral("/small")));
-        QVERIFY(wb.sendAndWait());
-        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
-    }
-
-    void anEndlessBodyStopsAtTheLimit_data()
-    {
-        QTest::addColumn<QByteArray>("head");
-        QTest::newRow("no length, closes when done")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
-        QTest::newRow("chunked") << QByteArray(
-            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
-    }
-
-    void anEndlessBodyStopsAtTheLimit()
-    {
-        QFETCH(QByteArray, head);
-        const bool chunked = head.contains("chunked");
-        const QByteArray line = QByteArray("endless line of text\n").repeated(3000);
-        const QByteArray chunk =
-            chunked ? QByteArray::number(line.size(), 16) + "\r\n" + line + "\r\n" : line;
-        LocalServer::Response endless;
-        // Bounded all the same: far beyond the limit, never reached.
-        endless.custom = LocalServer::stream(head, chunk, 512 * 1024 * 1024);
-        m_server->route("/endless", endless);
-
-        const qint64 limit = 3 * 1024 * 1024;
-        brontel::response::setMaxBodyBytes(limit);
-        const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
-        Workbench wb;
-        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-        wb.url->setText(m_server->url(QStringLiteral("/endless")));
-        QVERIFY(wb.sendAndWait(30000));
-        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(limit)));
-        QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
-        QCOMPARE(wb.history->count(), 1);
-        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
-        const QString text = wb.responseBody->toPlainText();
-        QCOMPARE(text.size(), limit);
-        QVERIFY(text.startsWith(QLatin1String("endless line of text\nendless")));
-    }
-
-    void cancelMidBodyShowsNothingOfIt()
-    {
-        // Headers and 100 of 1,000 announced bytes, then nothing more.
-        LocalServer::Response slow;
-        slow.custom = [](QTcpSocket* socket) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
-            socket->flush();
-            QTimer::singleShot(20, socket, [socket] { socket->write(QByteArray(100, 'x')); });
-        };
-        m_server->route("/slow", slow);
-        Workbench wb;
-        wb.url->setText(m_server->url(QStringLiteral("/slow")));
-        wb.send->click();
-        QVERIFY(wb.isBusy());
-        auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
-        QNetworkReply* reply = manager->findChild<QNetworkReply*>();
-        QVERIFY(reply);
-        QSignalSpy arrived(reply, &QNetworkReply::readyRead);
-        BRONTEL_WAIT_UNTIL(!arrived.isEmpty(), 5000);
-        wb.send->click(); // cancel
-        QVERIFY(!wb.isBusy());
-        QVERIFY(wb.status->text().startsWith(QLatin1String("200 ")));
-        QVERIFY(wb.status->text().contains(QLatin1String("cancel"), Qt::CaseInsensitive));
-        QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
-        QCOMPARE(wb.responseBody->toPlainText(), QString());
-        QCOMPARE(wb.history->count(), 1);
-    }
-
-    void fiveLargeBodiesLeaveNoDocumentsBehind()
-    {
-        Workbench wb;
-        const qsizetype documents = wb.widget.findChildren<QTextDocument*>().size();
-        for (int i = 0; i < 5; ++i) {
-            QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
-            wb.url->setText(m_server->url(QStringLiteral("/large.json")));
-            QVERIFY(wb.sendAndWait());
-            QVERIFY(shown.wait(30000));
-        }
-        QCOMPARE(wb.widget.findChildren<QTextDocument*>().size(), documents);
-        QVERIFY(wb.responseBody->toPlainText() == indented(m_json));
-    }
-
-    void closingTheWindowDuringDisplay()
-    {
-        auto wb = std::make_unique<Workbench>();
-        wb->widget.show();
-        wb->url->setText(m_server->url(QStringLiteral("/large.json")));
-        QVERIFY(wb->sendAndWait());
-        QVERIFY(bodyView(*wb)->isShowing());
-        wb->widget.close();
-        wb.reset();
-        // Whatever the outdated worker still posts finds no window.
-        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
-        QCoreApplication::processEvents();
-        Workbench next;
-        next.url->setText(m_server->url(QStringLiteral("/small")));
-        QVERIFY(next.sendAndWait());
-        QCOMPARE(next.responseBody->toPlainText(), QStringLiteral("small answer"));
     }
 };
 

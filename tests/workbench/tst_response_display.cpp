@@ -1,0 +1,191 @@
+// A response display in progress and the limits around it: a new send or a
+// replay during a display, closing the window, cancel mid-body, lying and
+// endless bodies, and five large bodies in a row.
+#include "LargeBodies.h"
+#include "Wait.h"
+#include "workbench/ResponseBodyView.h"
+#include "workbench/ResponseFormat.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+
+using namespace testsupport;
+
+class TestResponseDisplay : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LargeBodyServer> m_bodies;
+
+private slots:
+    void initTestCase() { m_bodies = std::make_unique<LargeBodyServer>(); }
+
+    void aSendDuringDisplayLeavesOnlyTheNewResponse()
+    {
+        Workbench wb;
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(bodyView(wb)->isShowing());
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/small")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
+        // Nothing of the large body arrives late.
+        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
+        QCOMPARE(shown.size(), 1); // only the small one
+        wb.find<QPushButton>("copyResponseButton")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("small answer"));
+    }
+
+    void aReplayDuringDisplayLeavesTheResponseAlone()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(bodyView(wb)->isShowing());
+        wb.url->setText(QStringLiteral("edited"));
+        QListWidget* list = wb.history;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(wb.url->text(),
+                 m_bodies->server().url(QStringLiteral("/large.json"))); // the replay happened
+        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
+        const QString expected = indented(m_bodies->json());
+        QVERIFY(wb.responseBody->toPlainText() == expected);
+        wb.find<QPushButton>("copyResponseButton")->click();
+        QVERIFY(QGuiApplication::clipboard()->text() == expected);
+    }
+
+    void aLyingLengthIsNeverTrusted()
+    {
+        // Announces a hundred terabytes, sends three bytes and closes.
+        LocalServer::Response liar;
+        liar.custom = [](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\nabc");
+            socket->disconnectFromHost();
+        };
+        m_bodies->server().route("/liar", liar);
+        Workbench wb;
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/liar")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(
+                                        brontel::response::kMaxBodyBytes)));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        QCOMPARE(wb.history->count(), 1);
+        QVERIFY(wb.responseHeaders->toPlainText().contains(QLatin1String("Content-Length: 99999999999999")));
+        // The window goes on working.
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/small")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
+    }
+
+    void anEndlessBodyStopsAtTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("no length, closes when done")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+        QTest::newRow("chunked") << QByteArray(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n");
+    }
+
+    void anEndlessBodyStopsAtTheLimit()
+    {
+        QFETCH(QByteArray, head);
+        const bool chunked = head.contains("chunked");
+        const QByteArray line = QByteArray("endless line of text\n").repeated(3000);
+        const QByteArray chunk =
+            chunked ? QByteArray::number(line.size(), 16) + "\r\n" + line + "\r\n" : line;
+        LocalServer::Response endless;
+        // Bounded all the same: far beyond the limit, never reached.
+        endless.custom = LocalServer::stream(head, chunk, 512 * 1024 * 1024);
+        m_bodies->server().route("/endless", endless);
+
+        const qint64 limit = 3 * 1024 * 1024;
+        brontel::response::setMaxBodyBytes(limit);
+        const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
+        Workbench wb;
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/endless")));
+        QVERIFY(wb.sendAndWait(30000));
+        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(limit)));
+        QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
+        QCOMPARE(wb.history->count(), 1);
+        BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
+        const QString text = wb.responseBody->toPlainText();
+        QCOMPARE(text.size(), limit);
+        QVERIFY(text.startsWith(QLatin1String("endless line of text\nendless")));
+    }
+
+    void cancelMidBodyShowsNothingOfIt()
+    {
+        // Headers and 100 of 1,000 announced bytes, then nothing more.
+        LocalServer::Response slow;
+        slow.custom = [](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            socket->flush();
+            QTimer::singleShot(20, socket, [socket] { socket->write(QByteArray(100, 'x')); });
+        };
+        m_bodies->server().route("/slow", slow);
+        Workbench wb;
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/slow")));
+        wb.send->click();
+        QVERIFY(wb.isBusy());
+        auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
+        QNetworkReply* reply = manager->findChild<QNetworkReply*>();
+        QVERIFY(reply);
+        QSignalSpy arrived(reply, &QNetworkReply::readyRead);
+        BRONTEL_WAIT_UNTIL(!arrived.isEmpty(), 5000);
+        wb.send->click(); // cancel
+        QVERIFY(!wb.isBusy());
+        QVERIFY(wb.status->text().startsWith(QLatin1String("200 ")));
+        QVERIFY(wb.status->text().contains(QLatin1String("cancel"), Qt::CaseInsensitive));
+        QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
+        QCOMPARE(wb.responseBody->toPlainText(), QString());
+        QCOMPARE(wb.history->count(), 1);
+    }
+
+    void fiveLargeBodiesLeaveNoDocumentsBehind()
+    {
+        Workbench wb;
+        const qsizetype documents = wb.widget.findChildren<QTextDocument*>().size();
+        for (int i = 0; i < 5; ++i) {
+            QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+            wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+            QVERIFY(wb.sendAndWait());
+            QVERIFY(shown.wait(30000));
+        }
+        QCOMPARE(wb.widget.findChildren<QTextDocument*>().size(), documents);
+        QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
+    }
+
+    void closingTheWindowDuringDisplay()
+    {
+        auto wb = std::make_unique<Workbench>();
+        wb->widget.show();
+        wb->url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+        QVERIFY(wb->sendAndWait());
+        QVERIFY(bodyView(*wb)->isShowing());
+        wb->widget.close();
+        wb.reset();
+        // Whatever the outdated worker still posts finds no window.
+        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
+        QCoreApplication::processEvents();
+        Workbench next;
+        next.url->setText(m_bodies->server().url(QStringLiteral("/small")));
+        QVERIFY(next.sendAndWait());
+        QCOMPARE(next.responseBody->toPlainText(), QStringLiteral("small answer"));
+    }
+};
+
+QTEST_MAIN(TestResponseDisplay)
+#include "tst_response_display.moc"
