@@ -4,7 +4,9 @@
 #include "Wait.h"
 #include "Workbench.h"
 
+#include <QPointer>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -347,11 +349,19 @@ private slots:
 
     void editsWhileRunningAreRecorded()
     {
+        // The server holds its answer until the URL has been edited.
+        QPointer<QTcpSocket> held;
+        LocalServer::Response hold;
+        hold.custom = [&held](QTcpSocket* socket) { held = socket; };
+        m_server->route("/held", hold);
         Workbench wb;
-        wb.url->setText(m_httpbin->url(QStringLiteral("/delay/1")));
+        wb.url->setText(m_server->url(QStringLiteral("/held")));
         wb.send->click();
+        BRONTEL_WAIT_UNTIL(held, 5000);
         wb.url->setText(QStringLiteral("edited while running"));
-        BRONTEL_WAIT_UNTIL(!wb.isBusy(), 15000);
+        QVERIFY(wb.isBusy());
+        held->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        BRONTEL_WAIT_UNTIL(!wb.isBusy(), 5000);
         QCOMPARE(wb.history->item(0)->text(), QStringLiteral("[200] GET edited while running"));
     }
 };
