@@ -206,8 +206,6 @@ void AdBanner::startRotation()
 QString AdBanner::renderAd(const AdItem& ad) const
 {
     const ads::Badge badge = ads::badge(ad.targetType);
-    const QString& badgeColor = badge.color;
-    const QString& badgeText = badge.text;
     const QString safe = ads::safeLink(ad);
     const QString link = safe.isEmpty() ? QStringLiteral("#") : attributeEscaped(safe);
     const QString title = ad.title.toHtmlEscaped();
@@ -215,7 +213,7 @@ QString AdBanner::renderAd(const AdItem& ad) const
     const auto cached = m_imageCache.constFind(ad.imageUrl);
     const bool drawable = cached == m_imageCache.cend() || !cached->isNull();
     if (!ads::hasPicture(ad) || !drawable) {
-        QString html = kBadgeAndLink.arg(badgeColor, badgeText, link, title);
+        QString html = kBadgeAndLink.arg(badge.color, badge.text, link, title);
         if (!ad.description.isEmpty())
             html += QStringLiteral(" <span style='color:#94A3B8;font-size:11px;'>— %1</span>")
                         .arg(ad.description.toHtmlEscaped());
@@ -223,7 +221,7 @@ QString AdBanner::renderAd(const AdItem& ad) const
     }
 
     if (cached == m_imageCache.cend())
-        return kBadgeAndLink.arg(badgeColor, badgeText, link, title) +
+        return kBadgeAndLink.arg(badge.color, badge.text, link, title) +
                QStringLiteral(" <span style='color:#64748B;font-size:11px;'>— 图片加载中...</span>");
 
     // The cache holds pictures already decoded at the size they are drawn at.

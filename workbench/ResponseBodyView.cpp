@@ -88,16 +88,6 @@ ResponseBodyView::~ResponseBodyView()
     stop();
 }
 
-QString ResponseBodyView::cutNotice(qint64 bodyBytes)
-{
-    return display::cutNotice(bodyBytes);
-}
-
-QString ResponseBodyView::indentCutNotice()
-{
-    return display::indentCutNotice();
-}
-
 void ResponseBodyView::stop()
 {
     if (m_job) {

@@ -56,12 +56,6 @@ public:
     // next check, or after a parse it cannot interrupt). Tests wait for 0.
     static int workersRunning();
 
-    // The line that ends the view of a body over kShownLimit.
-    static QString cutNotice(qint64 bodyBytes);
-    // The line that ends the view of a JSON body whose indented text is
-    // longer than kShownLimit.
-    static QString indentCutNotice();
-
 signals:
     // The first screenful of the body is in the view.
     void firstScreenShown();

@@ -14,9 +14,14 @@ QString statusColor(int status)
     return QStringLiteral("#EF4444");
 }
 
+QString statusStyleSheet(const QString& color)
+{
+    return QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(color);
+}
+
 QString statusStyleSheet(int status)
 {
-    return QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(statusColor(status));
+    return statusStyleSheet(statusColor(status));
 }
 
 QString sizeText(qint64 bytes)

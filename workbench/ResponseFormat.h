@@ -10,7 +10,8 @@ namespace brontel::response {
 // Colour of a status code: 2xx green, 400 and above red, anything else
 // (0, 1xx, 3xx) amber.
 QString statusColor(int status);
-// Style sheet of the status line for a status code.
+// Style sheet of the status line in `color`, and for a status code.
+QString statusStyleSheet(const QString& color);
 QString statusStyleSheet(int status);
 
 // Body size as shown beside the status:

@@ -1,24 +1,28 @@
 #pragma once
 
+#include "workbench/ResponseFormat.h"
+
 #include <QString>
 
 namespace brontel::styles {
 
 // Each sheet one rule a line, as written.
 // clang-format off
+// The send button in a background colour (%1) and its hover colour (%2).
+inline const QString kSendButton = QStringLiteral(
+    "QPushButton { background: %1; color: white; font-weight: 700; font-size: 13px; border: none; border-radius: 4px; } "
+    "QPushButton:hover { background: %2; }");
+// clang-format on
+
 // The send button's two looks: idle, and busy (a click cancels).
-inline const QString kSendIdle = QStringLiteral(
-    "QPushButton { background: #1E4D7B; color: white; font-weight: 700; font-size: 13px; border: none; border-radius: 4px; } "
-    "QPushButton:hover { background: #2563EB; }");
+inline const QString kSendIdle = kSendButton.arg(QStringLiteral("#1E4D7B"), QStringLiteral("#2563EB"));
+inline const QString kSendBusy = kSendButton.arg(QStringLiteral("#EF4444"), QStringLiteral("#F87171"));
 
-inline const QString kSendBusy = QStringLiteral(
-    "QPushButton { background: #EF4444; color: white; font-weight: 700; font-size: 13px; border: none; border-radius: 4px; } "
-    "QPushButton:hover { background: #F87171; }");
+// The status line before the first request, and while a request runs.
+inline const QString kStatusReady = response::statusStyleSheet(QStringLiteral("#10B981"));
+inline const QString kStatusBusy = response::statusStyleSheet(QStringLiteral("#F59E0B"));
 
-// The status line while a request runs.
-inline const QString kStatusBusy = QStringLiteral(
-    "font-size: 15px; color: #F59E0B; font-weight: 700;");
-
+// clang-format off
 // The method selector as first built, and after each change of method with
 // the method's colour for %1 (the later sheet has no selection colour).
 inline const QString kMethodFirst = QStringLiteral(
@@ -57,10 +61,6 @@ inline const QString kDocButton = QStringLiteral(
 // The hint under the history list.
 inline const QString kHistoryHint = QStringLiteral(
     "color: #475569; font-size: 10px; padding: 2px 0;");
-
-// The status line before the first request.
-inline const QString kStatusReady = QStringLiteral(
-    "font-size: 15px; color: #10B981; font-weight: 700;");
 
 // The time and size beside the status line.
 inline const QString kResponseFigure = QStringLiteral(

@@ -7,6 +7,7 @@
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
 #include "workbench/ResponseTextEdit.h"
+#include "workbench/ShownText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -84,7 +85,7 @@ private slots:
         QTest::newRow("nesting that indents beyond the cap")
             << deep
             << indentedDeep.left(brontel::ResponseBodyView::kShownLimit) +
-                   brontel::display::copiedText(brontel::ResponseBodyView::indentCutNotice())
+                   brontel::display::copiedText(brontel::display::indentCutNotice())
             << QString::fromUtf8(deep);
     }
 
@@ -163,7 +164,7 @@ private slots:
                  QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
 
         const QString view = wb.responseBody->toPlainText();
-        const QString notice = brontel::ResponseBodyView::cutNotice(body.size());
+        const QString notice = brontel::display::cutNotice(body.size());
         QVERIFY(notice.contains(QString::number(body.size())));
         QVERIFY(view.endsWith(notice));
         const QString shownPart = view.chopped(notice.size());
@@ -180,7 +181,7 @@ private slots:
         const QByteArray body = records(int(brontel::ResponseBodyView::kShownLimit) + 200 * 1024);
         Workbench wb;
         QVERIFY(showServed(wb, "/huge.json", body));
-        const QString notice = brontel::ResponseBodyView::cutNotice(body.size());
+        const QString notice = brontel::display::cutNotice(body.size());
         auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
         QString shown = view->shownText();
         QVERIFY(shown.endsWith(notice));
