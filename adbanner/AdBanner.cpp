@@ -1,6 +1,7 @@
 #include "adbanner/AdBanner.h"
 
 #include "common/Services.h"
+#include "common/Workers.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -11,13 +12,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <atomic>
-#include <thread>
 
 namespace brontel {
 
@@ -36,16 +33,12 @@ QString attributeEscaped(const QString& text)
     return escaped;
 }
 
-// Pictures being decoded, on all banners' threads.
-std::atomic<int> g_decodes{0};
-
 // Reads the picture's size from its header and decodes it straight at the
 // size the banner draws it at, so no full-size copy ever exists. Pictures
-// of absurd dimensions are refused before decoding. `drawable` is false for
-// a picture too thin or too flat to draw.
-QImage decodePicture(const QByteArray& data, bool& drawable)
+// of absurd dimensions are refused before decoding; they, and pictures too
+// thin or too flat to draw, give a null image.
+QImage decodePicture(const QByteArray& data)
 {
-    drawable = true;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -64,21 +57,14 @@ QImage decodePicture(const QByteArray& data, bool& drawable)
         source.height() > ads::kMostPictureSide || qint64(source.width()) * source.height() > most)
         return QImage();
     const QSize drawn = ads::drawnSize(source);
-    if (drawn.isEmpty()) {
-        drawable = false;
+    if (drawn.isEmpty())
         return QImage();
-    }
     if (drawn != source)
         reader.setScaledSize(drawn);
     return reader.read();
 }
 
 } // namespace
-
-int AdBanner::decodesRunning()
-{
-    return g_decodes.load();
-}
 
 AdBanner::AdBanner(const QString& product, QWidget* parent)
     : QWidget(parent), m_product(product), m_decoding(Decoding::create(this))
@@ -252,24 +238,24 @@ void AdBanner::onImageLoaded(QNetworkReply* reply)
 {
     reply->deleteLater();
     const QString url = reply->property("adImageUrl").toString();
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError) {
+        pictureDecoded(url, QImage()); // failed or refused: the ad shows as text
         return;
-    // Decoding a large picture takes long: it is done on a thread of its own.
-    ++g_decodes;
-    std::thread([decoding = m_decoding, url, data = reply->readAll()] {
-        const auto done = qScopeGuard([] { --g_decodes; });
-        bool drawable = true;
-        const QImage picture = decodePicture(data, drawable);
-        if (picture.isNull() && drawable)
-            return; // not a picture, or one of absurd dimensions: dropped
-        decoding->post(
-            [url, picture, drawable](AdBanner* banner) { banner->pictureDecoded(url, picture, drawable); });
-    }).detach();
+    }
+    // Decoding a large picture takes long: it is done on the worker pool.
+    workers::start([decoding = m_decoding, url, data = reply->readAll()] {
+        if (decoding->cancelled())
+            return;
+        const QImage picture = decodePicture(data);
+        // Not a picture, one of absurd dimensions, or one too thin to draw:
+        // a null picture, and the ad shows as text.
+        decoding->post([url, picture](AdBanner* banner) { banner->pictureDecoded(url, picture); });
+    });
 }
 
-void AdBanner::pictureDecoded(const QString& url, const QImage& picture, bool drawable)
+void AdBanner::pictureDecoded(const QString& url, const QImage& picture)
 {
-    m_imageCache.insert(url, drawable ? QPixmap::fromImage(picture) : QPixmap());
+    m_imageCache.insert(url, picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
     if (m_currentIndex < m_ads.size() && m_ads.at(m_currentIndex).imageUrl == url)
         showAd(m_ads.at(m_currentIndex));
 }

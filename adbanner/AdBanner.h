@@ -38,9 +38,6 @@ public:
     // The rich text of one ad as the banner shows it.
     QString renderAd(const AdItem& ad) const;
 
-    // Pictures being decoded, in any banner. Tests wait for 0.
-    static int decodesRunning();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -56,7 +53,7 @@ private:
     void showAd(const AdItem& ad);
     void requestImage(const AdItem& ad);
     void startRotation();
-    void pictureDecoded(const QString& url, const QImage& picture, bool drawable);
+    void pictureDecoded(const QString& url, const QImage& picture);
     static void limitReply(QNetworkReply* reply, qint64 bytes);
 
     QLabel* m_label = nullptr;

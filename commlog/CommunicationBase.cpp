@@ -39,15 +39,33 @@ CommunicationBase::CommunicationBase(QObject* parent) : QObject(parent)
     qRegisterMetaType<LogEntry>("LogEntry");
 }
 
+void CommunicationBase::setEncoding(const QString& encoding)
+{
+    QMutexLocker lock(&m_logMutex);
+    m_encoding = encoding;
+}
+
+QString CommunicationBase::encoding() const
+{
+    QMutexLocker lock(&m_logMutex);
+    return m_encoding;
+}
+
+void CommunicationBase::setRxTextHandler(std::function<void(const QString&)> handler)
+{
+    QMutexLocker lock(&m_logMutex);
+    m_rxTextHandler = std::move(handler);
+}
+
 void CommunicationBase::logTx(const QByteArray& data)
 {
-    appendLog(LogEntry::makeDataEntry(0, data, m_encoding));
+    appendLog(LogEntry::makeDataEntry(0, data, encoding()));
     addTxBytes(data.size());
 }
 
 void CommunicationBase::logRx(const QByteArray& data)
 {
-    appendLog(LogEntry::makeDataEntry(1, data, m_encoding));
+    appendLog(LogEntry::makeDataEntry(1, data, encoding()));
     addRxBytes(data.size());
 }
 
@@ -99,15 +117,18 @@ int CommunicationBase::entryCount() const
 
 void CommunicationBase::appendLog(const LogEntry& entry)
 {
+    std::function<void(const QString&)> handler;
     {
         QMutexLocker lock(&m_logMutex);
         m_log.append(entry);
         ++m_entryCount;
         trimLog();
+        if (entry.direction == 1)
+            handler = m_rxTextHandler;
     }
     emit logEntryAdded(entry);
-    if (m_rxTextHandler && entry.direction == 1)
-        m_rxTextHandler(entry.text);
+    if (handler)
+        handler(entry.text);
 }
 
 void CommunicationBase::trimLog()
@@ -199,18 +220,19 @@ bool CommunicationBase::saveLog(const QString& fileName, bool hex, bool csv)
 
 QString CommunicationBase::decode(const QByteArray& data) const
 {
-    return decodeBytes(data, m_encoding);
+    return decodeBytes(data, encoding());
 }
 
 QByteArray CommunicationBase::encode(const QString& text) const
 {
-    if (m_encoding.isEmpty() || m_encoding == QLatin1String("UTF-8"))
+    const QString name = encoding();
+    if (name.isEmpty() || name == QLatin1String("UTF-8"))
         return text.toUtf8();
-    if (m_encoding == QLatin1String("ASCII"))
+    if (name == QLatin1String("ASCII"))
         return text.toLatin1();
-    if (m_encoding == QLatin1String("Unicode"))
+    if (name == QLatin1String("Unicode"))
         return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    QStringEncoder encoder(m_encoding.toUtf8().constData());
+    QStringEncoder encoder(name.toUtf8().constData());
     if (!encoder.isValid())
         return text.toUtf8();
     return encoder.encode(text);

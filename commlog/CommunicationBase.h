@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 namespace brontel {
@@ -15,8 +16,10 @@ namespace brontel {
 // received, byte counters, the text encoding in use, display settings for
 // the log view, and conversions between bytes, text and hex.
 //
-// logTx/logRx/logSystem may be called from worker threads; the log itself is
-// guarded, the signals are emitted outside the lock on the calling thread.
+// logTx/logRx/logSystem may be called from worker threads: the log, the
+// encoding and the received-text handler are read and written under one
+// lock, the byte counters are atomic, and the signals are emitted outside
+// the lock on the calling thread.
 class CommunicationBase : public QObject
 {
     Q_OBJECT
@@ -26,7 +29,10 @@ public:
 
     void setShowTimestamp(bool on) { m_showTimestamp = on; }
     void setHexDisplay(bool on) { m_hexDisplay = on; }
-    void setEncoding(const QString& encoding) { m_encoding = encoding; }
+    void setEncoding(const QString& encoding);
+    QString encoding() const;
+    // Called with the text of every received entry, on the thread that logged it.
+    void setRxTextHandler(std::function<void(const QString&)> handler);
 
     void logTx(const QByteArray& data);
     void logRx(const QByteArray& data);
@@ -62,10 +68,8 @@ public:
     bool m_showTimestamp = true;
     bool m_autoScroll = true;
     bool m_hexDisplay = false;
-    QString m_encoding = QStringLiteral("UTF-8");
-    qint64 m_txBytes = 0;
-    qint64 m_rxBytes = 0;
-    std::function<void(const QString&)> m_rxTextHandler;
+    std::atomic<qint64> m_txBytes{0};
+    std::atomic<qint64> m_rxBytes{0};
 
     // The log as it stands (a copy, taken under the lock).
     QList<LogEntry> entries() const;
@@ -83,6 +87,8 @@ protected:
     virtual int maxLogEntries() const;
 
 private:
+    QString m_encoding = QStringLiteral("UTF-8");
+    std::function<void(const QString&)> m_rxTextHandler;
     int m_entryCount = 0;
     QList<LogEntry> m_log;
     mutable QMutex m_logMutex;

@@ -264,8 +264,8 @@ void LogViewWidget::scrollToBottom()
 
 void LogViewWidget::onCountersUpdated()
 {
-    m_txLabel->setText(QStringLiteral("TX: %1 bytes").arg(m_comm->m_txBytes));
-    m_rxLabel->setText(QStringLiteral("RX: %1 bytes").arg(m_comm->m_rxBytes));
+    m_txLabel->setText(QStringLiteral("TX: %1 bytes").arg(m_comm->m_txBytes.load()));
+    m_rxLabel->setText(QStringLiteral("RX: %1 bytes").arg(m_comm->m_rxBytes.load()));
 }
 
 void LogViewWidget::clearAll()

@@ -37,6 +37,12 @@ constexpr CatalogueRow kCatalogue[] = {
     {"PATCH", "PATCH"},
     {"HEAD", "HEAD"},
     {"OPTIONS", "OPTIONS"},
+    // Texts the workbench writes while it runs; %1… stand for figures.
+    {"响应体超过 %1 上限，已停止接收", "Response body over the %1 limit; stopped receiving"},
+    {"[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]",
+     "[Response body too large: showing the first %1 of %2 (%3 bytes); Copy Response gives all of it]"},
+    {"[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]",
+     "[Indented JSON too long: showing the first %1; Copy Response gives the whole original body]"},
 };
 
 } // namespace

@@ -54,7 +54,9 @@ QString build(const Request& request, Shell shell)
 
     const QString body = request.body.trimmed();
     if (!body.isEmpty() && request.method != QLatin1String("GET")) {
-        const bool dataRaw = posix && body.startsWith(QLatin1Char('@'));
+        // curl reads "-d @x" as a file to send, in either shell; --data-raw
+        // sends the text as it is.
+        const bool dataRaw = body.startsWith(QLatin1Char('@'));
         words << (dataRaw ? QStringLiteral("--data-raw") : QStringLiteral("-d"));
         if (posix) {
             words << shellWord(body, shell);

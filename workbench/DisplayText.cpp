@@ -35,6 +35,29 @@ QString copiedText(QStringView text)
     return out;
 }
 
+void CopyText::add(QStringView piece)
+{
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const char16_t c = piece[i].unicode();
+        if (m_pendingCr) {
+            m_pendingCr = false;
+            if (c == u'\n') {
+                // The "\r" before it was the line end.
+                runStart = i + 1;
+                continue;
+            }
+        }
+        if (!isLineEnd(c) && c != QChar::Nbsp)
+            continue;
+        m_text += piece.sliced(runStart, i - runStart);
+        m_text += c == QChar::Nbsp ? QChar(u' ') : QChar(u'\n');
+        m_pendingCr = c == u'\r';
+        runStart = i + 1;
+    }
+    m_text += piece.sliced(runStart);
+}
+
 void Shaper::add(QStringView piece)
 {
     qsizetype from = 0;

@@ -33,6 +33,21 @@ QString normalizedLineEnds(QStringView text);
 // non-breaking spaces as plain spaces.
 QString copiedText(QStringView text);
 
+// copiedText for a text that comes in pieces of any size, built into one
+// string reserved up front (a "\r\n" split between two pieces is one line
+// end): adding the pieces of a text gives what copiedText gives for it.
+class CopyText
+{
+public:
+    explicit CopyText(qsizetype reserve = 0) { m_text.reserve(reserve); }
+    void add(QStringView piece);
+    QString take() { return std::move(m_text); }
+
+private:
+    QString m_text;
+    bool m_pendingCr = false;
+};
+
 // One piece of the view's text: what to insert, and the document
 // positions of the display-only breaks it holds.
 struct Slice

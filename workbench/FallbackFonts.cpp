@@ -25,8 +25,10 @@ bool FallbackFonts::prepare(const QString& text, const QFont& font)
                 m_listed = true;
             }
             if (!m_toOpen.isEmpty()) {
-                QFont family(m_toOpen.takeFirst());
-                family.setPointSizeF(font.pointSizeF());
+                // The theme sizes the views' fonts in pixels (pointSizeF is
+                // then -1): open each family at the size the view uses.
+                QFont family(font);
+                family.setFamilies({m_toOpen.takeFirst()});
                 m_open.push_back(QRawFont::fromFont(family));
                 return true;
             }
@@ -46,12 +48,6 @@ void FallbackFonts::release()
     m_open.clear();
     m_toOpen.clear();
     m_listed = false;
-}
-
-FallbackFonts& FallbackFonts::instance()
-{
-    static FallbackFonts fonts;
-    return fonts;
 }
 
 } // namespace brontel

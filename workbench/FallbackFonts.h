@@ -21,7 +21,9 @@ namespace brontel {
 // open while those scripts are first laid out makes every later question
 // cheap; opening one family costs a few milliseconds.
 //
-// GUI thread only: font engines belong to the thread that made them.
+// Each view has its own, so one view letting its families go leaves those
+// of another open. GUI thread only: font engines belong to the thread that
+// made them.
 class FallbackFonts
 {
 public:
@@ -35,8 +37,8 @@ public:
 
     static bool needsShaping(QChar::Script script);
 
-    // The one instance of the GUI thread.
-    static FallbackFonts& instance();
+    // Families held open now.
+    int familiesOpen() const { return int(m_open.size()); }
 
 private:
     QSet<int> m_scripts;

@@ -78,7 +78,10 @@ QString itemText(const HistoryEntry& entry)
 
 QString itemColor(const HistoryEntry& entry)
 {
-    return entry.pinned ? QStringLiteral("#F59E0B") : response::statusColor(entry.statusCode);
+    if (entry.pinned)
+        return QStringLiteral("#F59E0B");
+    return entry.bodyCut ? response::cutStatusColor(entry.statusCode)
+                         : response::statusColor(entry.statusCode);
 }
 
 QString proposedName(const HistoryEntry& entry)

@@ -21,6 +21,8 @@ struct HistoryEntry
     qint64 sizeBytes = 0;
     QDateTime timestamp;
     bool pinned = false;
+    // The body was stopped at the size limit: not a complete answer.
+    bool bodyCut = false;
     // Identifies the entry while positions shift (a reply recorded while a
     // menu or dialog about this entry is open). Assigned by history::add.
     quint64 serial = 0;
@@ -53,7 +55,8 @@ int indexOf(const QList<HistoryEntry>& list, quint64 serial);
 
 // "[200] GET https://host/get", or "❍ [200] name" for a named entry.
 QString itemText(const HistoryEntry& entry);
-// "#F59E0B" when pinned, else the status colour.
+// "#F59E0B" when pinned, else the status colour (never green for a body
+// stopped at the size limit).
 QString itemColor(const HistoryEntry& entry);
 // What the rename dialog proposes: the name, or the URL for an unnamed entry.
 QString proposedName(const HistoryEntry& entry);

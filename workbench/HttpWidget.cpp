@@ -12,9 +12,11 @@
 #include "workbench/StatusLabel.h"
 #include "workbench/WorkbenchStyles.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -167,7 +169,7 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_sizeLabel = new QLabel(QString(), panel);
     m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
     m_sizeLabel->setStyleSheet(styles::kResponseFigure);
-    statusRow->addWidget(m_statusLabel, 1);
+    statusRow->addWidget(m_statusLabel);
     statusRow->addWidget(m_timeLabel);
     statusRow->addWidget(m_sizeLabel);
     statusRow->addStretch(0);
@@ -194,6 +196,10 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_bodyView = new ResponseBodyView(responseBody, this);
     // A server can send a megabyte of headers: they are shown the same way.
     m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
+    // The text of a large body is worked out in the background; it goes to
+    // the clipboard when it is ready.
+    connect(m_bodyView, &ResponseBodyView::textReady, this,
+            [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
 }
 
 void HttpWidget::openDocumentation()
@@ -211,6 +217,11 @@ void HttpWidget::retranslateUi()
     m_requestTabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     m_responseTabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     m_responseTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    // Texts the workbench wrote itself, with figures in them.
+    m_bodyView->retranslate();
+    m_headersView->retranslate();
+    if (m_cutStatus >= 0)
+        showCutStatusText();
 }
 
 } // namespace brontel

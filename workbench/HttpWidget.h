@@ -81,7 +81,8 @@ private:
     void watchBody(QNetworkReply* reply);
     void takeBody(QNetworkReply* reply);
     void showStatus(QNetworkReply* reply, int status, bool overLimit);
-    void recordHistory(int status, qint64 elapsedMs, qint64 size);
+    void showCutStatusText();
+    void recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut);
 
     CommunicationBase* m_comm = nullptr;
     QNetworkAccessManager* m_network = nullptr;
@@ -116,6 +117,9 @@ private:
     qint64 m_receivedBytes = 0;
     // The reply was stopped because its body is over the size limit.
     bool m_bodyOverLimit = false;
+    // The status of the reply the status line shows as stopped at the size
+    // limit (its text follows the language); -1 when it shows anything else.
+    int m_cutStatus = -1;
 };
 
 } // namespace brontel

@@ -17,7 +17,8 @@ namespace brontel {
 
 void HttpWidget::copyResponse()
 {
-    QGuiApplication::clipboard()->setText(m_bodyView->text(), QClipboard::Clipboard);
+    // Lands on the clipboard through textReady (connected in setupUI).
+    m_bodyView->requestText();
 }
 
 void HttpWidget::copyAsCurl()

@@ -101,6 +101,7 @@ QNetworkRequest HttpWidget::buildRequest(const QString& url) const
 
 void HttpWidget::showBusy()
 {
+    m_cutStatus = -1;
     m_statusLabel->setText(QStringLiteral("请求中.."));
     m_statusLabel->setStyleSheet(styles::kStatusBusy);
     m_timeLabel->setText(QString());
@@ -146,9 +147,14 @@ void HttpWidget::takeBody(QNetworkReply* reply)
         return;
     // The announced length is only a claim: it is never used to allocate,
     // only to stop at once a body that would be over the limit anyway.
+    // A reply that carries no body by its nature (HEAD, 204, 304, 1xx)
+    // announces the length of what a GET would get: not judged by it.
     const qint64 limit = response::maxBodyBytes();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    bool overLimit = announced.isValid() && announced.toLongLong() > limit;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool head = reply->operation() == QNetworkAccessManager::HeadOperation;
+    bool overLimit =
+        response::mayCarryBody(head, status) && announced.isValid() && announced.toLongLong() > limit;
     if (!overLimit && reply->bytesAvailable() > 0) {
         QByteArray piece = reply->readAll();
         if (m_receivedBytes + piece.size() > limit) {
@@ -205,7 +211,7 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
     m_sizeLabel->setText(response::sizeText(size));
     m_bodyView->show(body);
 
-    recordHistory(status, ms, size);
+    recordHistory(status, ms, size, overLimit);
 
     setSendButtonBusy(false);
     reply->deleteLater();
@@ -213,11 +219,11 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
 
 void HttpWidget::showStatus(QNetworkReply* reply, int status, bool overLimit)
 {
+    m_cutStatus = overLimit ? status : -1;
     if (overLimit) {
         // Not a complete answer, whatever its status: never shown as a success.
-        m_statusLabel->setStyleSheet(response::statusStyleSheet(status >= 400 ? status : 0));
-        m_statusLabel->setText(
-            QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes())));
+        m_statusLabel->setStyleSheet(response::statusStyleSheet(response::cutStatusColor(status)));
+        showCutStatusText();
     } else {
         m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
         if (reply->error() == QNetworkReply::NoError)
@@ -227,7 +233,13 @@ void HttpWidget::showStatus(QNetworkReply* reply, int status, bool overLimit)
     }
 }
 
-void HttpWidget::recordHistory(int status, qint64 elapsedMs, qint64 size)
+void HttpWidget::showCutStatusText()
+{
+    m_statusLabel->setText(
+        QStringLiteral("%1 %2").arg(m_cutStatus).arg(response::overLimitMessage(response::maxBodyBytes())));
+}
+
+void HttpWidget::recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut)
 {
     HistoryEntry entry;
     entry.method = m_methodCombo->currentText();
@@ -238,6 +250,7 @@ void HttpWidget::recordHistory(int status, qint64 elapsedMs, qint64 size)
     entry.statusCode = status;
     entry.elapsedMs = elapsedMs;
     entry.sizeBytes = size;
+    entry.bodyCut = bodyCut;
     entry.timestamp = QDateTime::currentDateTime();
     addToHistory(entry);
 }

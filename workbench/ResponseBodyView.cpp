@@ -1,5 +1,6 @@
 #include "workbench/ResponseBodyView.h"
 
+#include "common/Workers.h"
 #include "workbench/FallbackFonts.h"
 #include "workbench/ResponseTextEdit.h"
 #include "workbench/ShownText.h"
@@ -7,11 +8,9 @@
 #include <QElapsedTimer>
 #include <QTextDocument>
 
-#include <atomic>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <thread>
 
 namespace brontel {
 
@@ -19,22 +18,6 @@ namespace {
 
 // Time the view spends adding slices before it lets the event loop run.
 constexpr qint64 kDrainBudgetNs = 8 * 1000 * 1000;
-
-QByteArray joined(const QList<QByteArray>& pieces)
-{
-    if (pieces.size() == 1)
-        return pieces.first();
-    qsizetype size = 0;
-    for (const QByteArray& piece : pieces)
-        size += piece.size();
-    QByteArray whole;
-    whole.reserve(size);
-    for (const QByteArray& piece : pieces)
-        whole += piece;
-    return whole;
-}
-
-std::atomic<int> g_workers{0};
 
 // The view's document grows its text buffer by doubling. glibc serves
 // large blocks from the heap once a freed large block has raised its
@@ -64,7 +47,7 @@ public:
             view->receive(slices, restart);
         });
     }
-    void finish(bool cut, const QString& copyText) override
+    void finish(display::Cut cut, const QString& copyText) override
     {
         m_job->post([cut, copyText](ResponseBodyView* view) { view->finish(cut, copyText); });
     }
@@ -75,7 +58,7 @@ private:
 };
 
 ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json json)
-    : QObject(parent), m_view(view), m_json(json)
+    : QObject(parent), m_view(view), m_json(json), m_fonts(std::make_unique<FallbackFonts>())
 {
     keepLargeBuffersMapped();
     m_drainTimer.setSingleShot(true);
@@ -90,15 +73,17 @@ ResponseBodyView::~ResponseBodyView()
 
 void ResponseBodyView::stop()
 {
-    if (m_job) {
-        m_job->cancel();
-        m_job.reset();
+    for (std::shared_ptr<Job>* job : {&m_job, &m_textJob}) {
+        if (*job) {
+            (*job)->cancel();
+            job->reset();
+        }
     }
     m_queue.clear();
     m_drainTimer.stop();
     m_workerDone = true;
     if (m_showing)
-        FallbackFonts::instance().release();
+        m_fonts->release();
     m_showing = false;
 }
 
@@ -107,16 +92,17 @@ void ResponseBodyView::show(const QList<QByteArray>& body)
     stop();
     m_body = body;
     m_body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
+    m_bodyBytes = display::totalSize(m_body);
     m_view->clearText();
     m_firstShown = false;
+    m_cut = display::Cut::None;
+    m_noticeAt = -1;
 
-    qsizetype size = 0;
-    for (const QByteArray& piece : std::as_const(m_body))
-        size += piece.size();
-    if (size <= kShowAtOnceLimit) {
+    if (m_bodyBytes <= kShowAtOnceLimit) {
         // Small bodies are shown at once, unless their text is large (deep
         // nesting indents a few kilobytes into megabytes).
-        if (const auto text = display::smallText(joined(m_body), m_json == Json::Indent, kShowAtOnceLimit)) {
+        const QByteArray whole = display::joined(m_body);
+        if (const auto text = display::smallText(whole, m_json == Json::Indent, kShowAtOnceLimit)) {
             showAtOnce(*text);
             return;
         }
@@ -144,12 +130,12 @@ void ResponseBodyView::startWorker()
     m_workerDone = false;
     m_showing = true;
     m_job = Job::create(this);
-    ++g_workers;
-    std::thread([job = m_job, body = m_body, indent = m_json == Json::Indent] {
+    workers::start([job = m_job, body = m_body, indent = m_json == Json::Indent] {
+        if (job->cancelled())
+            return; // outdated while it waited for a thread
         Posting posting(job);
-        display::ShownTextJob(joined(body), indent).run(posting);
-        --g_workers;
-    }).detach();
+        display::ShownTextJob(body, indent).run(posting);
+    });
 }
 
 void ResponseBodyView::receive(const QList<display::Slice>& slices, bool restart)
@@ -163,10 +149,11 @@ void ResponseBodyView::receive(const QList<display::Slice>& slices, bool restart
         m_drainTimer.start();
 }
 
-void ResponseBodyView::finish(bool cut, const QString& text)
+void ResponseBodyView::finish(display::Cut cut, const QString& text)
 {
     m_workerDone = true;
-    if (!cut) {
+    m_cut = cut;
+    if (cut == display::Cut::None) {
         m_text = text;
         m_textReady = true;
     }
@@ -179,7 +166,7 @@ void ResponseBodyView::drain()
     QElapsedTimer clock;
     clock.start();
     while (!m_queue.isEmpty() && clock.nsecsElapsed() < kDrainBudgetNs) {
-        if (FallbackFonts::instance().prepare(m_queue.first().text, m_view->document()->defaultFont())) {
+        if (m_fonts->prepare(m_queue.first().text, m_view->document()->defaultFont())) {
             m_drainTimer.start(); // one font a turn; the slice goes in later
             return;
         }
@@ -195,8 +182,9 @@ void ResponseBodyView::drain()
     }
     if (m_workerDone && m_showing) {
         m_showing = false;
-        FallbackFonts::instance().release();
+        m_fonts->release();
         m_job.reset();
+        appendNotice();
         if (!m_firstShown) {
             m_firstShown = true;
             emit firstScreenShown();
@@ -205,17 +193,44 @@ void ResponseBodyView::drain()
     }
 }
 
-int ResponseBodyView::workersRunning()
+void ResponseBodyView::appendNotice()
 {
-    return g_workers.load();
+    if (m_cut == display::Cut::None)
+        return;
+    m_noticeAt = m_view->endPosition();
+    m_view->appendSlice(display::Slice{display::cutNotice(m_cut, m_bodyBytes), {}});
 }
 
-QString ResponseBodyView::text() const
+void ResponseBodyView::retranslate()
 {
-    if (m_textReady)
-        return m_text;
-    // A cut body, or one still being prepared: worked out now, on request.
-    return display::copyTextOf(joined(m_body), m_json == Json::Indent);
+    if (m_noticeAt < 0)
+        return;
+    m_view->removeFrom(m_noticeAt);
+    appendNotice();
+}
+
+void ResponseBodyView::requestText()
+{
+    if (m_textJob) {
+        m_textJob->cancel();
+        m_textJob.reset();
+    }
+    if (m_textReady) {
+        emit textReady(m_text);
+        return;
+    }
+    // A cut body, or one still being prepared: worked out on the pool, from
+    // the pieces as they arrived.
+    m_textJob = Job::create(this);
+    workers::start([job = m_textJob, body = m_body, indent = m_json == Json::Indent] {
+        if (job->cancelled())
+            return;
+        QString text = display::copyTextOf(body, indent, [&job] { return job->cancelled(); });
+        job->post([text = std::move(text)](ResponseBodyView* view) {
+            view->m_textJob.reset();
+            emit view->textReady(text);
+        });
+    });
 }
 
 } // namespace brontel

@@ -14,17 +14,19 @@
 
 namespace brontel {
 
+class FallbackFonts;
 class ResponseTextEdit;
 
 // Puts a response body into the read-only body view without freezing the
 // window, whatever its size or shape:
 // - a small body is shown at once;
 // - anything larger is decoded, indented when JSON and cut into slices on
-//   a worker thread, and the slices go into the view a few milliseconds of
+//   the worker pool, and the slices go into the view a few milliseconds of
 //   layout at a time, so the window keeps answering throughout;
 // - the view shows at most kShownLimit of text: a longer body (or a JSON
 //   body whose indented text is longer) shows its first part and a line
-//   saying it was cut; text() still gives the whole body.
+//   saying it was cut, in the interface's language; requestText() still
+//   gives the whole body.
 // No line the view lays out is long (see display::kLongestLine).
 class ResponseBodyView : public QObject
 {
@@ -45,22 +47,27 @@ public:
     // in pieces, as it arrived.
     void show(const QList<QByteArray>& body);
     void show(const QByteArray& body) { show(QList<QByteArray>{body}); }
-    // Stops a display still in progress; what is shown stays.
+    // Stops a display still in progress, and a text asked for and not yet
+    // delivered; what is shown stays.
     void stop();
-    // The whole text of the last body as the view's copy gives it (line ends
-    // as "\n"), whatever part of it the view holds yet.
-    QString text() const;
+    // Asks for the whole text of the last body as the view's copy gives it
+    // (line ends as "\n"), whatever part of it the view holds yet: delivered
+    // by textReady, at once when it is at hand, else once it is worked out
+    // on the worker pool. A later request, show() or stop() drops an earlier
+    // request not yet delivered.
+    void requestText();
     bool isShowing() const { return m_showing; }
-
-    // Worker threads still running, in any view (an outdated one ends at its
-    // next check, or after a parse it cannot interrupt). Tests wait for 0.
-    static int workersRunning();
+    bool isWorkingOnText() const { return m_textJob != nullptr; }
+    // The cut notice follows the interface's language.
+    void retranslate();
 
 signals:
     // The first screenful of the body is in the view.
     void firstScreenShown();
     // The whole body is in the view.
     void shown();
+    // The text asked for by requestText().
+    void textReady(const QString& text);
 
 private:
     using Job = PostBack<ResponseBodyView>;
@@ -68,17 +75,23 @@ private:
     void showAtOnce(const QString& text);
     void startWorker();
     void receive(const QList<display::Slice>& slices, bool restart);
-    void finish(bool cut, const QString& text);
+    void finish(display::Cut cut, const QString& text);
     void drain();
+    void appendNotice();
 
     ResponseTextEdit* m_view;
     Json m_json;
     QList<QByteArray> m_body;
+    qint64 m_bodyBytes = 0;
     QList<display::Slice> m_queue;
     QTimer m_drainTimer;
+    std::unique_ptr<FallbackFonts> m_fonts;
     std::shared_ptr<Job> m_job;
+    std::shared_ptr<Job> m_textJob;
     QString m_text;
     bool m_textReady = true;
+    display::Cut m_cut = display::Cut::None;
+    qsizetype m_noticeAt = -1;
     bool m_workerDone = true;
     bool m_showing = false;
     bool m_firstShown = false;

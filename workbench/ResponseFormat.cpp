@@ -1,5 +1,7 @@
 #include "workbench/ResponseFormat.h"
 
+#include "i18n/LanguageManager.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -67,7 +69,19 @@ void setMaxBodyBytes(qint64 bytes)
 
 QString overLimitMessage(qint64 limit)
 {
-    return QStringLiteral("响应体超过 %1 上限，已停止接收").arg(sizeText(limit));
+    return LanguageManager::instance()
+        .translate(QStringLiteral("响应体超过 %1 上限，已停止接收"))
+        .arg(sizeText(limit));
+}
+
+QString cutStatusColor(int status)
+{
+    return statusColor(status >= 400 ? status : 0);
+}
+
+bool mayCarryBody(bool head, int status)
+{
+    return !head && !(status >= 100 && status <= 199) && status != 204 && status != 304;
 }
 
 } // namespace brontel::response

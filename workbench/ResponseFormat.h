@@ -31,8 +31,16 @@ constexpr qint64 kMaxBodyBytes = qint64(1) << 30;
 qint64 maxBodyBytes();
 // Tests lower the limit to try it with small bodies; 0 or less restores it.
 void setMaxBodyBytes(qint64 bytes);
-// The status line's message for a body stopped at the limit:
+// The status line's message for a body stopped at the limit, in the
+// interface's language:
 //     1073741824 -> "响应体超过 1024.0 MB 上限，已停止接收"
 QString overLimitMessage(qint64 limit);
+// The colour of a reply whose body was stopped at the limit: never the
+// colour of a success, red for an error status, amber otherwise.
+QString cutStatusColor(int status);
+
+// Whether a reply can carry a body at all: the reply to HEAD, and 1xx, 204
+// and 304 replies carry none, whatever length they announce.
+bool mayCarryBody(bool head, int status);
 
 } // namespace brontel::response

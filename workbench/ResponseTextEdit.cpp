@@ -30,6 +30,20 @@ void ResponseTextEdit::appendSlice(const display::Slice& slice)
     m_breaks += slice.breaks;
 }
 
+qsizetype ResponseTextEdit::endPosition() const
+{
+    return document()->characterCount() - 1;
+}
+
+void ResponseTextEdit::removeFrom(qsizetype position)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(int(position));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_breaks.erase(std::lower_bound(m_breaks.begin(), m_breaks.end(), position), m_breaks.end());
+}
+
 QString ResponseTextEdit::shownText() const
 {
     return shownText(0, document()->characterCount() - 1);

@@ -20,6 +20,10 @@ public:
     void clearText();
     // Adds `slice` at the end of the view.
     void appendSlice(const display::Slice& slice);
+    // The document position after the last character.
+    qsizetype endPosition() const;
+    // Removes the text from `position` to the end.
+    void removeFrom(qsizetype position);
     // The text as shown, without display-only breaks: what selecting all
     // and copying gives.
     QString shownText() const;

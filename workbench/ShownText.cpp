@@ -1,5 +1,6 @@
 #include "workbench/ShownText.h"
 
+#include "i18n/LanguageManager.h"
 #include "workbench/JsonStream.h"
 #include "workbench/ResponseFormat.h"
 
@@ -17,47 +18,156 @@ constexpr qsizetype kPieceBytes = 256 * 1024;
 // a large document shows at once.
 constexpr int kFirstScreenLines = 400;
 
-// The length of the longest prefix of `bytes` no longer than `limit` that
-// does not end inside a UTF-8 sequence. Decoding the prefix and the rest
-// apart gives the same text as decoding the whole.
+// How many bytes a UTF-8 sequence that starts with `lead` has; 1 for a
+// byte that starts none (ASCII, or a byte no sequence starts with).
+int sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+bool isContinuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Chunks of this many bytes are decoded at a time when a body is copied.
+constexpr qsizetype kCopyChunkBytes = 1024 * 1024;
+
+} // namespace
+
 qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit)
 {
-    qsizetype end = std::min(limit, bytes.size());
-    if (end == bytes.size())
+    const qsizetype end = std::min(limit, bytes.size());
+    if (end == bytes.size() || !isContinuation(bytes.at(end)))
         return end;
-    // A sequence is at most four bytes long; a longer run of continuation
-    // bytes is invalid anyway and decodes the same wherever it is cut.
-    for (int back = 0; back < 3 && end > 1; ++back) {
-        if ((static_cast<unsigned char>(bytes.at(end)) & 0xC0) != 0x80)
-            break;
-        --end;
+    // The byte after the cut continues something: step back to the
+    // sequence it would belong to, if that one starts at most three bytes
+    // back and is not complete before the cut. A longer run of continuation
+    // bytes decodes byte by byte, wherever it is cut.
+    for (qsizetype back = 1; back <= 3 && end - back >= 0; ++back) {
+        const char byte = bytes.at(end - back);
+        if (isContinuation(byte))
+            continue;
+        return back < sequenceLength(static_cast<unsigned char>(byte)) ? end - back : end;
     }
     return end;
 }
 
-} // namespace
-
-QString cutNotice(qint64 bodyBytes)
+QString cutNotice(Cut cut, qint64 bodyBytes)
 {
-    return QStringLiteral("\n[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]\n")
-        .arg(response::sizeText(kShownLimit), response::sizeText(bodyBytes))
-        .arg(bodyBytes);
-}
-
-QString indentCutNotice()
-{
-    return QStringLiteral("\n[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]\n")
-        .arg(response::sizeText(kShownLimit));
-}
-
-QString copyTextOf(const QByteArray& body, bool indentJson)
-{
-    if (indentJson && body.size() <= kShownLimit) {
-        const QString shown = response::bodyText(body);
-        if (shown.size() <= kShownLimit)
-            return copiedText(shown);
+    const LanguageManager& lm = LanguageManager::instance();
+    QString notice;
+    if (cut == Cut::Size) {
+        notice =
+            lm.translate(
+                  QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]"))
+                .arg(response::sizeText(kShownLimit), response::sizeText(bodyBytes))
+                .arg(bodyBytes);
+    } else if (cut == Cut::Indent) {
+        notice =
+            lm.translate(QStringLiteral("[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]"))
+                .arg(response::sizeText(kShownLimit));
+    } else {
+        return QString();
     }
-    return copiedText(QString::fromUtf8(body));
+    return QLatin1Char('\n') + notice + QLatin1Char('\n');
+}
+
+qint64 totalSize(const QList<QByteArray>& pieces)
+{
+    qint64 size = 0;
+    for (const QByteArray& piece : pieces)
+        size += piece.size();
+    return size;
+}
+
+QByteArray joined(const QList<QByteArray>& pieces)
+{
+    if (pieces.size() == 1)
+        return pieces.first();
+    QByteArray whole;
+    whole.reserve(totalSize(pieces));
+    for (const QByteArray& piece : pieces)
+        whole += piece;
+    return whole;
+}
+
+Utf8Chunks::Utf8Chunks(const QList<QByteArray>& pieces, qint64 limit)
+    : m_pieces(pieces), m_left(limit < 0 ? totalSize(pieces) : std::min(limit, totalSize(pieces)))
+{}
+
+bool Utf8Chunks::peek(char& byte) const
+{
+    qsizetype piece = m_piece, offset = m_offset;
+    while (piece < m_pieces.size() && offset >= m_pieces.at(piece).size()) {
+        ++piece;
+        offset = 0;
+    }
+    if (piece == m_pieces.size())
+        return false;
+    byte = m_pieces.at(piece).at(offset);
+    return true;
+}
+
+bool Utf8Chunks::next(QByteArray& chunk, qsizetype size)
+{
+    chunk = std::exchange(m_carry, QByteArray());
+    while (chunk.size() < size && m_left > 0) {
+        const QByteArray& piece = m_pieces.at(m_piece);
+        const qsizetype take = std::min<qint64>({size - chunk.size(), piece.size() - m_offset, m_left});
+        chunk.append(piece.constData() + m_offset, take);
+        m_offset += take;
+        m_left -= take;
+        if (m_offset == piece.size()) {
+            ++m_piece;
+            m_offset = 0;
+        }
+    }
+    if (chunk.isEmpty())
+        return false;
+    char following = 0;
+    if (peek(following)) {
+        // Cut where the bytes that follow cannot complete the chunk's end.
+        chunk.append(following);
+        const qsizetype cut = utf8Cut(chunk, chunk.size() - 1);
+        chunk.chop(1);
+        if (m_left > 0)
+            m_carry = chunk.sliced(cut);
+        chunk.truncate(cut);
+        if (chunk.isEmpty())
+            return m_left > 0 && next(chunk, size + 4); // only the start of a sequence was left
+    }
+    return true;
+}
+
+QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped)
+{
+    const qint64 size = totalSize(body);
+    if (size <= kShownLimit) {
+        const QByteArray whole = joined(body);
+        if (indentJson) {
+            const QString shown = response::bodyText(whole);
+            if (shown.size() <= kShownLimit)
+                return copiedText(shown);
+        }
+        return copiedText(QString::fromUtf8(whole));
+    }
+    // One string as long as the text, and a chunk of the body at a time.
+    CopyText text(size);
+    Utf8Chunks chunks(body);
+    QByteArray chunk;
+    while (chunks.next(chunk, kCopyChunkBytes)) {
+        if (stopped && stopped())
+            return QString();
+        text.add(QString::fromUtf8(chunk));
+    }
+    return text.take();
 }
 
 std::optional<QString> smallText(const QByteArray& body, bool indentJson, qsizetype limit)
@@ -85,11 +195,15 @@ bool ShownTextJob::flush(ShownTextSink& sink)
     return sink.deliver(std::move(slices), std::exchange(m_restart, false));
 }
 
-bool ShownTextJob::addBytes(ShownTextSink& sink, QByteArrayView bytes)
+bool ShownTextJob::addText(ShownTextSink& sink, QStringView text)
 {
-    for (qsizetype at = 0; at < bytes.size();) {
-        const qsizetype take = utf8Cut(bytes.sliced(at), kPieceBytes);
-        m_shaper.add(QString::fromUtf8(bytes.sliced(at, take)));
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype take = std::min(kPieceBytes, text.size() - at);
+        // A surrogate pair stays in one piece: the shaper never breaks a
+        // line between its halves, but it cannot see across pieces.
+        if (at + take < text.size() && text.at(at + take - 1).isHighSurrogate())
+            --take;
+        m_shaper.add(text.sliced(at, take));
         at += take;
         if (!flush(sink))
             return false;
@@ -97,17 +211,7 @@ bool ShownTextJob::addBytes(ShownTextSink& sink, QByteArrayView bytes)
     return true;
 }
 
-bool ShownTextJob::addText(ShownTextSink& sink, QStringView text)
-{
-    for (qsizetype at = 0; at < text.size(); at += kPieceBytes) {
-        m_shaper.add(text.sliced(at, std::min(kPieceBytes, text.size() - at)));
-        if (!flush(sink))
-            return false;
-    }
-    return true;
-}
-
-void ShownTextJob::done(ShownTextSink& sink, bool cut, const QString& copyText)
+void ShownTextJob::done(ShownTextSink& sink, Cut cut, const QString& copyText)
 {
     m_shaper.finish();
     if (flush(sink))
@@ -116,15 +220,17 @@ void ShownTextJob::done(ShownTextSink& sink, bool cut, const QString& copyText)
 
 void ShownTextJob::run(ShownTextSink& sink)
 {
-    if (m_body.size() > kShownLimit) {
+    if (totalSize(m_body) > kShownLimit) {
         runCut(sink);
         return;
     }
+    const QByteArray body = joined(m_body);
+    m_body.clear();
     // The top of the indented text can be worked out long before the whole
     // document is parsed; it is shown at once, and the full text goes on
     // from where it ends.
     const QString top =
-        m_indentJson ? QString::fromUtf8(json::firstLines(m_body, kFirstScreenLines)) : QString();
+        m_indentJson ? QString::fromUtf8(json::firstLines(body, kFirstScreenLines)) : QString();
     if (!top.isEmpty()) {
         m_shaper.add(top);
         m_shaper.finish();
@@ -133,7 +239,7 @@ void ShownTextJob::run(ShownTextSink& sink)
     }
     QJsonParseError error{};
     error.error = QJsonParseError::IllegalValue;
-    const QJsonDocument doc = m_indentJson ? QJsonDocument::fromJson(m_body, &error) : QJsonDocument();
+    const QJsonDocument doc = m_indentJson ? QJsonDocument::fromJson(body, &error) : QJsonDocument();
     if (sink.stopped())
         return;
     if (error.error == QJsonParseError::NoError) {
@@ -144,16 +250,22 @@ void ShownTextJob::run(ShownTextSink& sink)
         m_restart = true;
         m_shaper = Shaper();
     }
-    const QString plain = QString::fromUtf8(m_body);
+    const QString plain = QString::fromUtf8(body);
     if (addText(sink, plain))
-        done(sink, false, copiedText(plain));
+        done(sink, Cut::None, copiedText(plain));
 }
 
 void ShownTextJob::runCut(ShownTextSink& sink)
 {
-    const qsizetype shown = utf8Cut(m_body, kShownLimit);
-    if (addBytes(sink, QByteArrayView(m_body).first(shown)) && addText(sink, cutNotice(m_body.size())))
-        done(sink, true, QString());
+    // Only the part shown is decoded, a piece at a time.
+    Utf8Chunks chunks(m_body, kShownLimit);
+    QByteArray chunk;
+    while (chunks.next(chunk, kPieceBytes)) {
+        m_shaper.add(QString::fromUtf8(chunk));
+        if (!flush(sink))
+            return;
+    }
+    done(sink, Cut::Size, QString());
 }
 
 void ShownTextJob::runIndented(ShownTextSink& sink, const QJsonDocument& doc, QString top)
@@ -166,7 +278,10 @@ void ShownTextJob::runIndented(ShownTextSink& sink, const QJsonDocument& doc, QS
         QString piece = QString::fromUtf8(bytes);
         const qsizetype before = plain.size();
         if (before + piece.size() > kShownLimit) {
-            piece.truncate(kShownLimit - before);
+            qsizetype keep = kShownLimit - before;
+            if (keep > 0 && piece.at(keep - 1).isHighSurrogate())
+                --keep;
+            piece.truncate(keep);
             cut = true;
         }
         plain += piece;
@@ -188,9 +303,7 @@ void ShownTextJob::runIndented(ShownTextSink& sink, const QJsonDocument& doc, QS
     });
     if (sink.stopped() || (!complete && !cut))
         return;
-    if (cut && !addText(sink, indentCutNotice()))
-        return;
-    done(sink, cut, cut ? QString() : copiedText(plain));
+    done(sink, cut ? Cut::Indent : Cut::None, cut ? QString() : copiedText(plain));
 }
 
 } // namespace brontel::display

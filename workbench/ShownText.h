@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QJsonDocument;
@@ -16,16 +17,56 @@ namespace brontel::display {
 // indented text is longer) shows its first part and a line saying so.
 constexpr qsizetype kShownLimit = 16 * 1024 * 1024;
 
-// The line that ends the view of a body over kShownLimit.
-QString cutNotice(qint64 bodyBytes);
-// The line that ends the view of a JSON body whose indented text is longer
-// than kShownLimit.
-QString indentCutNotice();
+// Whether the view shows all of a body's text, and if not, why not.
+enum class Cut {
+    None,
+    Size,   // the body is longer than kShownLimit
+    Indent, // a JSON body whose indented text is longer than kShownLimit
+};
+
+// The line that ends the view of a cut body, in the interface's language.
+QString cutNotice(Cut cut, qint64 bodyBytes);
+
+// The length of the longest prefix of `bytes` no longer than `limit` that
+// does not end inside a UTF-8 sequence that the bytes after the cut would
+// complete: decoding the prefix and the rest apart gives the same text as
+// decoding the whole, whatever the bytes (stray continuation bytes too).
+qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit);
+
+// The bytes of a body that came in pieces, taken in chunks that each end
+// where utf8Cut would cut: decoding the chunks one by one gives the text of
+// the whole. With `limit`, only that many bytes are walked (the last chunk
+// may end a few bytes short of it, where a sequence would be cut).
+class Utf8Chunks
+{
+public:
+    explicit Utf8Chunks(const QList<QByteArray>& pieces, qint64 limit = -1);
+    // The next chunk of at most `size` bytes (a few more when a sequence
+    // left over from the last chunk comes first); false at the end.
+    bool next(QByteArray& chunk, qsizetype size);
+
+private:
+    bool peek(char& byte) const;
+    const QList<QByteArray>& m_pieces;
+    qint64 m_left;
+    qsizetype m_piece = 0;
+    qsizetype m_offset = 0;
+    QByteArray m_carry;
+};
+
+qint64 totalSize(const QList<QByteArray>& pieces);
+QByteArray joined(const QList<QByteArray>& pieces);
 
 // The text copying gives for a body, worked out in one go: the indented
 // JSON when it is JSON (and `indentJson`) and its text fits the limit, the
-// body as text otherwise.
-QString copyTextOf(const QByteArray& body, bool indentJson);
+// body as text otherwise. A body above kShownLimit is decoded a chunk at a
+// time into one string, never joined; `stopped` is looked at between
+// chunks, and the result is empty when it said stop.
+QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped = {});
+inline QString copyTextOf(const QByteArray& body, bool indentJson)
+{
+    return copyTextOf(QList<QByteArray>{body}, indentJson);
+}
 
 // The text shown for a small body when it is cheap to work out at once: the
 // body as text, or its indented JSON when that is at most 8 × `limit`
@@ -44,9 +85,10 @@ public:
     // refused once its top was shown); the view starts again with these.
     // False once the results are no longer wanted: the job ends.
     virtual bool deliver(QList<Slice> slices, bool restart) = 0;
-    // The whole text was handed over. `cut`: the text shown is not all of
-    // it. `copyText`: what copying the view gives (empty when cut).
-    virtual void finish(bool cut, const QString& copyText) = 0;
+    // The whole text was handed over. `cut`: whether the text shown is all
+    // of it (the view adds the notice). `copyText`: what copying the view
+    // gives (empty when cut).
+    virtual void finish(Cut cut, const QString& copyText) = 0;
     // Looked at between pieces of work: true ends the job early.
     virtual bool stopped() const = 0;
 };
@@ -54,24 +96,27 @@ public:
 // Works out the text the body view shows for one body and hands it over in
 // slices: the top of an indented JSON document first (long before the
 // whole document is parsed), then the rest; a body over kShownLimit is cut
-// there with a notice. Runs in one go on the caller's thread: the view runs
-// it on a worker thread, tests run it directly.
+// there (only that much of it is ever decoded). Runs in one go on the
+// caller's thread: the view runs it on a worker thread, tests run it
+// directly.
 class ShownTextJob
 {
 public:
-    ShownTextJob(QByteArray body, bool indentJson) : m_body(std::move(body)), m_indentJson(indentJson) {}
+    ShownTextJob(QList<QByteArray> body, bool indentJson) : m_body(std::move(body)), m_indentJson(indentJson)
+    {}
+    ShownTextJob(const QByteArray& body, bool indentJson) : ShownTextJob(QList<QByteArray>{body}, indentJson)
+    {}
 
     void run(ShownTextSink& sink);
 
 private:
     bool flush(ShownTextSink& sink);
-    bool addBytes(ShownTextSink& sink, QByteArrayView bytes);
     bool addText(ShownTextSink& sink, QStringView text);
-    void done(ShownTextSink& sink, bool cut, const QString& copyText);
+    void done(ShownTextSink& sink, Cut cut, const QString& copyText);
     void runCut(ShownTextSink& sink);
     void runIndented(ShownTextSink& sink, const QJsonDocument& doc, QString top);
 
-    QByteArray m_body;
+    QList<QByteArray> m_body;
     bool m_indentJson;
     Shaper m_shaper;
     bool m_restart = false;

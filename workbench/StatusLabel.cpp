@@ -11,8 +11,8 @@ namespace brontel {
 StatusLabel::StatusLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
     setTextFormat(Qt::PlainText);
-    // Takes the room the row leaves it, never more.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as its text, and narrower (ending in "…") only when the row
+    // has no more room: minimumSizeHint below.
 }
 
 QString StatusLabel::shownText() const

@@ -6,6 +6,7 @@
 #include "Wait.h"
 #include "adbanner/AdBanner.h"
 #include "common/Services.h"
+#include "common/Workers.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -343,7 +344,7 @@ private slots:
             5000);
         // Both downloads finished and their pictures decoded.
         BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
-        BRONTEL_WAIT_UNTIL(AdBanner::decodesRunning() == 0, 5000);
+        QVERIFY(brontel::workers::waitForIdle(5000));
         QCoreApplication::processEvents();
         // The picture arrived while the text ad is on show: the label keeps it.
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
@@ -352,8 +353,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QVERIFY(label(banner)->text().contains(QLatin1String("href='https://x.example/2'")));
         QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
-        // A failed download leaves the pending form.
-        QVERIFY(label(banner)->text().contains(QStringLiteral("— 图片加载中...")));
+        // A failed download shows the ad as text.
+        QCOMPARE(label(banner)->text(),
+                 textForm(QStringLiteral("#10B981"), QStringLiteral("品"),
+                          QStringLiteral("https://x.example/3"), QStringLiteral("broken")));
         QVERIFY(QMetaObject::invokeMethod(banner, "rotateAd"));
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
     }
@@ -405,14 +408,16 @@ private slots:
     void picturesAreBoundedAndDecodedSmall_data()
     {
         QTest::addColumn<QByteArray>("picture");
-        QTest::addColumn<QString>("form"); // "picture", "text" or "pending"
+        QTest::addColumn<QString>("form"); // "picture" or "text"
         QTest::addColumn<QSize>("shown");
         QTest::newRow("too thin to draw") << png(1, 1000) << "text" << QSize();
         QTest::newRow("too flat to draw") << png(10000, 1) << "text" << QSize();
         QTest::newRow("8000 x 4000") << bigPng(8000, 4000, 6) << "picture" << QSize(72, 36);
-        QTest::newRow("8000 x 4000 with a palette") << bigPng(8000, 4000, 3) << "pending" << QSize();
-        QTest::newRow("wider than any screen") << bigPng(30000, 10, 6) << "pending" << QSize();
-        QTest::newRow("not a picture") << QByteArray("<html>") << "pending" << QSize();
+        // Refused before decoding, or no picture at all: the text form, not
+        // "loading" for good.
+        QTest::newRow("8000 x 4000 with a palette") << bigPng(8000, 4000, 3) << "text" << QSize();
+        QTest::newRow("wider than any screen") << bigPng(30000, 10, 6) << "text" << QSize();
+        QTest::newRow("not a picture") << QByteArray("<html>") << "text" << QSize();
     }
 
     void picturesAreBoundedAndDecodedSmall()
@@ -430,16 +435,14 @@ private slots:
                                QStringLiteral("image"), m_server->url(QStringLiteral("/bounded.png")))}));
         QVERIFY(banner);
         BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
-        BRONTEL_WAIT_UNTIL(AdBanner::decodesRunning() == 0, 5000);
+        QVERIFY(brontel::workers::waitForIdle(5000));
         QCoreApplication::processEvents();
         const QString text = label(banner)->text();
         if (form == QLatin1String("picture"))
             QCOMPARE(inlinePictureSize(text), shown);
-        else if (form == QLatin1String("text"))
+        else
             QCOMPARE(text, textForm(QStringLiteral("#10B981"), QStringLiteral("品"),
                                     QStringLiteral("https://x.example/p"), QStringLiteral("pic")));
-        else
-            QVERIFY(text.contains(QStringLiteral("— 图片加载中...")));
         // No full-size copy of a large picture ever existed (8000 x 4000 x 4 bytes).
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
@@ -457,9 +460,11 @@ private slots:
             feed(QJsonArray{ad(QStringLiteral("pic"), QStringLiteral("https://x.example/p"),
                                QStringLiteral("image"), m_server->url(QStringLiteral("/endless.png")))}));
         QVERIFY(banner);
-        // The picture's download is stopped; the ad keeps its pending form.
+        // The picture's download is stopped, and the ad shows as text.
         BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
-        QVERIFY(label(banner)->text().contains(QStringLiteral("— 图片加载中...")));
+        QCOMPARE(label(banner)->text(),
+                 textForm(QStringLiteral("#10B981"), QStringLiteral("品"),
+                          QStringLiteral("https://x.example/p"), QStringLiteral("pic")));
 
         // An endless feed is stopped too, and the built-in ads rotate.
         LocalServer::Response endlessFeed;

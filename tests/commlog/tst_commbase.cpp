@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 #include <QScopeGuard>
 
 #include <csignal>
@@ -214,18 +216,18 @@ private slots:
         CommunicationBase comm;
         QStringList order;
         connect(&comm, &CommunicationBase::logEntryAdded, this, [&](const LogEntry& e) {
-            order << QStringLiteral("entry %1 rx=%2").arg(e.directionTag()).arg(comm.m_rxBytes);
+            order << QStringLiteral("entry %1 rx=%2").arg(e.directionTag()).arg(comm.m_rxBytes.load());
         });
         connect(&comm, &CommunicationBase::countersUpdated, this,
-                [&] { order << QStringLiteral("counters rx=%1").arg(comm.m_rxBytes); });
+                [&] { order << QStringLiteral("counters rx=%1").arg(comm.m_rxBytes.load()); });
         QString handled;
-        comm.m_rxTextHandler = [&](const QString& text) { handled += text; };
+        comm.setRxTextHandler([&](const QString& text) { handled += text; });
 
         comm.logRx(QByteArray("Hi\n"));
         QCOMPARE(order, (QStringList{QStringLiteral("entry [RX] rx=0"), QStringLiteral("counters rx=3")}));
         QCOMPARE(handled, QStringLiteral("Hi\n"));
         comm.logTx(QByteArray("abcd"));
-        QCOMPARE(comm.m_txBytes, 4);
+        QCOMPARE(comm.m_txBytes.load(), 4);
         QCOMPARE(handled, QStringLiteral("Hi\n")); // only received text goes to the handler
 
         QSignalSpy cleared(&comm, &CommunicationBase::logCleared);
@@ -233,11 +235,11 @@ private slots:
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(comm.entries().size(), 0);
         QCOMPARE(comm.entryCount(), 0);
-        QCOMPARE(comm.m_rxBytes, 3);
-        QCOMPARE(comm.m_txBytes, 4);
+        QCOMPARE(comm.m_rxBytes.load(), 3);
+        QCOMPARE(comm.m_txBytes.load(), 4);
 
         comm.resetCounters();
-        QCOMPARE(comm.m_rxBytes + comm.m_txBytes, 0);
+        QCOMPARE(comm.m_rxBytes.load() + comm.m_txBytes.load(), 0);
     }
 
     void saveFormats()
@@ -380,14 +382,29 @@ private slots:
 
     void loggingFromWorkerThreads()
     {
+        // Four threads log while the owner switches the encoding and the
+        // handler: no entry, byte or handled text may be lost.
         CommunicationBase comm;
+        std::atomic<qint64> handled{0};
+        comm.setRxTextHandler([&handled](const QString& text) { handled += text.size(); });
+        std::atomic<qint64> sent{0};
         QList<QThread*> threads;
         for (int t = 0; t < 4; ++t) {
-            threads << QThread::create([&comm, t] {
-                for (int i = 0; i < 1000; ++i)
-                    comm.logRx(QStringLiteral("%1:%2").arg(t).arg(i).toUtf8());
+            threads << QThread::create([&comm, &sent, t] {
+                for (int i = 0; i < 1000; ++i) {
+                    const QByteArray data = QStringLiteral("%1:%2").arg(t).arg(i).toUtf8();
+                    sent += data.size();
+                    comm.logRx(data);
+                    comm.addTxBytes(1);
+                }
+                for (int i = 0; i < 20000; ++i)
+                    comm.addTxBytes(3);
             });
             threads.last()->start();
+        }
+        for (int i = 0; i < 200; ++i) {
+            comm.setEncoding(i % 2 ? QStringLiteral("ASCII") : QStringLiteral("UTF-8"));
+            comm.setRxTextHandler([&handled](const QString& text) { handled += text.size(); });
         }
         for (QThread* thread : threads) {
             thread->wait();
@@ -395,6 +412,9 @@ private slots:
         }
         QCOMPARE(comm.entries().size(), 4000);
         QCOMPARE(comm.entryCount(), 4000);
+        QCOMPARE(comm.m_rxBytes.load(), sent.load());
+        QCOMPARE(comm.m_txBytes.load(), qint64(4 * (1000 + 3 * 20000)));
+        QCOMPARE(handled.load(), sent.load()); // the texts are ASCII in both encodings
     }
 };
 

@@ -66,7 +66,7 @@ void addWordRows()
         << "u"
         << ""
         << "@/etc/passwd" << false << R"(curl -X POST --data-raw "@/etc/passwd" "u")"
-        << R"(curl -X POST -d "@/etc/passwd" "u")";
+        << R"(curl -X POST --data-raw "@/etc/passwd" "u")";
     QTest::newRow("brackets in the URL") << "GET"
                                          << "http://h/a?ids[]=1&m={x}"
                                          << ""

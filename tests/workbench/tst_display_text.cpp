@@ -47,6 +47,49 @@ qsizetype longestLine(const QList<Slice>& slices)
     return longest;
 }
 
+// Whether any break or slice edge falls between the halves of a pair.
+bool splitsPair(const QList<Slice>& slices)
+{
+    QChar previous;
+    for (const Slice& slice : slices) {
+        for (const QChar c : slice.text) {
+            if (c.isLowSurrogate() && !previous.isHighSurrogate())
+                return true;
+            if (previous.isHighSurrogate() && !c.isLowSurrogate())
+                return true;
+            previous = c;
+        }
+    }
+    return false;
+}
+
+// Bytes that stress a UTF-8 decoder: valid sequences of every length,
+// stray and missing continuation bytes, overlong and out-of-range forms.
+QByteArray awkwardUtf8(int count, quint32 seed)
+{
+    static const QByteArray atoms[] = {"a",
+                                       "\xc3\xa9",
+                                       "\xe2\x82\xac",
+                                       "\xf0\x9f\x98\x80",
+                                       "\x80",
+                                       "\xbf\xbf",
+                                       "\xdf\xb6\x80\x80\x80",
+                                       "\xe2\x82",
+                                       "\xf0\x9f",
+                                       "\xc0\x80",
+                                       "\xe0\x80\x80",
+                                       "\xf5\x80\x80\x80",
+                                       "\xff",
+                                       "\xed\xa0\x80",
+                                       "\n"};
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245 + 12345;
+        bytes += atoms[(seed >> 16) % std::size(atoms)];
+    }
+    return bytes;
+}
+
 // Collects what a ShownTextJob hands over, as the view would: a restart
 // drops what came before. Asks the job to stop after `stopAfter` deliveries.
 struct Collected : ShownTextSink
@@ -56,7 +99,7 @@ struct Collected : ShownTextSink
     int deliveries = 0;
     int stopAfter = -1;
     bool finished = false;
-    bool cut = false;
+    Cut cut = Cut::None;
     QString copyText;
 
     bool deliver(QList<Slice> more, bool restart) override
@@ -69,7 +112,7 @@ struct Collected : ShownTextSink
         ++deliveries;
         return !stopped();
     }
-    void finish(bool wasCut, const QString& text) override
+    void finish(Cut wasCut, const QString& text) override
     {
         finished = true;
         cut = wasCut;
@@ -185,29 +228,33 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("indentJson");
         QTest::addColumn<QString>("shown"); // what the view ends up showing
-        QTest::addColumn<bool>("cut");
+        QTest::addColumn<Cut>("cut");
         QTest::addColumn<int>("restarts");
 
         const QByteArray json = "{\"b\": [1, 2, {\"c\": \"x\"}], \"a\": \"\\u00e9\"}";
-        QTest::newRow("JSON, indented") << json << true << bodyText(json) << false << 0;
-        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << false << 0;
+        QTest::newRow("JSON, indented") << json << true << bodyText(json) << Cut::None << 0;
+        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << Cut::None << 0;
         QTest::newRow("text with CRLF")
-            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << false << 0;
+            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << Cut::None << 0;
         // Its top is shown before the parser refuses the whole (invalid UTF-8
         // further down): shown again as text.
         const QByteArray refused = "[" + QByteArray("\"x\",").repeated(1000) + "\"\xff\"]";
         QTest::newRow("JSON refused after its top")
-            << refused << true << QString::fromUtf8(refused) << false << 1;
+            << refused << true << QString::fromUtf8(refused) << Cut::None << 1;
 
         const QByteArray huge = QByteArray("0123456789abcde\n").repeated(kShownLimit / 16 + 100);
         QTest::newRow("body over the limit")
-            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) + cutNotice(huge.size()) << true
-            << 0;
+            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) << Cut::Size << 0;
 
         const QByteArray deep = nested(1000, 20); // 40 kB indenting into ~40 MB
         QString indentedTop = bodyText(deep).left(kShownLimit);
-        QTest::newRow("indents beyond the limit")
-            << deep << true << indentedTop + indentCutNotice() << true << 0;
+        // The worker hands the text to the shaper in pieces of 262,144
+        // characters: a pair across that edge stays whole.
+        const QString pairs = QString(QLatin1Char('x')).repeated(262143) + QStringLiteral("😀").repeated(300);
+        QTest::newRow("surrogate pairs across a piece edge")
+            << pairs.toUtf8() << false << pairs << Cut::None << 0;
+
+        QTest::newRow("indents beyond the limit") << deep << true << indentedTop << Cut::Indent << 0;
     }
 
     void shownTextJob()
@@ -215,7 +262,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, indentJson);
         QFETCH(QString, shown);
-        QFETCH(bool, cut);
+        QFETCH(Cut, cut);
         QFETCH(int, restarts);
 
         Collected collected;
@@ -225,9 +272,104 @@ private slots:
         QCOMPARE(collected.restarts, restarts);
         QVERIFY(copiedBack(collected.slices) == normalizedLineEnds(shown));
         QVERIFY(longestLine(collected.slices) <= kLongestLine + 1);
+        QVERIFY2(!splitsPair(collected.slices), "a display-only break parts a surrogate pair");
         // Copying gives the whole text, worked out the same way at once.
-        QVERIFY(collected.copyText == (cut ? QString() : copyTextOf(body, indentJson)));
-        QVERIFY(cut || collected.copyText == copiedText(shown));
+        const bool isCut = cut != Cut::None;
+        QVERIFY(collected.copyText == (isCut ? QString() : copyTextOf(body, indentJson)));
+        QVERIFY(isCut || collected.copyText == copiedText(shown));
+    }
+
+    void utf8CutDecodesLikeTheWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("stray continuation bytes after a character") << QByteArray("ab\xdf\xb6\x80\x80\x80\x80"
+                                                                                  "cd");
+        QTest::newRow("every sequence length") << QByteArray("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z");
+        QTest::newRow("sequences cut short") << QByteArray("\xe2\x82"
+                                                           "a\xf0\x9f\x98"
+                                                           "b\xc3");
+        QTest::newRow("overlong and out of range")
+            << QByteArray("\xc0\x80\xe0\x80\x80\xf5\x80\x80\x80\xed\xa0\x80");
+        QTest::newRow("only continuation bytes") << QByteArray("\x80\x81\x82\x83\x84\x85");
+        for (quint32 seed = 1; seed <= 4; ++seed)
+            QTest::addRow("mixed, seed %u", seed) << awkwardUtf8(60, seed);
+    }
+
+    void utf8CutDecodesLikeTheWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString whole = QString::fromUtf8(bytes);
+        for (qsizetype limit = 0; limit <= bytes.size(); ++limit) {
+            const qsizetype cut = utf8Cut(bytes, limit);
+            QVERIFY2(cut <= limit && cut >= limit - 3, qPrintable(QString::number(limit)));
+            QVERIFY2(QString::fromUtf8(bytes.first(cut)) + QString::fromUtf8(bytes.sliced(cut)) == whole,
+                     qPrintable(QStringLiteral("cut at %1").arg(limit)));
+        }
+    }
+
+    void chunksAcrossPiecesDecodeLikeTheWhole_data()
+    {
+        QTest::addColumn<int>("pieceSize");
+        QTest::addColumn<int>("chunkSize");
+        QTest::newRow("pieces of 1, chunks of 7") << 1 << 7;
+        QTest::newRow("pieces of 5, chunks of 4") << 5 << 4;
+        QTest::newRow("pieces of 1000, chunks of 13") << 1000 << 13;
+        QTest::newRow("pieces of 13, chunks of 1000") << 13 << 1000;
+    }
+
+    void chunksAcrossPiecesDecodeLikeTheWhole()
+    {
+        QFETCH(int, pieceSize);
+        QFETCH(int, chunkSize);
+        const QByteArray body = awkwardUtf8(3000, 99);
+        QList<QByteArray> pieces;
+        for (qsizetype at = 0; at < body.size(); at += pieceSize)
+            pieces << body.mid(at, pieceSize);
+
+        Utf8Chunks all(pieces);
+        QString text;
+        QByteArray chunk;
+        while (all.next(chunk, chunkSize))
+            text += QString::fromUtf8(chunk);
+        QVERIFY(text == QString::fromUtf8(body));
+
+        // With a limit: the bytes up to a cut a few bytes short of it at most.
+        for (const qint64 limit : {qint64(1), qint64(100), qint64(1001), qint64(body.size() - 1)}) {
+            Utf8Chunks first(pieces, limit);
+            QByteArray taken;
+            while (first.next(chunk, chunkSize))
+                taken += chunk;
+            QCOMPARE(taken.size(), utf8Cut(body, limit));
+            QVERIFY(body.startsWith(taken));
+        }
+    }
+
+    void copyTextInPiecesIsCopiedText()
+    {
+        const QString text = QStringLiteral("a\r\nb\rc\u00a0d\u2028e\r\r\nf\n\rg").repeated(50);
+        for (qsizetype size = 1; size <= 12; ++size) {
+            CopyText copy;
+            for (qsizetype at = 0; at < text.size(); at += size)
+                copy.add(QStringView(text).sliced(at, std::min(size, text.size() - at)));
+            QCOMPARE(copy.take(), copiedText(text));
+        }
+    }
+
+    void aLargeBodyIsCopiedFromItsPieces()
+    {
+        // Over the shown limit: decoded a chunk at a time, never joined, and
+        // equal to decoding the whole.
+        const QByteArray line = awkwardUtf8(40, 5) + "\r\n";
+        QList<QByteArray> pieces;
+        qint64 size = 0;
+        while (size <= kShownLimit) {
+            pieces << line.repeated(3001);
+            size += pieces.last().size();
+        }
+        const QByteArray whole = pieces.join();
+        QVERIFY(copyTextOf(pieces, true) == copiedText(QString::fromUtf8(whole)));
+        int asked = 0;
+        QVERIFY(copyTextOf(pieces, true, [&asked] { return ++asked > 2; }).isEmpty());
     }
 
     void shownTextJobEndsWhenNoLongerWanted()

@@ -85,7 +85,8 @@ private slots:
         QTest::newRow("nesting that indents beyond the cap")
             << deep
             << indentedDeep.left(brontel::ResponseBodyView::kShownLimit) +
-                   brontel::display::copiedText(brontel::display::indentCutNotice())
+                   brontel::display::copiedText(
+                       brontel::display::cutNotice(brontel::display::Cut::Indent, deep.size()))
             << QString::fromUtf8(deep);
     }
 
@@ -127,6 +128,7 @@ private slots:
 
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(wb.find<QPushButton>("copyResponseButton"), Qt::LeftButton);
+        BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
         QVERIFY(QGuiApplication::clipboard()->text() == copied);
     }
 
@@ -139,10 +141,10 @@ private slots:
         // The status line, time and size are there at once; the body follows.
         QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
         QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
-        QVERIFY(bodyView(wb)->isShowing());
         // Copying right away gives the whole text, not what is shown yet.
         const QString expected = indented(m_bodies->json());
         wb.find<QPushButton>("copyResponseButton")->click();
+        BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
         QVERIFY(QGuiApplication::clipboard()->text() == expected);
 
         BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
@@ -164,7 +166,7 @@ private slots:
                  QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
 
         const QString view = wb.responseBody->toPlainText();
-        const QString notice = brontel::display::cutNotice(body.size());
+        const QString notice = brontel::display::cutNotice(brontel::display::Cut::Size, body.size());
         QVERIFY(notice.contains(QString::number(body.size())));
         QVERIFY(view.endsWith(notice));
         const QString shownPart = view.chopped(notice.size());
@@ -172,6 +174,7 @@ private slots:
         QVERIFY(shownPart.toUtf8() == body.left(brontel::ResponseBodyView::kShownLimit));
 
         wb.find<QPushButton>("copyResponseButton")->click();
+        BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
         QVERIFY(QGuiApplication::clipboard()->text().toUtf8() == body);
     }
 
@@ -181,7 +184,7 @@ private slots:
         const QByteArray body = records(int(brontel::ResponseBodyView::kShownLimit) + 200 * 1024);
         Workbench wb;
         QVERIFY(showServed(wb, "/huge.json", body));
-        const QString notice = brontel::display::cutNotice(body.size());
+        const QString notice = brontel::display::cutNotice(brontel::display::Cut::Size, body.size());
         auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
         QString shown = view->shownText();
         QVERIFY(shown.endsWith(notice));

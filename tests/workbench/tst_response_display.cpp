@@ -3,6 +3,7 @@
 // endless bodies, and five large bodies in a row.
 #include "LargeBodies.h"
 #include "Wait.h"
+#include "common/Workers.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
 
@@ -31,14 +32,17 @@ private slots:
     {
         Workbench wb;
         QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        QSignalSpy firstScreen(bodyView(wb), &brontel::ResponseBodyView::firstScreenShown);
         wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
         QVERIFY(wb.sendAndWait());
-        QVERIFY(bodyView(wb)->isShowing());
+        // The display has begun, and is not over.
+        BRONTEL_WAIT_UNTIL(!firstScreen.isEmpty(), 30000);
+        QVERIFY2(shown.isEmpty() && bodyView(wb)->isShowing(), "the display ended before the test could act");
         wb.url->setText(m_bodies->server().url(QStringLiteral("/small")));
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
         // Nothing of the large body arrives late.
-        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
+        QVERIFY(brontel::workers::waitForIdle(30000));
         QCoreApplication::processEvents();
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
         QCOMPARE(shown.size(), 1); // only the small one
@@ -51,9 +55,12 @@ private slots:
         Workbench wb;
         wb.widget.show();
         QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        QSignalSpy firstScreen(bodyView(wb), &brontel::ResponseBodyView::firstScreenShown);
         wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
         QVERIFY(wb.sendAndWait());
-        QVERIFY(bodyView(wb)->isShowing());
+        // The display has begun, and is not over.
+        BRONTEL_WAIT_UNTIL(!firstScreen.isEmpty(), 30000);
+        QVERIFY2(shown.isEmpty() && bodyView(wb)->isShowing(), "the display ended before the test could act");
         wb.url->setText(QStringLiteral("edited"));
         QListWidget* list = wb.history;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
@@ -173,12 +180,16 @@ private slots:
         auto wb = std::make_unique<Workbench>();
         wb->widget.show();
         wb->url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+        QSignalSpy firstScreen(bodyView(*wb), &brontel::ResponseBodyView::firstScreenShown);
+        QSignalSpy shown(bodyView(*wb), &brontel::ResponseBodyView::shown);
         QVERIFY(wb->sendAndWait());
-        QVERIFY(bodyView(*wb)->isShowing());
+        BRONTEL_WAIT_UNTIL(!firstScreen.isEmpty(), 30000);
+        QVERIFY2(shown.isEmpty() && bodyView(*wb)->isShowing(),
+                 "the display ended before the test could act");
         wb->widget.close();
         wb.reset();
         // Whatever the outdated worker still posts finds no window.
-        BRONTEL_WAIT_UNTIL(brontel::ResponseBodyView::workersRunning() == 0, 30000);
+        QVERIFY(brontel::workers::waitForIdle(30000));
         QCoreApplication::processEvents();
         Workbench next;
         next.url->setText(m_bodies->server().url(QStringLiteral("/small")));
