@@ -3,6 +3,8 @@
 // tst_response_display.)
 #include "LargeBodies.h"
 #include "Wait.h"
+#include "common/Workers.h"
+#include "i18n/LanguageManager.h"
 #include "workbench/DisplayText.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
@@ -11,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +32,9 @@ class TestLargeResponse : public QObject
 
 private slots:
     void initTestCase() { m_bodies = std::make_unique<LargeBodyServer>(); }
+    // Fallback fonts are opened at the view's own size, which the theme
+    // gives in pixels (a point size would be -1).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("Point size <= 0"))); }
 
     void bodiesOfEveryShapeAreShownAndCopiedExactly_data()
     {
@@ -173,9 +179,43 @@ private slots:
         QCOMPARE(shownPart.toUtf8().size(), brontel::ResponseBodyView::kShownLimit);
         QVERIFY(shownPart.toUtf8() == body.left(brontel::ResponseBodyView::kShownLimit));
 
+        // The copy is worked out in the background: the click returns at
+        // once, the user goes on typing, and the text lands when ready.
+        QGuiApplication::clipboard()->clear();
         wb.find<QPushButton>("copyResponseButton")->click();
+        QVERIFY(bodyView(wb)->isWorkingOnText());
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        wb.url->setFocus();
+        QTest::keyClicks(wb.url, QStringLiteral("/next"));
         BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
         QVERIFY(QGuiApplication::clipboard()->text().toUtf8() == body);
+
+        // The notice follows the language, and comes back in Chinese.
+        const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
+        wb.language->setFocus();
+        QTest::keyClick(wb.language, Qt::Key_Down);
+        QCOMPARE(brontel::LanguageManager::instance().language(), 1);
+        const QString english = wb.responseBody->toPlainText();
+        QVERIFY(english.endsWith(brontel::display::cutNotice(brontel::display::Cut::Size, body.size())));
+        QVERIFY(english.endsWith(
+            QStringLiteral("(%1 bytes); Copy Response gives all of it]\n").arg(body.size())));
+        QVERIFY(english.chopped(english.size() - shownPart.size()) == shownPart);
+        QTest::keyClick(wb.language, Qt::Key_Up);
+        QVERIFY(wb.responseBody->toPlainText() == view);
+    }
+
+    void aNewerSendSupersedesACopyInProgress()
+    {
+        const QByteArray body = textLines(17 * 1024 * 1024);
+        Workbench wb;
+        QVERIFY(showServed(wb, "/huge.txt", body));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        wb.find<QPushButton>("copyResponseButton")->click();
+        QVERIFY(bodyView(wb)->isWorkingOnText());
+        QVERIFY(showServed(wb, "/small", "small answer"));
+        QVERIFY(brontel::workers::waitForIdle(30000));
+        QCoreApplication::processEvents();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
     void aSingleHugeLineIsShownWithBreaks()

@@ -4,6 +4,7 @@
 #include "LargeBodies.h"
 #include "Wait.h"
 #include "common/Workers.h"
+#include "i18n/LanguageManager.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
 
@@ -89,11 +90,53 @@ private slots:
                                         brontel::response::kMaxBodyBytes)));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.history->count(), 1);
+        // Its history entry is not drawn as a success either.
+        QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));
         QVERIFY(wb.responseHeaders->toPlainText().contains(QLatin1String("Content-Length: 99999999999999")));
+
+        // The status follows the language, both ways.
+        const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
+        wb.language->setFocus();
+        QTest::keyClick(wb.language, Qt::Key_Down);
+        QCOMPARE(wb.status->text(),
+                 QStringLiteral("200 Response body over the 1024.0 MB limit; stopped receiving"));
+        QTest::keyClick(wb.language, Qt::Key_Up);
+        QCOMPARE(wb.status->text(), QStringLiteral("200 响应体超过 1024.0 MB 上限，已停止接收"));
         // The window goes on working.
         wb.url->setText(m_bodies->server().url(QStringLiteral("/small")));
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
+    }
+
+    void aReplyWithoutBodyIsNotJudgedByItsLength_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("status");
+        // A HEAD reply announces the length a GET would get: a 3 GB file.
+        QTest::newRow("HEAD of a 3 GB file")
+            << "HEAD" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3000000000\r\n\r\n") << "200 OK";
+        QTest::newRow("GET, 204 with a length")
+            << "GET" << QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 3000000000\r\n\r\n")
+            << "204 OK";
+    }
+
+    void aReplyWithoutBodyIsNotJudgedByItsLength()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, head);
+        QFETCH(QString, status);
+        LocalServer::Response reply;
+        reply.custom = [head](QTcpSocket* socket) { socket->write(head); };
+        m_bodies->server().route("/nobody", reply);
+        Workbench wb;
+        wb.method->setCurrentText(method);
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/nobody")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.status->text(), status);
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#10B981")));
+        QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
+        QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#10B981")));
     }
 
     void anEndlessBodyStopsAtTheLimit_data()
@@ -127,6 +170,7 @@ private slots:
         QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(limit)));
         QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
         QCOMPARE(wb.history->count(), 1);
+        QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));
         BRONTEL_WAIT_UNTIL(shown.size() == 1, 30000);
         const QString text = wb.responseBody->toPlainText();
         QCOMPARE(text.size(), limit);

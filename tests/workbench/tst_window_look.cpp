@@ -11,11 +11,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLayout>
 #include <QSplitter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 using testsupport::LocalServer;
 using testsupport::Workbench;
@@ -235,6 +238,43 @@ private slots:
             if (fixed.height())
                 QCOMPARE(w->height(), fixed.height());
         }
+    }
+
+    void timeAndSizeFollowTheStatus()
+    {
+        LocalServer::Response ok;
+        ok.body = "fine";
+        m_server.route("/ok", ok);
+        Workbench wb;
+        wb.widget.resize(1160, 800);
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/ok")));
+        QVERIFY(wb.sendAndWait());
+        settle();
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        // Status, time and size side by side at the left; the copy button
+        // alone at the right.
+        const int gap = wb.status->parentWidget()->layout()->spacing() + 2;
+        const auto* status = static_cast<brontel::StatusLabel*>(wb.status);
+        QCOMPARE(status->shownText(), status->text());
+        QVERIFY2(wb.time->x() - status->geometry().right() <= gap + 8,
+                 qPrintable(QStringLiteral("%1 / %2").arg(status->geometry().right()).arg(wb.time->x())));
+        QVERIFY(wb.size->x() - wb.time->geometry().right() <= gap + 8);
+        auto* copy = wb.find<QPushButton>("copyResponseButton");
+        QVERIFY(copy->x() - wb.size->geometry().right() > 300);
+
+        // A status too long for the row ends in "…", with the whole text in
+        // its tooltip; time and size stay in view.
+        wb.url->setText(
+            m_server.url(QStringLiteral("/missing/") + QStringLiteral("long-path-segment/").repeated(40)));
+        QVERIFY(wb.sendAndWait());
+        settle();
+        QVERIFY(status->shownText().endsWith(QStringLiteral("…")));
+        QVERIFY(wb.size->geometry().right() < copy->x());
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(wb.status, &help);
+        QCOMPARE(QToolTip::text(), status->text());
     }
 
     void requestAndResponseStartAtThreeToFour()
