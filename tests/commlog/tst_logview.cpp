@@ -128,9 +128,25 @@ private slots:
         QTimer* timer = view.findChild<QTimer*>();
         QVERIFY(timer);
         QCOMPARE(timer->interval(), 50);
-        for (int i = 0; i < 5; ++i)
+        // Logged over several turns of the event loop, shown in one of them.
+        int turn = 0;
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, this, [&turn] { ++turn; });
+        turns.start();
+        QList<int> insertedAt;
+        connect(list(view)->model(), &QAbstractItemModel::rowsInserted, this,
+                [&insertedAt, &turn] { insertedAt << turn; });
+        for (int i = 0; i < 5; ++i) {
             comm.logSystem(QStringLiteral("later %1").arg(i));
+            QCOMPARE(list(view)->count(), 450); // waits for the batch
+            QCoreApplication::processEvents();
+        }
         BRONTEL_WAIT_UNTIL(list(view)->count() == 455, 5000);
+        QCOMPARE(insertedAt.size(), 5);
+        QVERIFY2(std::all_of(insertedAt.cbegin(), insertedAt.cend(),
+                             [&](int t) { return t == insertedAt.first(); }),
+                 "the later entries came in more than one batch");
     }
 
     void aHugeLineIsDrawnShortAndCopiedWhole()

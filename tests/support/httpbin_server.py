@@ -3,6 +3,8 @@ stdout once it listens. Werkzeug's request log is left out."""
 import logging
 import sys
 
+import lifeline
+
 from httpbin.core import app
 from werkzeug.serving import make_server
 
@@ -10,4 +12,5 @@ logging.getLogger("werkzeug").setLevel(logging.ERROR)
 server = make_server("127.0.0.1", 0, app, threaded=True)
 print(server.socket.getsockname()[1], flush=True)
 sys.stdout.close()
+lifeline.hold()
 server.serve_forever()

@@ -4,6 +4,7 @@
 #include "Modal.h"
 #include "Workbench.h"
 
+#include <QContextMenuEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QTest>
@@ -33,10 +34,34 @@ class TestHistory : public QObject
         return out;
     }
 
+    // Right-clicks the history list at `at` as a user does: the press
+    // selects the entry under the pointer, then the menu is asked for.
+    static void rightClickAt(Workbench& wb, QPoint at)
+    {
+        QWidget* viewport = wb.history->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+    }
+
     static void openMenuFor(Workbench& wb, int row)
     {
-        wb.history->setCurrentRow(row);
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10))));
+        if (!wb.widget.isVisible()) {
+            wb.widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        }
+        rightClickAt(wb, wb.history->visualItemRect(wb.history->item(row)).center());
+    }
+
+    // Pins or unpins entry `row` through its menu.
+    static void togglePinOf(Workbench& wb, int row)
+    {
+        const bool pinned = wb.history->item(row)->font().bold();
+        testsupport::onNextModal<QMenu>([pinned](QMenu* menu) {
+            choose(menu, pinned ? QStringLiteral("取消固定") : QStringLiteral("固定"));
+        });
+        openMenuFor(wb, row);
     }
 
     // Picks the menu entry with that text the way a user does: select it, press Return.
@@ -260,7 +285,9 @@ private slots:
                 menu->close();
             });
             // A menu would run its own event loop inside this call.
-            QVERIFY(QMetaObject::invokeMethod(&wb.widget, "onHistoryContext", Q_ARG(QPoint, QPoint(10, 10))));
+            wb.widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+            rightClickAt(wb, QPoint(10, 10));
         }
         QVERIFY(!menuShown);
     }
@@ -269,16 +296,16 @@ private slots:
     {
         Workbench wb;
         for (int n = 1; n <= 4; ++n)
-            sendTo(wb, n);                                                          // 4, 3, 2, 1
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 2))); // pins 2
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 3))); // pins 1
+            sendTo(wb, n);  // 4, 3, 2, 1
+        togglePinOf(wb, 2); // pins 2
+        togglePinOf(wb, 3); // pins 1
         wb.find<QPushButton>("clearHistoryButton")->click();
         QCOMPARE(texts(wb),
                  (QStringList{QStringLiteral("[200] GET ") + url(2), QStringLiteral("[200] GET ") + url(1)}));
         // Unpinning the first moves it below the other pinned one: unpin the first twice.
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0)));
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "togglePin", Q_ARG(int, 0)));
-        QVERIFY(QMetaObject::invokeMethod(&wb.widget, "clearHistory"));
+        togglePinOf(wb, 0);
+        togglePinOf(wb, 0);
+        wb.find<QPushButton>("clearHistoryButton")->click();
         QCOMPARE(wb.history->count(), 0);
     }
 };

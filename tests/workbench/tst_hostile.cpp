@@ -7,6 +7,7 @@
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +84,9 @@ private slots:
                                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
                        }));
         m_server.route("/loop", redirectTo("/loop"));
+        LocalServer::Response ok;
+        ok.body = "fine";
+        m_server.route("/ok", ok);
         m_server.route("/to-file", redirectTo("file:///etc/passwd"));
         m_server.route("/to-data", redirectTo("data:text/plain,local"));
         m_server.route("/to-qrc", redirectTo("qrc:/styles/DarkTheme.qss"));
@@ -99,33 +103,29 @@ private slots:
     void hostileServers_data()
     {
         QTest::addColumn<QByteArray>("path");
-        QTest::addColumn<QString>("code");    // how the status line starts once finished
-        QTest::addColumn<QString>("message"); // and what it says
-        QTest::addColumn<bool>("cancel");     // still running after the first data: cancel it
-        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "200 "
-                                               << "cancel" << true;
-        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "200 OK"
-                                         << "" << false;
-        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "200 OK"
-                                        << "" << false;
-        QTest::newRow("deflate body without end") << QByteArray("/bomb") << "200 "
-                                                  << "Decompression failed" << false;
-        QTest::newRow("redirect loop") << QByteArray("/loop") << ""
-                                       << "Too many redirects" << false;
+        QTest::addColumn<QString>("status"); // the whole status line once finished, as a pattern
+        QTest::addColumn<bool>("cancel");    // still running after the first data: cancel it
+        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 .*cancel" << true;
+        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false;
+        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false;
+        QTest::newRow("deflate body without end")
+            << QByteArray("/bomb") << "^200 .*Decompression failed" << false;
+        QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 .*Too many redirects" << false;
         for (const char* scheme : {"file", "data", "qrc", "ftp"})
-            QTest::addRow("redirect to %s:", scheme) << QByteArray("/to-") + scheme << ""
-                                                     << "Unknown protocol specified" << false;
-        QTest::newRow("nesting that indents into gigabytes") << QByteArray("/nested") << "200 OK"
-                                                             << "" << false;
-        QTest::newRow("endless body") << QByteArray("/endless") << "200 "
-                                      << brontel::response::overLimitMessage(2 * 1024 * 1024) << false;
+            QTest::addRow("redirect to %s:", scheme)
+                << QByteArray("/to-") + scheme << "^302 Unknown protocol specified" << false;
+        QTest::newRow("nesting that indents into gigabytes") << QByteArray("/nested") << "^200 OK$" << false;
+        QTest::newRow("endless body")
+            << QByteArray("/endless")
+            << QStringLiteral("^200 %1$")
+                   .arg(QRegularExpression::escape(brontel::response::overLimitMessage(2 * 1024 * 1024)))
+            << false;
     }
 
     void hostileServers()
     {
         QFETCH(QByteArray, path);
-        QFETCH(QString, code);
-        QFETCH(QString, message);
+        QFETCH(QString, status);
         QFETCH(bool, cancel);
         brontel::response::setMaxBodyBytes(2 * 1024 * 1024);
         const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
@@ -146,14 +146,21 @@ private slots:
         } else {
             QVERIFY(wb.sendAndWait(60000));
         }
-        const QString status = wb.status->text();
-        QVERIFY2(status.startsWith(code) && status.contains(message, Qt::CaseInsensitive),
-                 qPrintable(status));
-        QVERIFY(status.size() > 4); // a message, not a bare code
+        const QString shownStatus = wb.status->text();
+        QVERIFY2(QRegularExpression(status, QRegularExpression::CaseInsensitiveOption)
+                     .match(shownStatus)
+                     .hasMatch(),
+                 qPrintable(shownStatus));
         QCOMPARE(wb.history->count(), 1);
         BRONTEL_WAIT_UNTIL(shown.size() == 1, 60000);
-        // The window goes on answering.
-        QVERIFY(!view->isShowing());
+        // The window goes on answering: the next request is sent, shown and
+        // recorded as usual.
+        wb.url->setText(m_server.url(QStringLiteral("/ok")));
+        QVERIFY(wb.sendAndWait(10000));
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        BRONTEL_WAIT_UNTIL(shown.size() == 2, 10000);
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("fine"));
+        QCOMPARE(wb.history->count(), 2);
     }
 
     void closingMidRequest()
@@ -167,11 +174,16 @@ private slots:
         QSignalSpy arrived(reply, &QNetworkReply::readyRead);
         QVERIFY(arrived.wait(5000));
         wb->widget.close();
-        wb.reset(); // nothing is shown or recorded, and nothing crashes
+        // Nothing is shown or recorded for the request cut off by the close.
+        QTest::qWait(50);
+        QCOMPARE(wb->history->count(), 0);
+        QCOMPARE(wb->status->text(), QStringLiteral("请求中.."));
+        wb.reset(); // and nothing crashes
         Workbench next;
         next.url->setText(m_server.url(QStringLiteral("/loop")));
         QVERIFY(next.sendAndWait(30000));
         QVERIFY(next.status->text().contains(QLatin1String("Too many redirects")));
+        QCOMPARE(next.history->count(), 1);
     }
 };
 

@@ -10,6 +10,15 @@
 
 using testsupport::Workbench;
 
+// Runs a check helper and ends the test when it failed: QVERIFY inside a
+// helper only returns from the helper.
+#define EXPECT(check)                                                                                        \
+    do {                                                                                                     \
+        check;                                                                                               \
+        if (QTest::currentTestFailed())                                                                      \
+            return;                                                                                          \
+    } while (false)
+
 class TestTls : public QObject
 {
     Q_OBJECT
@@ -112,26 +121,26 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
         wb.url->setText(m_untrusted->url(QStringLiteral("/landed")));
-        expectVerifiedFailure(wb);
+        EXPECT(expectVerifiedFailure(wb));
     }
 
     void uncheckedVerifiesEvenAfterAnUnverifiedSuccess()
     {
         Workbench wb;
         wb.url->setText(m_server->url(QStringLiteral("/")));
-        expectUnverifiedSuccess(wb);
-        expectVerifiedFailure(wb);
-        expectUnverifiedSuccess(wb);
-        expectVerifiedFailure(wb);
+        EXPECT(expectUnverifiedSuccess(wb));
+        EXPECT(expectVerifiedFailure(wb));
+        EXPECT(expectUnverifiedSuccess(wb));
+        EXPECT(expectVerifiedFailure(wb));
     }
 
     void checkedSucceedsRightAfterAVerifiedFailure()
     {
         Workbench wb;
         wb.url->setText(m_server->url(QStringLiteral("/a")));
-        expectVerifiedFailure(wb);
-        expectUnverifiedSuccess(wb);
-        expectUnverifiedSuccess(wb);
+        EXPECT(expectVerifiedFailure(wb));
+        EXPECT(expectUnverifiedSuccess(wb));
+        EXPECT(expectUnverifiedSuccess(wb));
     }
 };
 
