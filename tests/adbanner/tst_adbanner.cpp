@@ -10,7 +10,9 @@
 
 #include <QBuffer>
 #include <QDesktopServices>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,14 +25,35 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <sys/resource.h>
-
 using brontel::AdBanner;
 using brontel::AdItem;
 using testsupport::LocalServer;
 using testsupport::UrlCatcher;
 
 namespace {
+
+// A figure of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when absent.
+qint64 statusKb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// Starts the peak resident size afresh at the present size, and returns it.
+qint64 resetPeakMemoryKb()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return -1;
+    clear.close();
+    return statusKb("VmRSS:");
+}
 
 QByteArray png(int width, int height)
 {
@@ -408,28 +431,37 @@ private slots:
     void picturesAreBoundedAndDecodedSmall_data()
     {
         QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("source"); // what the picture's header says (the fixture is checked)
         QTest::addColumn<QString>("form"); // "picture" or "text"
         QTest::addColumn<QSize>("shown");
-        QTest::newRow("too thin to draw") << png(1, 1000) << "text" << QSize();
-        QTest::newRow("too flat to draw") << png(10000, 1) << "text" << QSize();
-        QTest::newRow("8000 x 4000") << bigPng(8000, 4000, 6) << "picture" << QSize(72, 36);
+        QTest::newRow("too thin to draw") << png(1, 1000) << QSize(1, 1000) << "text" << QSize();
+        QTest::newRow("too flat to draw") << png(10000, 1) << QSize(10000, 1) << "text" << QSize();
+        QTest::newRow("8000 x 4000") << bigPng(8000, 4000, 6) << QSize(8000, 4000) << "picture"
+                                     << QSize(72, 36);
         // Refused before decoding, or no picture at all: the text form, not
         // "loading" for good.
-        QTest::newRow("8000 x 4000 with a palette") << bigPng(8000, 4000, 3) << "text" << QSize();
-        QTest::newRow("wider than any screen") << bigPng(30000, 10, 6) << "text" << QSize();
-        QTest::newRow("not a picture") << QByteArray("<html>") << "text" << QSize();
+        QTest::newRow("8000 x 4000 with a palette")
+            << bigPng(8000, 4000, 3) << QSize(8000, 4000) << "text" << QSize();
+        QTest::newRow("wider than any screen")
+            << bigPng(30000, 10, 6) << QSize(30000, 10) << "text" << QSize();
+        QTest::newRow("not a picture") << QByteArray("<html>") << QSize() << "text" << QSize();
     }
 
     void picturesAreBoundedAndDecodedSmall()
     {
         QFETCH(QByteArray, picture);
+        QFETCH(QSize, source);
         QFETCH(QString, form);
         QFETCH(QSize, shown);
+        QBuffer header(&picture);
+        header.open(QIODevice::ReadOnly);
+        QCOMPARE(QImageReader(&header).size(), source);
         LocalServer::Response served;
         served.body = picture;
         m_server->route("/bounded.png", served);
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
+        // The peak is measured from here: an earlier row's must not hide it.
+        const qint64 before = resetPeakMemoryKb();
+        QVERIFY(before > 0);
         AdBanner* banner = bannerWith(
             feed(QJsonArray{ad(QStringLiteral("pic"), QStringLiteral("https://x.example/p"),
                                QStringLiteral("image"), m_server->url(QStringLiteral("/bounded.png")))}));
@@ -444,10 +476,9 @@ private slots:
             QCOMPARE(text, textForm(QStringLiteral("#10B981"), QStringLiteral("品"),
                                     QStringLiteral("https://x.example/p"), QStringLiteral("pic")));
         // No full-size copy of a large picture ever existed (8000 x 4000 x 4 bytes).
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024,
-                 qPrintable(QString::number(after.ru_maxrss)));
+        const qint64 peak = statusKb("VmHWM:");
+        QVERIFY2(peak - before < 64 * 1024,
+                 qPrintable(QStringLiteral("%1 kB over %2 kB").arg(peak - before).arg(before)));
     }
 
     void endlessRepliesAreStopped()
