@@ -131,6 +131,17 @@ int main(int argc, char** argv)
         if (scenario == QLatin1String("chinese"))
             wb.language->setCurrentIndex(0);
     }
+    if (scenario == QLatin1String("dropdown")) {
+        // The language list open, as a mouse click opens it.
+        wb.language->showPopup();
+    } else if (scenario == QLatin1String("editors")) {
+        // A method without body while the body editor holds text, and "SSL" checked.
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.body->setPlainText(QStringLiteral("{\n  \"name\": \"Brontel\"\n}"));
+        wb.method->setCurrentText(QStringLiteral("GET"));
+        wb.ssl->setChecked(true);
+        wb.requestTabs->setCurrentIndex(2);
+    }
     if (scenario == QLatin1String("banner-picture")) {
         // Rotate on to the picture ad once its picture is in.
         auto* banner = wb.widget.findChild<QLabel*>(QStringLiteral("adBanner"));

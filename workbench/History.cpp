@@ -76,6 +76,12 @@ QString itemText(const HistoryEntry& entry)
     return QStringLiteral("[%1] %2 %3").arg(entry.statusCode).arg(entry.method).arg(entry.url);
 }
 
+QString itemToolTip(const HistoryEntry& entry)
+{
+    const QString line = QStringLiteral("[%1] %2 %3").arg(entry.statusCode).arg(entry.method).arg(entry.url);
+    return entry.name.isEmpty() ? line : entry.name + QLatin1Char('\n') + line;
+}
+
 QString itemColor(const HistoryEntry& entry)
 {
     if (entry.pinned)

@@ -55,6 +55,9 @@ int indexOf(const QList<HistoryEntry>& list, quint64 serial);
 
 // "[200] GET https://host/get", or "❍ [200] name" for a named entry.
 QString itemText(const HistoryEntry& entry);
+// The whole of an entry, for its tooltip: the list cuts long lines.
+//     "[200] GET https://host/get", or "name\n[200] GET https://host/get"
+QString itemToolTip(const HistoryEntry& entry);
 // "#F59E0B" when pinned, else the status colour (never green for a body
 // stopped at the size limit).
 QString itemColor(const HistoryEntry& entry);

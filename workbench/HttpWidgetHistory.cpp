@@ -27,6 +27,7 @@ void HttpWidget::refreshHistoryList()
     m_historyList->clear();
     for (const HistoryEntry& entry : std::as_const(m_history)) {
         auto* item = new QListWidgetItem(history::itemText(entry));
+        item->setToolTip(history::itemToolTip(entry));
         item->setForeground(QBrush(QColor::fromString(history::itemColor(entry))));
         if (entry.pinned) {
             QFont font = item->font();

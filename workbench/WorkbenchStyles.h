@@ -49,9 +49,11 @@ inline const QString kCurlButton = QStringLiteral(
 inline const QString kHeadersEdit = QStringLiteral(
     "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; }");
 
-// The request body.
+// The request body; disabled (a method without body) it is dimmed as the
+// theme dims every disabled editor, whatever it holds.
 inline const QString kBodyEdit = QStringLiteral(
-    "QPlainTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 12px; }");
+    "QPlainTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 12px; }"
+    "QPlainTextEdit:disabled { background: #080B12; border-color: #1E293B; color: #475569; }");
 
 // The header bar's documentation button.
 inline const QString kDocButton = QStringLiteral(

@@ -98,7 +98,7 @@ private slots:
         const QListWidgetItem* item = wb.history->item(0);
         QCOMPARE(item->foreground().color(), QColor::fromString("#10B981"));
         QCOMPARE(item->font().weight(), QFont().weight());
-        QVERIFY(item->toolTip().isEmpty());
+        QCOMPARE(item->toolTip(), expected.first()); // the whole line, which the list may cut
         QVERIFY(item->icon().isNull());
     }
 

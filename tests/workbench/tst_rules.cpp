@@ -277,8 +277,11 @@ private slots:
         HistoryEntry e = entry(QStringLiteral(" https://h/get?x=%1 "), 0);
         e.method = QStringLiteral("POST");
         QCOMPARE(history::itemText(e), QStringLiteral("[0] POST  https://h/get?x=%1 "));
+        QCOMPARE(history::itemToolTip(e), QStringLiteral("[0] POST  https://h/get?x=%1 "));
         e.name = QStringLiteral("%1 name");
         QCOMPARE(history::itemText(e), QStringLiteral("❍ [0] %1 name"));
+        // The tooltip keeps what the named form leaves out.
+        QCOMPARE(history::itemToolTip(e), QStringLiteral("%1 name\n[0] POST  https://h/get?x=%1 "));
     }
 };
 

@@ -2,10 +2,12 @@
 // in every state, each text fits inside its widget, no widget is cut by its
 // parent or covered by a sibling, and the sizes the window fixes hold.
 #include "LocalServer.h"
+#include "Wait.h"
 #include "Workbench.h"
 #include "i18n/LanguageManager.h"
 #include "workbench/StatusLabel.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLayout>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -275,6 +278,133 @@ private slots:
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(wb.status, &help);
         QCOMPARE(QToolTip::text(), status->text());
+    }
+
+    void dropDownsShowEveryItemOnDark_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("language") << "language";
+        QTest::newRow("method") << "method";
+        QTest::newRow("parameter type") << "type";
+    }
+
+    void dropDownsShowEveryItemOnDark()
+    {
+        QFETCH(QString, which);
+        Workbench wb;
+        wb.widget.resize(1160, 800);
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        settle();
+        QComboBox* combo = which == QLatin1String("language") ? wb.language
+                           : which == QLatin1String("method") ? wb.method
+                                                              : wb.typeSelector(0);
+        QVERIFY(combo);
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* list = combo->view();
+        QWidget* popup = list->window();
+        BRONTEL_WAIT_UNTIL(popup->isVisible(), 5000);
+        settle();
+        // Every item is in view, with no scroll arrows and no scroll bar.
+        for (int i = 0; i < combo->count(); ++i) {
+            const QRect item = list->visualRect(list->model()->index(i, 0));
+            QVERIFY2(item.top() >= 0 && item.bottom() < list->viewport()->height(),
+                     qPrintable(QStringLiteral("item %1 %2 at %3,%4 %5x%6 outside %7x%8")
+                                    .arg(i)
+                                    .arg(combo->itemText(i))
+                                    .arg(item.x())
+                                    .arg(item.y())
+                                    .arg(item.width())
+                                    .arg(item.height())
+                                    .arg(list->viewport()->width())
+                                    .arg(list->viewport()->height())));
+        }
+        QVERIFY(!list->verticalScrollBar()->isVisible());
+        for (QWidget* child : popup->findChildren<QWidget*>()) {
+            if (QByteArray(child->metaObject()->className()).contains("Scroller"))
+                QVERIFY2(!child->isVisible(), "scroll arrows in the list");
+        }
+        // Dark to its edges: no light band at the top or the bottom.
+        const QImage picture = popup->grab().toImage();
+        for (int y : {0, 1, 2, 3, picture.height() - 4, picture.height() - 3, picture.height() - 2,
+                      picture.height() - 1}) {
+            for (int x = 0; x < picture.width(); x += 4)
+                QVERIFY2(qGray(picture.pixel(x, y)) < 90,
+                         qPrintable(QStringLiteral("light pixel at %1,%2 of %3x%4: %5")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(picture.width())
+                                        .arg(picture.height())
+                                        .arg(QColor(picture.pixel(x, y)).name())));
+        }
+        QTest::keyClick(list, Qt::Key_Escape);
+    }
+
+    void aCheckedBoxShowsATick()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        settle();
+        QStyleOptionButton option;
+        option.initFrom(wb.ssl);
+        const QRect box = wb.ssl->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, wb.ssl);
+        QVERIFY(!box.isEmpty());
+        // Counts the box's pixels by colour: the theme's cyan, and dark ones.
+        const auto count = [&](bool checked) {
+            wb.ssl->setChecked(checked);
+            settle();
+            const QImage picture = wb.ssl->grab().toImage();
+            int cyan = 0, dark = 0;
+            for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+                for (int x = box.left() + 2; x <= box.right() - 2; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    cyan += c.blue() > 200 && c.green() > 160 && c.red() < 60;
+                    dark += qGray(c.rgb()) < 40;
+                }
+            }
+            return std::pair<int, int>(cyan, dark);
+        };
+        const auto [cyanOff, darkOff] = count(false);
+        const auto [cyanOn, darkOn] = count(true);
+        QCOMPARE(cyanOff, 0);
+        QVERIFY2(cyanOn > 20, qPrintable(QString::number(cyanOn)));
+        // The tick: dark strokes inside the cyan box, in a shape of their own.
+        QVERIFY2(darkOn >= 10 && darkOn < cyanOn,
+                 qPrintable(QStringLiteral("%1 dark, %2 cyan").arg(darkOn).arg(cyanOn)));
+        Q_UNUSED(darkOff);
+    }
+
+    void aDisabledBodyEditorLooksDisabled()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.requestTabs->setCurrentIndex(2);
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.body->setPlainText(QStringLiteral("{\"key\": \"some text to see\"}"));
+        settle();
+        // The brightest pixel (the text) and the background, enabled and not.
+        const auto look = [&] {
+            const QImage picture = wb.body->viewport()->grab().toImage();
+            int brightest = 0;
+            for (int y = 0; y < std::min(picture.height(), 40); ++y) {
+                for (int x = 0; x < std::min(picture.width(), 300); ++x)
+                    brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+            }
+            return std::pair<int, QString>(
+                brightest, picture.pixelColor(picture.width() - 5, picture.height() - 5).name());
+        };
+        const auto [textOn, backgroundOn] = look();
+        wb.method->setCurrentText(QStringLiteral("GET"));
+        settle();
+        QVERIFY(!wb.body->isEnabled());
+        QCOMPARE(wb.body->toPlainText(), QStringLiteral("{\"key\": \"some text to see\"}"));
+        const auto [textOff, backgroundOff] = look();
+        QCOMPARE(backgroundOn, QStringLiteral("#0a1018"));
+        QCOMPARE(backgroundOff, QStringLiteral("#080b12"));
+        QVERIFY2(textOn > 200 && textOff < 120,
+                 qPrintable(QStringLiteral("%1 / %2").arg(textOn).arg(textOff)));
     }
 
     void requestAndResponseStartAtThreeToFour()
