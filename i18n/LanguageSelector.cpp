@@ -1,6 +1,7 @@
 #include "i18n/LanguageSelector.h"
 
 #include "i18n/LanguageManager.h"
+#include "i18n/ToolkitTranslation.h"
 
 #include <QComboBox>
 
@@ -20,6 +21,8 @@ const QString kSelector = QStringLiteral(
 
 QComboBox* createLanguageSelector(QWidget* parent)
 {
+    // Qt's own texts switch with the selector's.
+    toolkit::followLanguage();
     auto* combo = new QComboBox(parent);
     combo->addItem(QStringLiteral("中文"), 0);
     combo->addItem(QStringLiteral("English"), 1);

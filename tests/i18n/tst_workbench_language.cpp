@@ -1,7 +1,14 @@
 // The whole window switched to English through its selector, and back.
+#include "LocalServer.h"
+#include "Modal.h"
+#include "Wait.h"
 #include "Workbench.h"
 #include "i18n/LanguageManager.h"
 
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QMenu>
 #include <QTest>
 
 using testsupport::Workbench;
@@ -39,8 +46,83 @@ class TestWorkbenchLanguage : public QObject
         return titles;
     }
 
+    // The texts of the menu a right-click on `viewport` at `at` opens.
+    static QStringList contextMenuOf(QWidget* viewport, QPoint at, int choose = -1)
+    {
+        QStringList texts;
+        bool done = false;
+        testsupport::onNextModal<QMenu>([&texts, &done, choose](QMenu* menu) {
+            done = true;
+            QList<QAction*> actions;
+            for (QAction* action : menu->actions()) {
+                if (!action->isSeparator()) {
+                    texts << action->text();
+                    actions << action;
+                }
+            }
+            if (choose >= 0) {
+                menu->setActiveAction(actions.value(choose));
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                menu->close();
+            }
+        });
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        // A text view's menu pops up without waiting; the history's waits.
+        testsupport::waitUntil([&done] { return done; }, 5000);
+        return texts;
+    }
+
+    // The buttons of the rename dialog, opened from the first history entry.
+    static QStringList renameButtons(Workbench& wb)
+    {
+        QStringList texts;
+        bool done = false;
+        testsupport::onNextModal<QInputDialog>([&texts, &done](QInputDialog* dialog) {
+            done = true;
+            for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+                texts << button->text();
+            dialog->reject();
+        });
+        contextMenuOf(wb.history->viewport(), wb.history->visualItemRect(wb.history->item(0)).center(), 0);
+        testsupport::waitUntil([&done] { return done; }, 5000);
+        return texts;
+    }
+
 private slots:
     void init() { brontel::LanguageManager::instance().setLanguage(0); }
+
+    void toolkitTextsFollowTheLanguage()
+    {
+        testsupport::LocalServer server;
+        testsupport::LocalServer::Response ok;
+        ok.body = "fine";
+        server.route("/ok", ok);
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(server.url(QStringLiteral("/ok")));
+        QVERIFY(wb.sendAndWait());
+
+        const QPoint inBody(20, 10);
+        const QStringList chineseMenu = {QStringLiteral("复制(&C)\tCtrl+C"), QStringLiteral("全选\tCtrl+A")};
+        const QStringList chineseButtons = {QStringLiteral("确定"), QStringLiteral("取消")};
+        QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody), chineseMenu);
+        QCOMPARE(renameButtons(wb), chineseButtons);
+
+        wb.language->setFocus();
+        QTest::keyClick(wb.language, Qt::Key_Down);
+        QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody),
+                 (QStringList{QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("Select All\tCtrl+A")}));
+        QCOMPARE(renameButtons(wb), (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+
+        QTest::keyClick(wb.language, Qt::Key_Up);
+        QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody), chineseMenu);
+        QCOMPARE(renameButtons(wb), chineseButtons);
+    }
 
     void switchToEnglishAndBack()
     {
