@@ -1,8 +1,15 @@
 // The parameter table: rows, the query text they make, Text and File modes.
+#include "HttpBin.h"
 #include "Modal.h"
+#include "Wait.h"
 #include "Workbench.h"
+#include "workbench/QueryText.h"
 
 #include <QFileDialog>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,7 +19,95 @@ class TestParams : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<testsupport::HttpBin> m_httpbin;
+
+    // Types into a cell as a user does: double-click, type, Return. False
+    // when no editor opened.
+    static bool typeInto(Workbench& wb, int row, int column, const QString& text)
+    {
+        QTableWidgetItem* item = wb.params->item(row, column);
+        if (!item)
+            return false;
+        const QPoint at = wb.params->visualItemRect(item).center();
+        QTest::mouseClick(wb.params->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(wb.params->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* open : wb.params->viewport()->findChildren<QLineEdit*>()) {
+            if (open->isVisible())
+                editor = open; // an editor closed before may not be gone yet
+        }
+        if (!editor)
+            return false;
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(editor, c.toLatin1());
+            } else {
+                // Chinese comes from an input method, as it does for a user.
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(editor, &commit);
+            }
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The table takes the edit on the next turn of the event loop.
+        return testsupport::waitUntil([&] { return item->text() == text; }, 2000);
+    }
+
 private slots:
+    void rowsArriveAsTyped_data()
+    {
+        QTest::addColumn<QList<brontel::query::Pair>>("rows");
+        QTest::addColumn<QJsonObject>("args"); // what the echo service received
+        using P = brontel::query::Pair;
+        QTest::newRow("& = + and Chinese in a value")
+            << QList<P>{{QStringLiteral("q"), QStringLiteral("北京 a&b=c+d")},
+                        {QStringLiteral("n"), QStringLiteral("1")}}
+            << QJsonObject{{QStringLiteral("q"), QStringLiteral("北京 a&b=c+d")},
+                           {QStringLiteral("n"), QStringLiteral("1")}};
+        QTest::newRow("# in a value") << QList<P>{{QStringLiteral("tag"), QStringLiteral("b#c")}}
+                                      << QJsonObject{{QStringLiteral("tag"), QStringLiteral("b#c")}};
+        QTest::newRow("= and & in a key") << QList<P>{{QStringLiteral("a=b&c"), QStringLiteral("1")}}
+                                          << QJsonObject{{QStringLiteral("a=b&c"), QStringLiteral("1")}};
+        // Anything else goes as typed: an escape typed is sent as such.
+        QTest::newRow("an escape typed") << QList<P>{{QStringLiteral("p"), QStringLiteral("%41x")}}
+                                         << QJsonObject{{QStringLiteral("p"), QStringLiteral("Ax")}};
+    }
+
+    void rowsArriveAsTyped()
+    {
+        QFETCH(QList<brontel::query::Pair>, rows);
+        QFETCH(QJsonObject, args);
+        if (!m_httpbin)
+            m_httpbin = std::make_unique<testsupport::HttpBin>();
+        QVERIFY(m_httpbin->isRunning());
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        for (int i = 0; i < rows.size(); ++i) {
+            if (i > 0)
+                wb.find<QPushButton>("addParamButton")->click();
+            QVERIFY(typeInto(wb, i, 0, rows[i].first));
+            QVERIFY(typeInto(wb, i, 1, rows[i].second));
+        }
+        wb.url->setText(m_httpbin->url(QStringLiteral("/get")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        const QJsonObject echoed = QJsonDocument::fromJson(wb.responseBody->toPlainText().toUtf8()).object();
+        QCOMPARE(echoed.value(QStringLiteral("args")).toObject(), args);
+
+        // The replay shows the rows as they were typed.
+        wb.find<QPushButton>("addParamButton")->click();
+        QVERIFY(typeInto(wb, int(rows.size()), 0, QStringLiteral("edited")));
+        QListWidget* list = wb.history;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(wb.params->rowCount(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(wb.params->item(i, 0)->text(), rows[i].first);
+            QCOMPARE(wb.params->item(i, 1)->text(), rows[i].second);
+        }
+    }
+
     void freshPage()
     {
         Workbench wb;
@@ -41,7 +136,7 @@ private slots:
         QCOMPARE(wb.query->toPlainText(), QStringLiteral("a=1")); // blank key left out
         wb.setCell(1, 0, QStringLiteral("b"));
         wb.setCell(1, 1, QStringLiteral("x & y=z"));
-        QCOMPARE(wb.query->toPlainText(), QStringLiteral("a=1&b=x & y=z"));
+        QCOMPARE(wb.query->toPlainText(), QStringLiteral("a=1&b=x %26 y=z"));
     }
 
     void removeRows()

@@ -48,8 +48,13 @@ private slots:
         QTest::newRow("row order") << QList<P>{{QStringLiteral("b"), QStringLiteral("2")},
                                                {QStringLiteral("a"), QStringLiteral("1")}}
                                    << QStringLiteral("b=2&a=1");
-        QTest::newRow("special characters kept")
-            << QList<P>{{QStringLiteral("q"), QStringLiteral("x&y=z w#+")}} << QStringLiteral("q=x&y=z w#+");
+        QTest::newRow("what would split or end the pair encoded")
+            << QList<P>{{QStringLiteral("q"), QStringLiteral("x&y=z w#+")}}
+            << QStringLiteral("q=x%26y=z w%23%2B");
+        QTest::newRow("= in a key encoded")
+            << QList<P>{{QStringLiteral("a=b"), QStringLiteral("c=d")}} << QStringLiteral("a%3Db=c=d");
+        QTest::newRow("the rest as typed") << QList<P>{{QStringLiteral("q"), QStringLiteral("北京 %20?/")}}
+                                           << QStringLiteral("q=北京 %20?/");
         QTest::newRow("duplicates in order") << QList<P>{{QStringLiteral("a"), QStringLiteral("1")},
                                                          {QStringLiteral("a"), QStringLiteral("2")}}
                                              << QStringLiteral("a=1&a=2");
@@ -76,6 +81,9 @@ private slots:
         QTest::newRow("leading =") << QStringLiteral("=v") << QList<P>{{QString(), QStringLiteral("v")}};
         QTest::newRow("blanks kept") << QStringLiteral(" a = 1 ")
                                      << QList<P>{{QStringLiteral(" a "), QStringLiteral(" 1 ")}};
+        QTest::newRow("the join's encodings turned back")
+            << QStringLiteral("a%3Db=c%23d%2Be%26f%20g")
+            << QList<P>{{QStringLiteral("a=b"), QStringLiteral("c#d+e&f%20g")}};
     }
 
     void querySplit()
@@ -83,6 +91,16 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<query::Pair>, rows);
         QCOMPARE(query::split(text), rows);
+    }
+
+    void queryRowsSurviveTheRoundTrip()
+    {
+        using P = query::Pair;
+        const QList<P> rows = {{QStringLiteral("q"), QStringLiteral("北京 a&b=c+d")},
+                               {QStringLiteral("tag"), QStringLiteral("b#c")},
+                               {QStringLiteral("k=1"), QStringLiteral("%20")},
+                               {QStringLiteral("e"), QString()}};
+        QCOMPARE(query::split(query::join(rows)), rows);
     }
 
     void sizeText_data()
