@@ -1,154 +1,483 @@
 #include "workbench/JsonStream.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QString>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
+#include <vector>
 
 namespace brontel::json {
 
 namespace {
 
-// Containers of up to this many nodes in all are written by Qt in one go.
-constexpr int kSmallNodes = 512;
+// Qt's parser refuses deeper nesting.
+constexpr int kMostDepth = 1024;
 
-bool isSmall(const QJsonValue& value, int& budget)
+bool isSpace(char c)
 {
-    if (--budget < 0)
-        return false;
-    if (value.isArray()) {
-        const QJsonArray array = value.toArray();
-        for (const QJsonValue& child : array) {
-            if (!isSmall(child, budget))
-                return false;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+char hexDigit(uint value)
+{
+    return char(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+// The text of a string with escapes (between its quotes), as UTF-16.
+QString decodedString(QByteArrayView raw)
+{
+    QString text;
+    text.reserve(raw.size());
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\')
+            continue;
+        text += QString::fromUtf8(raw.sliced(run, i - run));
+        const char escape = raw[++i];
+        switch (escape) {
+        case 'b':
+            text += QChar(u'\b');
+            break;
+        case 'f':
+            text += QChar(u'\f');
+            break;
+        case 'n':
+            text += QChar(u'\n');
+            break;
+        case 'r':
+            text += QChar(u'\r');
+            break;
+        case 't':
+            text += QChar(u'\t');
+            break;
+        case 'u': {
+            uint unit = 0;
+            for (int k = 1; k <= 4; ++k)
+                unit = unit * 16 + uint(hexValue(raw[i + k]));
+            text += QChar(char16_t(unit));
+            i += 4;
+            break;
         }
-    } else if (value.isObject()) {
-        const QJsonObject object = value.toObject();
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            if (!isSmall(it.value(), budget))
-                return false;
+        default: // " \ /, and any other byte, which Qt takes as it is
+            text += QChar(char16_t(static_cast<unsigned char>(escape)));
+            break;
+        }
+        run = i + 1;
+    }
+    text += QString::fromUtf8(raw.sliced(run));
+    return text;
+}
+
+// A string as Qt writes it: '"', '\' and control characters escaped, the
+// rest as UTF-8, a lone surrogate as \uXXXX.
+void appendEscaped(QByteArray& out, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            if (u >= 0x20 && u != '"' && u != '\\') {
+                out += char(u);
+                continue;
+            }
+            out += '\\';
+            switch (u) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '\b':
+                out += 'b';
+                break;
+            case '\f':
+                out += 'f';
+                break;
+            case '\n':
+                out += 'n';
+                break;
+            case '\r':
+                out += 'r';
+                break;
+            case '\t':
+                out += 't';
+                break;
+            default:
+                out += "u00";
+                out += hexDigit(u >> 4);
+                out += hexDigit(u & 0xf);
+            }
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += QStringView(text).sliced(i, 2).toUtf8();
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hexDigit((u >> shift) & 0xf);
+        } else {
+            out += QStringView(text).sliced(i, 1).toUtf8();
         }
     }
-    return true;
 }
 
-bool isSmall(const QJsonValue& value)
-{
-    int budget = kSmallNodes;
-    return isSmall(value, budget);
-}
+} // namespace
 
-// Qt's text for array elements at nesting level `depth` (as if they stood
-// in an array at level depth - 1), separated by ",\n", no final break.
-QByteArray qtElements(const QJsonArray& batch, int depth)
+// Reads the text once into a flat list of nodes. Nothing is decoded but the
+// keys the writer sorts by.
+class Document::Parser
 {
-    const QByteArray whole = QJsonDocument(batch).toJson(QJsonDocument::Indented);
-    // "[\n" + elements at level 1 + "\n]\n"
-    const QByteArray inner = whole.mid(2, whole.size() - 5);
-    if (depth == 1)
-        return inner;
-    const QByteArray extra(4 * (depth - 1), ' ');
-    QByteArray shifted;
-    shifted.reserve(inner.size() + inner.size() / 8);
-    shifted += extra;
-    qsizetype from = 0;
-    for (qsizetype nl = inner.indexOf('\n'); nl >= 0; nl = inner.indexOf('\n', from)) {
-        shifted += QByteArrayView(inner).sliced(from, nl + 1 - from);
-        shifted += extra;
-        from = nl + 1;
+public:
+    Parser(QByteArrayView text, QList<Node>& nodes) : m_text(text), m_nodes(nodes) {}
+
+    qint32 document()
+    {
+        if (m_text.startsWith("\xef\xbb\xbf"))
+            m_at = 3;
+        space();
+        if (m_at >= m_text.size() || (m_text[m_at] != '{' && m_text[m_at] != '['))
+            return -1;
+        const qint32 root = value(0);
+        space();
+        return root >= 0 && m_at == m_text.size() ? root : -1;
     }
-    shifted += QByteArrayView(inner).sliced(from);
-    return shifted;
-}
 
-QByteArray escapedKey(const QString& key)
+private:
+    bool at(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
+
+    void space()
+    {
+        while (m_at < m_text.size() && isSpace(m_text[m_at]))
+            ++m_at;
+    }
+
+    qint32 add(Kind kind, qsizetype start)
+    {
+        Node node;
+        node.kind = kind;
+        node.start = start;
+        m_nodes.append(node);
+        return qint32(m_nodes.size() - 1);
+    }
+
+    qint32 value(int depth)
+    {
+        if (m_at >= m_text.size())
+            return -1;
+        switch (m_text[m_at]) {
+        case '{':
+        case '[':
+            return container(depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+
+    qint32 container(int depth)
+    {
+        if (depth > kMostDepth)
+            return -1;
+        const bool isObject = m_text[m_at] == '{';
+        const char close = isObject ? '}' : ']';
+        const qint32 self = add(isObject ? Kind::Object : Kind::Array, m_at);
+        ++m_at;
+        space();
+        qint32 last = -1;
+        const auto link = [&](qint32 child) {
+            if (last < 0)
+                m_nodes[self].first = child;
+            else
+                m_nodes[last].next = child;
+            last = child;
+        };
+        if (!at(close)) {
+            for (;;) {
+                space();
+                if (isObject) {
+                    if (!at('"'))
+                        return -1;
+                    const qint32 key = string();
+                    if (key < 0)
+                        return -1;
+                    link(key);
+                    space();
+                    if (!at(':'))
+                        return -1;
+                    ++m_at;
+                    space();
+                }
+                const qint32 child = value(depth);
+                if (child < 0)
+                    return -1;
+                link(child);
+                space();
+                if (at(close))
+                    break;
+                if (!at(','))
+                    return -1;
+                ++m_at;
+            }
+        }
+        ++m_at;
+        m_nodes[self].end = m_at;
+        return self;
+    }
+
+    // A UTF-8 sequence that starts at m_at with `lead`, checked as Qt's
+    // decoder checks it (no overlong forms, no surrogates, at most U+10FFFF).
+    bool utf8(unsigned char lead)
+    {
+        int more = 0;
+        uint min = 0;
+        uint code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1, min = 0x80, code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2, min = 0x800, code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3, min = 0x10000, code = lead & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 0; k < more; ++k) {
+            if (m_at >= m_text.size())
+                return false;
+            const auto c = static_cast<unsigned char>(m_text[m_at++]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        return code >= min && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    }
+
+    qint32 string()
+    {
+        const qint32 self = add(Kind::String, m_at);
+        bool escaped = false;
+        ++m_at; // the opening quote
+        for (;;) {
+            if (m_at >= m_text.size())
+                return -1;
+            const auto c = static_cast<unsigned char>(m_text[m_at++]);
+            if (c == '"')
+                break;
+            if (c < 0x20) {
+                escaped = true; // Qt takes it, and writes it escaped
+                continue;
+            }
+            if (c >= 0x80) {
+                if (!utf8(c))
+                    return -1;
+                continue;
+            }
+            if (c != '\\')
+                continue;
+            escaped = true;
+            if (m_at >= m_text.size())
+                return -1;
+            const char escape = m_text[m_at++];
+            // Qt takes an escape it does not know as the byte after the
+            // backslash; only \u needs its four hex digits.
+            if (escape == 'u') {
+                for (int k = 0; k < 4; ++k, ++m_at) {
+                    if (m_at >= m_text.size() || hexValue(m_text[m_at]) < 0)
+                        return -1;
+                }
+            }
+        }
+        m_nodes[self].end = m_at;
+        m_nodes[self].escaped = escaped;
+        return self;
+    }
+
+    qint32 literal(QByteArrayView word)
+    {
+        if (!m_text.sliced(m_at).startsWith(word))
+            return -1;
+        const qint32 self = add(Kind::Scalar, m_at);
+        m_at += word.size();
+        m_nodes[self].end = m_at;
+        return self;
+    }
+
+    bool digits()
+    {
+        const qsizetype from = m_at;
+        while (m_at < m_text.size() && isDigit(m_text[m_at]))
+            ++m_at;
+        return m_at > from;
+    }
+
+    // A number as Qt reads one: the characters of its grammar (digits after
+    // the point or the exponent may be missing, a leading zero ends the
+    // integer part), then whatever Qt's conversion accepts.
+    qint32 number()
+    {
+        const qsizetype start = m_at;
+        bool isInt = true;
+        if (at('-'))
+            ++m_at;
+        if (at('0'))
+            ++m_at;
+        else
+            digits();
+        if (at('.')) {
+            ++m_at;
+            isInt = !digits();
+        }
+        if (at('e') || at('E')) {
+            isInt = false;
+            ++m_at;
+            if (at('+') || at('-'))
+                ++m_at;
+            digits();
+        }
+        const QByteArray number = QByteArray::fromRawData(m_text.data() + start, m_at - start);
+        bool ok = false;
+        if (isInt)
+            number.toLongLong(&ok);
+        if (!ok)
+            number.toDouble(&ok);
+        if (!ok)
+            return -1;
+        const qint32 self = add(Kind::Scalar, start);
+        m_nodes[self].end = m_at;
+        return self;
+    }
+
+    QByteArrayView m_text;
+    QList<Node>& m_nodes;
+    qsizetype m_at = 0;
+};
+
+bool Document::parse(QByteArrayView body)
 {
-    const QByteArray compact =
-        QJsonDocument(QJsonObject{{key, QJsonValue::Null}}).toJson(QJsonDocument::Compact);
-    // {"key":null}
-    return compact.mid(2, compact.size() - 2 - 7);
+    m_text = body;
+    m_nodes.clear();
+    m_root = Parser(body, m_nodes).document();
+    if (m_root < 0)
+        m_nodes = QList<Node>();
+    return m_root >= 0;
 }
 
 class Writer
 {
 public:
-    Writer(qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink)
-        : m_pieceBytes(pieceBytes), m_sink(sink)
+    using Node = Document::Node;
+    using Kind = Document::Kind;
+
+    Writer(const Document& doc, qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink)
+        : m_doc(doc), m_pieceBytes(pieceBytes), m_sink(sink)
     {}
 
-    bool document(const QJsonDocument& doc)
+    bool run()
     {
-        if (doc.isArray())
-            array(doc.array(), 0);
-        else
-            object(doc.object(), 0);
+        value(m_doc.m_root, 0);
         m_out += '\n';
         return flush(true);
     }
 
 private:
+    const Node& node(qint32 i) const { return m_doc.m_nodes.at(i); }
+    QByteArrayView raw(const Node& n) const { return m_doc.m_text.sliced(n.start, n.end - n.start); }
     void indent(int depth) { m_out.append(4 * depth, ' '); }
 
-    // A value standing after "key": or an indentation, at level `depth`.
-    void value(const QJsonValue& v, int depth)
+    // A key as UTF-8: its bytes sort in code point order, as Qt sorts keys.
+    QByteArray key(const Node& n) const
     {
-        if (v.isArray() && !isSmall(v)) {
-            array(v.toArray(), depth);
-        } else if (v.isObject() && !isSmall(v)) {
-            object(v.toObject(), depth);
-        } else {
-            m_out += qtElements(QJsonArray{v}, depth).mid(4 * depth);
+        const QByteArrayView inner = raw(n).sliced(1).chopped(1);
+        return n.escaped ? decodedString(inner).toUtf8() : inner.toByteArray();
+    }
+
+    void string(const Node& n)
+    {
+        if (!n.escaped) {
+            m_out += raw(n);
+            return;
+        }
+        m_out += '"';
+        appendEscaped(m_out, decodedString(raw(n).sliced(1).chopped(1)));
+        m_out += '"';
+    }
+
+    void value(qint32 i, int depth)
+    {
+        if (m_stopped)
+            return;
+        const Node& n = node(i);
+        switch (n.kind) {
+        case Kind::Scalar:
+            m_out += raw(n);
+            break;
+        case Kind::String:
+            string(n);
+            break;
+        case Kind::Array:
+            array(n, depth);
+            break;
+        case Kind::Object:
+            object(n, depth);
+            break;
         }
     }
 
-    void array(const QJsonArray& a, int depth)
+    void array(const Node& n, int depth)
     {
         m_out += "[\n";
-        QJsonArray batch;
-        int batchNodes = 0;
-        const auto writeBatch = [&](bool last) {
-            if (batch.isEmpty())
-                return;
-            m_out += qtElements(batch, depth + 1);
-            m_out += last ? "\n" : ",\n";
-            batch = QJsonArray();
-            batchNodes = 0;
-            flush(false);
-        };
-        for (qsizetype i = 0; i < a.size() && !m_stopped; ++i) {
-            const QJsonValue child = a.at(i);
-            const bool last = i == a.size() - 1;
-            int budget = kSmallNodes - batchNodes;
-            if (isSmall(child, budget)) {
-                batch.append(child);
-                batchNodes = kSmallNodes - budget;
-                if (last || batchNodes >= kSmallNodes / 2)
-                    writeBatch(last);
-                continue;
-            }
-            writeBatch(false);
+        for (qint32 child = n.first; child >= 0 && !m_stopped; child = node(child).next) {
             indent(depth + 1);
             value(child, depth + 1);
-            m_out += last ? "\n" : ",\n";
+            m_out += node(child).next >= 0 ? ",\n" : "\n";
             flush(false);
         }
         indent(depth);
         m_out += ']';
     }
 
-    void object(const QJsonObject& o, int depth)
+    void object(const Node& n, int depth)
     {
+        struct Member
+        {
+            QByteArray key;
+            qint32 keyNode;
+            qint32 value;
+        };
+        std::vector<Member> members;
+        for (qint32 k = n.first; k >= 0; k = node(node(k).next).next)
+            members.push_back({key(node(k)), k, node(k).next});
+        // Sorted by key as Qt keeps them; members with the same key stay in
+        // the order they came.
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& a, const Member& b) { return a.key < b.key; });
         m_out += "{\n";
-        for (auto it = o.constBegin(); it != o.constEnd() && !m_stopped; ++it) {
+        for (std::size_t m = 0; m < members.size() && !m_stopped; ++m) {
             indent(depth + 1);
-            m_out += '"';
-            m_out += escapedKey(it.key());
-            m_out += "\": ";
-            value(it.value(), depth + 1);
-            m_out += std::next(it) == o.constEnd() ? "\n" : ",\n";
+            string(node(members[m].keyNode));
+            m_out += ": ";
+            value(members[m].value, depth + 1);
+            m_out += m + 1 < members.size() ? ",\n" : "\n";
             flush(false);
         }
         indent(depth);
@@ -172,324 +501,31 @@ private:
         return !m_stopped;
     }
 
+    const Document& m_doc;
     qsizetype m_pieceBytes;
     const std::function<bool(QByteArray)>& m_sink;
     QByteArray m_out;
     bool m_stopped = false;
 };
 
-} // namespace
-
-namespace {
-
-// A JSON syntax checker over raw bytes that can also tell where the children
-// of a container lie. It builds nothing.
-class Scanner
+bool Document::writeIndented(qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink) const
 {
-public:
-    explicit Scanner(QByteArrayView text) : m_text(text) {}
-
-    // Whether the whole text is one JSON object or array and nothing else.
-    bool document()
-    {
-        m_at = 0;
-        space();
-        if (m_at >= m_text.size() || (m_text[m_at] != '{' && m_text[m_at] != '['))
-            return false;
-        if (!value(0))
-            return false;
-        space();
-        return m_at == m_text.size();
-    }
-
-    // The children of the (checked) container that starts at `from`: for an
-    // array the element texts, for an object the key and value texts in turn.
-    QList<QByteArrayView> children(qsizetype from)
-    {
-        QList<QByteArrayView> out;
-        const bool isObject = m_text[from] == '{';
-        m_at = from + 1;
-        space();
-        if (m_text[m_at] == ']' || m_text[m_at] == '}')
-            return out;
-        for (;;) {
-            space();
-            if (isObject) {
-                const qsizetype keyStart = m_at;
-                string();
-                out.append(m_text.sliced(keyStart, m_at - keyStart));
-                space();
-                ++m_at; // the colon
-                space();
-            }
-            const qsizetype start = m_at;
-            value(0);
-            out.append(m_text.sliced(start, m_at - start));
-            space();
-            if (m_text[m_at++] != ',')
-                return out;
-        }
-    }
-
-private:
-    bool at(char c) const { return m_at < m_text.size() && m_text[m_at] == c; }
-
-    void space()
-    {
-        while (m_at < m_text.size() &&
-               (m_text[m_at] == ' ' || m_text[m_at] == '\n' || m_text[m_at] == '\r' || m_text[m_at] == '\t'))
-            ++m_at;
-    }
-
-    bool value(int depth)
-    {
-        if (m_at >= m_text.size() || depth > 1000)
-            return false;
-        switch (m_text[m_at]) {
-        case '{':
-        case '[':
-            return container(depth);
-        case '"':
-            return string();
-        case 't':
-            return literal("true");
-        case 'f':
-            return literal("false");
-        case 'n':
-            return literal("null");
-        default:
-            return number();
-        }
-    }
-
-    bool container(int depth)
-    {
-        const bool isObject = m_text[m_at] == '{';
-        const char close = isObject ? '}' : ']';
-        ++m_at;
-        space();
-        if (at(close)) {
-            ++m_at;
-            return true;
-        }
-        for (;;) {
-            space();
-            if (isObject) {
-                if (!at('"') || !string())
-                    return false;
-                space();
-                if (!at(':'))
-                    return false;
-                ++m_at;
-                space();
-            }
-            if (!value(depth + 1))
-                return false;
-            space();
-            if (at(close)) {
-                ++m_at;
-                return true;
-            }
-            if (!at(','))
-                return false;
-            ++m_at;
-        }
-    }
-
-    bool string()
-    {
-        ++m_at; // the opening quote
-        while (m_at < m_text.size()) {
-            const auto c = static_cast<unsigned char>(m_text[m_at++]);
-            if (c == '"')
-                return true;
-            if (c < 0x20)
-                return false;
-            if (c != '\\')
-                continue;
-            if (m_at >= m_text.size())
-                return false;
-            const char escape = m_text[m_at++];
-            if (escape == 'u') {
-                for (int i = 0; i < 4; ++i, ++m_at) {
-                    if (m_at >= m_text.size() || !std::isxdigit(static_cast<unsigned char>(m_text[m_at])))
-                        return false;
-                }
-            } else if (escape == '\0' || !std::strchr("\"\\/bfnrt", escape)) {
-                return false;
-            }
-        }
+    if (m_root < 0)
         return false;
-    }
-
-    bool literal(QByteArrayView word)
-    {
-        if (m_text.sliced(m_at).first(std::min(word.size(), m_text.size() - m_at)) != word)
-            return false;
-        m_at += word.size();
-        return true;
-    }
-
-    bool digits()
-    {
-        const qsizetype from = m_at;
-        while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
-            ++m_at;
-        return m_at > from;
-    }
-
-    bool number()
-    {
-        if (at('-'))
-            ++m_at;
-        if (!digits())
-            return false;
-        if (at('.')) {
-            ++m_at;
-            if (!digits())
-                return false;
-        }
-        if (at('e') || at('E')) {
-            ++m_at;
-            if (at('+') || at('-'))
-                ++m_at;
-            if (!digits())
-                return false;
-        }
-        return true;
-    }
-
-    QByteArrayView m_text;
-    qsizetype m_at = 0;
-};
-
-// Raw values up to this size are formatted by Qt in one go.
-constexpr qsizetype kSmallRaw = 16 * 1024;
-
-class FirstLines
-{
-public:
-    FirstLines(QByteArrayView body, int maxLines) : m_scanner(body), m_body(body), m_maxLines(maxLines) {}
-
-    QByteArray run()
-    {
-        if (!m_scanner.document())
-            return QByteArray();
-        qsizetype start = 0;
-        while (std::isspace(static_cast<unsigned char>(m_body[start])))
-            ++start;
-        if (!container(m_body.sliced(start), 0))
-            return QByteArray();
-        return m_out.left(m_out.lastIndexOf('\n') + 1);
-    }
-
-private:
-    bool full() const { return m_lines >= m_maxLines; }
-
-    void append(QByteArrayView text)
-    {
-        m_out += text;
-        m_lines += text.count('\n');
-    }
-
-    // Qt's text of one raw value standing at level `depth`, without indentation.
-    bool small(QByteArrayView raw, int depth)
-    {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson("[" + raw.toByteArray() + "]", &error);
-        if (error.error != QJsonParseError::NoError)
-            return false;
-        append(qtElements(doc.array(), depth).mid(4 * depth));
-        return true;
-    }
-
-    bool value(QByteArrayView raw, int depth)
-    {
-        if (raw.size() <= kSmallRaw || (raw[0] != '{' && raw[0] != '['))
-            return small(raw, depth);
-        return container(raw, depth);
-    }
-
-    // Writes the container's text until enough lines are there. Each child is
-    // written with its separator, so what stands is the start of Qt's text.
-    bool container(QByteArrayView raw, int depth)
-    {
-        const QList<QByteArrayView> parts = m_scanner.children(raw.data() - m_body.data());
-        const QByteArray indent(4 * (depth + 1), ' ');
-        if (raw[0] == '[') {
-            append("[\n");
-            for (qsizetype i = 0; i < parts.size(); ++i) {
-                if (full())
-                    return true;
-                append(indent);
-                if (!value(parts.at(i), depth + 1))
-                    return false;
-                if (full())
-                    return true; // the child may be unfinished: no separator after it
-                append(i + 1 == parts.size() ? "\n" : ",\n");
-            }
-            close(']', depth);
-            return true;
-        }
-        // Members stand in the order Qt keeps them: sorted by key.
-        struct Member
-        {
-            QString key;
-            QByteArrayView value;
-        };
-        QList<Member> members;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-            const QJsonDocument key = QJsonDocument::fromJson("[" + parts.at(i).toByteArray() + "]");
-            members.append({key.array().at(0).toString(), parts.at(i + 1)});
-        }
-        std::sort(members.begin(), members.end(),
-                  [](const Member& a, const Member& b) { return a.key < b.key; });
-        for (qsizetype i = 1; i < members.size(); ++i) {
-            if (members.at(i).key == members.at(i - 1).key)
-                return false; // which of the two Qt keeps is its own business
-        }
-        append("{\n");
-        for (qsizetype i = 0; i < members.size(); ++i) {
-            if (full())
-                return true;
-            append(indent);
-            append(QByteArray("\"" + escapedKey(members.at(i).key) + "\": "));
-            if (!value(members.at(i).value, depth + 1))
-                return false;
-            if (full())
-                return true;
-            append(i + 1 == members.size() ? "\n" : ",\n");
-        }
-        close('}', depth);
-        return true;
-    }
-
-    void close(char bracket, int depth)
-    {
-        append(QByteArray(QByteArray(4 * depth, ' ') + bracket));
-        if (depth == 0)
-            append("\n");
-    }
-
-    Scanner m_scanner;
-    QByteArrayView m_body;
-    int m_maxLines;
-    int m_lines = 0;
-    QByteArray m_out;
-};
-
-} // namespace
-
-QByteArray firstLines(const QByteArray& body, int maxLines)
-{
-    return FirstLines(body, maxLines).run();
+    return Writer(*this, pieceBytes, sink).run();
 }
 
-bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes,
-                   const std::function<bool(QByteArray)>& sink)
+std::optional<QByteArray> indented(QByteArrayView body)
 {
-    Writer writer(pieceBytes, sink);
-    return writer.document(doc);
+    Document doc;
+    if (!doc.parse(body))
+        return std::nullopt;
+    QByteArray text;
+    doc.writeIndented(qsizetype(1) << 62, [&text](QByteArray piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
 } // namespace brontel::json

@@ -1,30 +1,67 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonDocument>
+#include <QByteArrayView>
+#include <QList>
 
 #include <functional>
+#include <optional>
 
 namespace brontel::json {
 
-// Writes `doc` exactly as QJsonDocument::toJson(QJsonDocument::Indented)
-// would (keys sorted, four spaces per level, a final line break), but hands
-// the text to `sink` in pieces of roughly `pieceBytes`, each ending at a line
-// break, as soon as each is ready: the first lines of a large document can be
-// shown long before the last are written. `sink` returns false to stop early.
-// Small parts are written by Qt's own writer; only large containers are
-// walked here.
-//     {"b":[1,2],"a":{}}  ->  "{\n    \"a\": {\n    },\n    \"b\": [\n        1,\n        2\n    ]\n}\n"
-bool writeIndented(const QJsonDocument& doc, qsizetype pieceBytes,
-                   const std::function<bool(QByteArray)>& sink);
+// A JSON text as the body view indents it: one object or array, accepted as
+// Qt's parser accepts it (UTF-8 checked, nesting at most 1024 deep, a
+// leading byte-order mark skipped), and written as QJsonDocument's indented
+// form writes it — four spaces per level, object members sorted by key, a
+// final line break, strings escaped as Qt escapes them — except that
+// nothing the server sent is lost or changed:
+// - numbers keep the digits that arrived (Qt turns 12345678901234567890
+//   into 12345678901234567000 and 1.10 into 1.1);
+// - members with the same key are all kept, in the order they came (Qt
+//   keeps one of them).
+//     {"b":[1.10,2],"a":{},"b":12345678901234567890}
+//  -> {
+//         "a": {
+//         },
+//         "b": [
+//             1.10,
+//             2
+//         ],
+//         "b": 12345678901234567890
+//     }
+class Document
+{
+public:
+    // Parses `body`, which must outlive the document. False when it is not
+    // one JSON object or array.
+    bool parse(QByteArrayView body);
 
-// The first `maxLines` lines (at most) of what toJson(Indented) gives for the
-// JSON text `body`, worked out without parsing all of it: only the containers
-// on the way to the first lines are walked, everything else is skipped. Empty
-// when `body` is not a JSON object or array. Used to show the top of a large
-// document while the whole of it is still being parsed; a body that Qt's
-// parser would still refuse (invalid UTF-8, duplicate keys) may show a top
-// that the full text then replaces.
-QByteArray firstLines(const QByteArray& body, int maxLines);
+    // Writes the indented text, handing it to `sink` in pieces of roughly
+    // `pieceBytes`, each ending at a line break, as soon as each is ready.
+    // `sink` returns false to stop early; the result says whether all of
+    // the text was handed over.
+    bool writeIndented(qsizetype pieceBytes, const std::function<bool(QByteArray)>& sink) const;
+
+private:
+    friend class Writer;
+    enum class Kind : quint8 { Object, Array, String, Scalar };
+    struct Node
+    {
+        qsizetype start = 0; // raw text, quotes included for a string
+        qsizetype end = 0;
+        qint32 first = -1; // first child (an object's are key, value, key, value …)
+        qint32 next = -1;
+        Kind kind = Kind::Scalar;
+        bool escaped = false; // a string with backslash escapes
+    };
+    class Parser;
+
+    QByteArrayView m_text;
+    QList<Node> m_nodes;
+    qint32 m_root = -1;
+};
+
+// The whole indented text of `body` at once; nothing when it is not JSON.
+std::optional<QByteArray> indented(QByteArrayView body);
 
 } // namespace brontel::json

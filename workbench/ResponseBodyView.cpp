@@ -41,11 +41,9 @@ class ResponseBodyView::Posting : public display::ShownTextSink
 public:
     explicit Posting(std::shared_ptr<Job> job) : m_job(std::move(job)) {}
 
-    bool deliver(QList<display::Slice> slices, bool restart) override
+    bool deliver(QList<display::Slice> slices) override
     {
-        return m_job->post([slices = std::move(slices), restart](ResponseBodyView* view) {
-            view->receive(slices, restart);
-        });
+        return m_job->post([slices = std::move(slices)](ResponseBodyView* view) { view->receive(slices); });
     }
     void finish(display::Cut cut, const QString& copyText) override
     {
@@ -138,12 +136,8 @@ void ResponseBodyView::startWorker()
     });
 }
 
-void ResponseBodyView::receive(const QList<display::Slice>& slices, bool restart)
+void ResponseBodyView::receive(const QList<display::Slice>& slices)
 {
-    if (restart) {
-        m_queue.clear();
-        m_view->clearText();
-    }
     m_queue += slices;
     if (!m_drainTimer.isActive())
         m_drainTimer.start();

@@ -74,7 +74,7 @@ private:
     class Posting;
     void showAtOnce(const QString& text);
     void startWorker();
-    void receive(const QList<display::Slice>& slices, bool restart);
+    void receive(const QList<display::Slice>& slices);
     void finish(display::Cut cut, const QString& text);
     void drain();
     void appendNotice();

@@ -2,8 +2,7 @@
 
 #include "i18n/LanguageManager.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "workbench/JsonStream.h"
 
 namespace brontel::response {
 
@@ -46,10 +45,8 @@ QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers)
 
 QString bodyText(const QByteArray& body)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error == QJsonParseError::NoError)
-        return QString::fromUtf8(doc.toJson(QJsonDocument::Indented));
+    if (const auto text = json::indented(body))
+        return QString::fromUtf8(*text);
     return QString::fromUtf8(body);
 }
 

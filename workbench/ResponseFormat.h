@@ -21,7 +21,8 @@ QString sizeText(qint64 bytes);
 // "Name: value\n" per header, in the order given.
 QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers);
 
-// The body as shown: a JSON document indented (keys sorted, four spaces),
+// The body as shown: a JSON document indented (keys sorted, four spaces,
+// numbers and members as they came; see json::Document),
 // anything else (a lone scalar, invalid JSON, nothing) decoded from UTF-8 as is.
 QString bodyText(const QByteArray& body);
 

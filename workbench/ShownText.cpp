@@ -4,9 +4,6 @@
 #include "workbench/JsonStream.h"
 #include "workbench/ResponseFormat.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 namespace brontel::display {
 
 namespace {
@@ -14,9 +11,6 @@ namespace {
 // Bytes or characters handled before the job looks whether it is still
 // wanted and hands over what it has.
 constexpr qsizetype kPieceBytes = 256 * 1024;
-// Lines of indented JSON worked out ahead of the whole parse, so the top of
-// a large document shows at once.
-constexpr int kFirstScreenLines = 400;
 
 // How many bytes a UTF-8 sequence that starts with `lead` has; 1 for a
 // byte that starts none (ASCII, or a byte no sequence starts with).
@@ -172,13 +166,11 @@ QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::fu
 
 std::optional<QString> smallText(const QByteArray& body, bool indentJson, qsizetype limit)
 {
-    QJsonParseError error{};
-    error.error = QJsonParseError::IllegalValue;
-    const QJsonDocument doc = indentJson ? QJsonDocument::fromJson(body, &error) : QJsonDocument();
-    if (error.error != QJsonParseError::NoError)
+    json::Document doc;
+    if (!indentJson || !doc.parse(body))
         return QString::fromUtf8(body);
     QString text;
-    const bool small = json::writeIndented(doc, limit, [&text, limit](const QByteArray& piece) {
+    const bool small = doc.writeIndented(limit, [&text, limit](const QByteArray& piece) {
         text += QString::fromUtf8(piece);
         return text.size() <= 8 * limit;
     });
@@ -190,9 +182,9 @@ std::optional<QString> smallText(const QByteArray& body, bool indentJson, qsizet
 bool ShownTextJob::flush(ShownTextSink& sink)
 {
     QList<Slice> slices = m_shaper.take();
-    if (slices.isEmpty() && !m_restart)
+    if (slices.isEmpty())
         return !sink.stopped();
-    return sink.deliver(std::move(slices), std::exchange(m_restart, false));
+    return sink.deliver(std::move(slices));
 }
 
 bool ShownTextJob::addText(ShownTextSink& sink, QStringView text)
@@ -226,29 +218,13 @@ void ShownTextJob::run(ShownTextSink& sink)
     }
     const QByteArray body = joined(m_body);
     m_body.clear();
-    // The top of the indented text can be worked out long before the whole
-    // document is parsed; it is shown at once, and the full text goes on
-    // from where it ends.
-    const QString top =
-        m_indentJson ? QString::fromUtf8(json::firstLines(body, kFirstScreenLines)) : QString();
-    if (!top.isEmpty()) {
-        m_shaper.add(top);
-        m_shaper.finish();
-        if (!flush(sink))
-            return;
-    }
-    QJsonParseError error{};
-    error.error = QJsonParseError::IllegalValue;
-    const QJsonDocument doc = m_indentJson ? QJsonDocument::fromJson(body, &error) : QJsonDocument();
-    if (sink.stopped())
+    // One pass reads the whole document; the indented text is then handed
+    // over as it is written, its top first.
+    json::Document doc;
+    if (m_indentJson && doc.parse(body)) {
+        if (!sink.stopped())
+            runIndented(sink, doc);
         return;
-    if (error.error == QJsonParseError::NoError) {
-        runIndented(sink, doc, top);
-        return;
-    }
-    if (!top.isEmpty()) {
-        m_restart = true;
-        m_shaper = Shaper();
     }
     const QString plain = QString::fromUtf8(body);
     if (addText(sink, plain))
@@ -268,11 +244,11 @@ void ShownTextJob::runCut(ShownTextSink& sink)
     done(sink, Cut::Size, QString());
 }
 
-void ShownTextJob::runIndented(ShownTextSink& sink, const QJsonDocument& doc, QString top)
+void ShownTextJob::runIndented(ShownTextSink& sink, const json::Document& doc)
 {
     QString plain; // the text shown, for copying
     bool cut = false;
-    const bool complete = json::writeIndented(doc, kPieceBytes, [&](const QByteArray& bytes) {
+    const bool complete = doc.writeIndented(kPieceBytes, [&](const QByteArray& bytes) {
         if (sink.stopped())
             return false;
         QString piece = QString::fromUtf8(bytes);
@@ -285,20 +261,7 @@ void ShownTextJob::runIndented(ShownTextSink& sink, const QJsonDocument& doc, QS
             cut = true;
         }
         plain += piece;
-        QStringView rest(piece);
-        if (before < top.size()) {
-            const qsizetype overlap = std::min(top.size() - before, piece.size());
-            if (rest.first(overlap) == QStringView(top).sliced(before, overlap)) {
-                rest = rest.sliced(overlap);
-            } else {
-                // Not the top shown: show the text from its beginning.
-                m_restart = true;
-                m_shaper = Shaper();
-                top.clear();
-                rest = plain;
-            }
-        }
-        m_shaper.add(rest);
+        m_shaper.add(piece);
         return flush(sink) && !cut;
     });
     if (sink.stopped() || (!complete && !cut))

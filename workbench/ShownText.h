@@ -1,6 +1,7 @@
 #pragma once
 
 #include "workbench/DisplayText.h"
+#include "workbench/JsonStream.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,8 +9,6 @@
 
 #include <functional>
 #include <optional>
-
-class QJsonDocument;
 
 namespace brontel::display {
 
@@ -80,11 +79,9 @@ class ShownTextSink
 {
 public:
     virtual ~ShownTextSink() = default;
-    // More slices of the text to show, in order. `restart`: what was handed
-    // over before is not the start of the text after all (JSON the parser
-    // refused once its top was shown); the view starts again with these.
-    // False once the results are no longer wanted: the job ends.
-    virtual bool deliver(QList<Slice> slices, bool restart) = 0;
+    // More slices of the text to show, in order. False once the results are
+    // no longer wanted: the job ends.
+    virtual bool deliver(QList<Slice> slices) = 0;
     // The whole text was handed over. `cut`: whether the text shown is all
     // of it (the view adds the notice). `copyText`: what copying the view
     // gives (empty when cut).
@@ -94,8 +91,7 @@ public:
 };
 
 // Works out the text the body view shows for one body and hands it over in
-// slices: the top of an indented JSON document first (long before the
-// whole document is parsed), then the rest; a body over kShownLimit is cut
+// slices: an indented JSON document as it is written, its top first; a body over kShownLimit is cut
 // there (only that much of it is ever decoded). Runs in one go on the
 // caller's thread: the view runs it on a worker thread, tests run it
 // directly.
@@ -114,12 +110,11 @@ private:
     bool addText(ShownTextSink& sink, QStringView text);
     void done(ShownTextSink& sink, Cut cut, const QString& copyText);
     void runCut(ShownTextSink& sink);
-    void runIndented(ShownTextSink& sink, const QJsonDocument& doc, QString top);
+    void runIndented(ShownTextSink& sink, const json::Document& doc);
 
     QList<QByteArray> m_body;
     bool m_indentJson;
     Shaper m_shaper;
-    bool m_restart = false;
 };
 
 } // namespace brontel::display

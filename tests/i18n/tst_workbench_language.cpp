@@ -119,9 +119,18 @@ private slots:
                  (QStringList{QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("Select All\tCtrl+A")}));
         QCOMPARE(renameButtons(wb), (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
 
+        // The network layer's messages too.
+        wb.url->setText(QStringLiteral("nosuchscheme://x"));
+        QVERIFY(wb.sendAndWait());
+        const QString english = wb.status->text();
+        QVERIFY2(english.startsWith(QLatin1String("0 ")) && english.contains(QLatin1String("rotocol")),
+                 qPrintable(english));
+
         QTest::keyClick(wb.language, Qt::Key_Up);
         QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody), chineseMenu);
         QCOMPARE(renameButtons(wb), chineseButtons);
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.status->text(), QStringLiteral("0 协议“nosuchscheme”是未知的"));
     }
 
     void switchToEnglishAndBack()

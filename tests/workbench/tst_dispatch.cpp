@@ -284,8 +284,8 @@ private slots:
         // Return in the URL field cancels like a second click.
         QTest::keyClick(wb.url, Qt::Key_Return);
         QVERIFY(!wb.isBusy());
-        QVERIFY2(wb.status->text().startsWith(QLatin1String("0 ")), qPrintable(wb.status->text()));
-        QVERIFY(wb.status->text().contains(QLatin1String("cancel"), Qt::CaseInsensitive));
+        // The network layer's message, in the window's language.
+        QCOMPARE(wb.status->text(), QStringLiteral("0 操作被取消"));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
         QCOMPARE(wb.responseHeaders->toPlainText(), QString());

@@ -90,24 +90,19 @@ QByteArray awkwardUtf8(int count, quint32 seed)
     return bytes;
 }
 
-// Collects what a ShownTextJob hands over, as the view would: a restart
-// drops what came before. Asks the job to stop after `stopAfter` deliveries.
+// Collects what a ShownTextJob hands over, as the view would. Asks the job
+// to stop after `stopAfter` deliveries.
 struct Collected : ShownTextSink
 {
     QList<Slice> slices;
-    int restarts = 0;
     int deliveries = 0;
     int stopAfter = -1;
     bool finished = false;
     Cut cut = Cut::None;
     QString copyText;
 
-    bool deliver(QList<Slice> more, bool restart) override
+    bool deliver(QList<Slice> more) override
     {
-        if (restart) {
-            slices.clear();
-            ++restarts;
-        }
         slices += more;
         ++deliveries;
         return !stopped();
@@ -229,32 +224,30 @@ private slots:
         QTest::addColumn<bool>("indentJson");
         QTest::addColumn<QString>("shown"); // what the view ends up showing
         QTest::addColumn<Cut>("cut");
-        QTest::addColumn<int>("restarts");
 
         const QByteArray json = "{\"b\": [1, 2, {\"c\": \"x\"}], \"a\": \"\\u00e9\"}";
-        QTest::newRow("JSON, indented") << json << true << bodyText(json) << Cut::None << 0;
-        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << Cut::None << 0;
+        QTest::newRow("JSON, indented") << json << true << bodyText(json) << Cut::None;
+        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << Cut::None;
         QTest::newRow("text with CRLF")
-            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << Cut::None << 0;
-        // Its top is shown before the parser refuses the whole (invalid UTF-8
-        // further down): shown again as text.
+            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << Cut::None;
+        // Well-formed to the eye, but with a byte that is not UTF-8 further
+        // down: shown as text.
         const QByteArray refused = "[" + QByteArray("\"x\",").repeated(1000) + "\"\xff\"]";
         QTest::newRow("JSON refused after its top")
-            << refused << true << QString::fromUtf8(refused) << Cut::None << 1;
+            << refused << true << QString::fromUtf8(refused) << Cut::None;
 
         const QByteArray huge = QByteArray("0123456789abcde\n").repeated(kShownLimit / 16 + 100);
         QTest::newRow("body over the limit")
-            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) << Cut::Size << 0;
+            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) << Cut::Size;
 
         const QByteArray deep = nested(1000, 20); // 40 kB indenting into ~40 MB
         QString indentedTop = bodyText(deep).left(kShownLimit);
         // The worker hands the text to the shaper in pieces of 262,144
         // characters: a pair across that edge stays whole.
         const QString pairs = QString(QLatin1Char('x')).repeated(262143) + QStringLiteral("😀").repeated(300);
-        QTest::newRow("surrogate pairs across a piece edge")
-            << pairs.toUtf8() << false << pairs << Cut::None << 0;
+        QTest::newRow("surrogate pairs across a piece edge") << pairs.toUtf8() << false << pairs << Cut::None;
 
-        QTest::newRow("indents beyond the limit") << deep << true << indentedTop << Cut::Indent << 0;
+        QTest::newRow("indents beyond the limit") << deep << true << indentedTop << Cut::Indent;
     }
 
     void shownTextJob()
@@ -263,13 +256,11 @@ private slots:
         QFETCH(bool, indentJson);
         QFETCH(QString, shown);
         QFETCH(Cut, cut);
-        QFETCH(int, restarts);
 
         Collected collected;
         ShownTextJob(body, indentJson).run(collected);
         QVERIFY(collected.finished);
         QCOMPARE(collected.cut, cut);
-        QCOMPARE(collected.restarts, restarts);
         QVERIFY(copiedBack(collected.slices) == normalizedLineEnds(shown));
         QVERIFY(longestLine(collected.slices) <= kLongestLine + 1);
         QVERIFY2(!splitsPair(collected.slices), "a display-only break parts a surrogate pair");

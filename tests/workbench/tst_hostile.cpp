@@ -105,15 +105,17 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("status"); // the whole status line once finished, as a pattern
         QTest::addColumn<bool>("cancel");    // still running after the first data: cancel it
-        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 .*cancel" << true;
+        // The network layer's messages come in the window's language (Qt's
+        // own translation): Chinese here.
+        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 操作被取消$" << true;
         QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false;
         QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false;
         QTest::newRow("deflate body without end")
             << QByteArray("/bomb") << "^200 .*Decompression failed" << false;
-        QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 .*Too many redirects" << false;
+        QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 重定向太多$" << false;
         for (const char* scheme : {"file", "data", "qrc", "ftp"})
             QTest::addRow("redirect to %s:", scheme)
-                << QByteArray("/to-") + scheme << "^302 Unknown protocol specified" << false;
+                << QByteArray("/to-") + scheme << "^302 所指定的协议是未知的$" << false;
         QTest::newRow("nesting that indents into gigabytes") << QByteArray("/nested") << "^200 OK$" << false;
         QTest::newRow("endless body")
             << QByteArray("/endless")
@@ -182,7 +184,7 @@ private slots:
         Workbench next;
         next.url->setText(m_server.url(QStringLiteral("/loop")));
         QVERIFY(next.sendAndWait(30000));
-        QVERIFY(next.status->text().contains(QLatin1String("Too many redirects")));
+        QCOMPARE(next.status->text(), QStringLiteral("302 重定向太多"));
         QCOMPARE(next.history->count(), 1);
     }
 };

@@ -1,6 +1,7 @@
-// The JSON writer that indents a document piece by piece, and the reader of
-// a large document's first lines: both give exactly what Qt's own
-// toJson(Indented) gives.
+// The JSON reader and writer of the body view: it accepts what Qt's parser
+// accepts and writes what Qt's toJson(Indented) writes, piece by piece,
+// except that numbers keep their digits and members with the same key are
+// all kept.
 #include "JsonRecords.h"
 #include "workbench/JsonStream.h"
 
@@ -46,88 +47,115 @@ private slots:
         }() << 4096;
         QTest::newRow("empty object") << QByteArray("{}") << 8;
         QTest::newRow("empty array") << QByteArray("[]") << 8;
+        QTest::newRow("escapes")
+            << QByteArray("{\"\\u00e9\\/k\": [\"\\u0001\\b\\f\\n\\r\\t\\\"\\\\\", \"\\ud83d\\ude00\", "
+                          "\"\\ud800x\", \"\\u007f\\u00A0\"], \"a\": \"é😀\"}")
+            << 8;
+        // Qt takes an unknown escape as its byte, and a raw control character.
+        QTest::newRow("strings Qt is lenient with")
+            << QByteArray("[\"\\q\", \"tab\there\x01\", \"\\u0041\"]") << 8;
+        QTest::newRow("keys by code point")
+            << QByteArray("{\"😀\": 1, \"\uff5e\": 2, \"b\": 3, \"B\": 4}") << 8;
+        QTest::newRow("byte-order mark and white space")
+            << QByteArray("\xef\xbb\xbf \r\n\t{ \"a\" :\n[ true , false,null ] }\n") << 8;
+        QTest::newRow("indented input")
+            << QJsonDocument::fromJson(records(200 * 1024)).toJson(QJsonDocument::Indented) << 4096;
     }
 
     void streamedJsonMatchesQt()
     {
         QFETCH(QByteArray, json);
         QFETCH(int, pieceBytes);
-        const QJsonDocument doc = QJsonDocument::fromJson(json);
-        QVERIFY(!doc.isNull());
+        const QJsonDocument qt = QJsonDocument::fromJson(json);
+        QVERIFY(!qt.isNull());
+        brontel::json::Document doc;
+        QVERIFY(doc.parse(json));
         QByteArray streamed;
         int pieces = 0;
-        QVERIFY(brontel::json::writeIndented(doc, pieceBytes, [&](QByteArray piece) {
+        QVERIFY(doc.writeIndented(pieceBytes, [&](QByteArray piece) {
             if (!piece.endsWith('\n'))
                 return false;
             streamed += piece;
             ++pieces;
             return true;
         }));
-        QCOMPARE(streamed, doc.toJson(QJsonDocument::Indented));
+        QCOMPARE(streamed, qt.toJson(QJsonDocument::Indented));
+        QCOMPARE(brontel::json::indented(json), std::optional<QByteArray>(streamed));
         if (json.size() > 100 * 1024)
             QVERIFY(pieces > 10);
 
         // The sink can stop the writer.
         if (pieces > 1) {
             int calls = 0;
-            QCOMPARE(brontel::json::writeIndented(doc, pieceBytes, [&](QByteArray) { return ++calls < 2; }),
-                     false);
+            QCOMPARE(doc.writeIndented(pieceBytes, [&](QByteArray) { return ++calls < 2; }), false);
             QCOMPARE(calls, 2);
         }
     }
 
-    void firstLinesMatchQt_data()
+    void valuesAreShownAsTheyCame_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::newRow("object of records") << records(400 * 1024);
-        QTest::newRow("keys out of order around a big array")
-            << QByteArray("{\"zeta\": 1, \"items\": ") +
-                   QJsonDocument(QJsonDocument::fromJson(records(300 * 1024))
-                                     .object()
-                                     .value(QStringLiteral("items"))
-                                     .toArray())
-                       .toJson(QJsonDocument::Compact) +
-                   ", \"alpha\": {\"b\": 1e3, \"a\": \"\\u00e9\\/x\"}}";
-        QTest::newRow("array of arrays")
-            << QJsonDocument(
-                   QJsonArray{
-                       QJsonDocument::fromJson(records(100 * 1024)).object().value(QStringLiteral("items")),
-                       QJsonArray{1, 2.5, -0.0, 1e300}})
-                   .toJson(QJsonDocument::Compact);
-        QTest::newRow("small") << QByteArray(" [1, 2, {\"b\": [], \"a\": {}}] ");
-        QTest::newRow("indented input")
-            << QJsonDocument::fromJson(records(200 * 1024)).toJson(QJsonDocument::Indented);
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("64-bit identifier") << QByteArray("{\"id\":12345678901234567890}")
+                                           << QByteArray("{\n    \"id\": 12345678901234567890\n}\n");
+        QTest::newRow("trailing zero, exponent, minus zero")
+            << QByteArray("[1.10,1e5,-0,2E-3,0.1000000000000000055511151231257827]")
+            << QByteArray("[\n    1.10,\n    1e5,\n    -0,\n    2E-3,\n    "
+                          "0.1000000000000000055511151231257827\n]\n");
+        QTest::newRow("duplicate keys kept in order")
+            << QByteArray("{\"b\":1,\"a\":2,\"b\":3,\"a\":{\"x\":[]}}")
+            << QByteArray("{\n    \"a\": 2,\n    \"a\": {\n        \"x\": [\n        ]\n    },\n    \"b\": "
+                          "1,\n    \"b\": 3\n}\n");
     }
 
-    void firstLinesMatchQt()
+    void valuesAreShownAsTheyCame()
     {
         QFETCH(QByteArray, json);
-        const QByteArray full = QJsonDocument::fromJson(json).toJson(QJsonDocument::Indented);
-        QVERIFY(!full.isEmpty());
-        const QByteArray first = brontel::json::firstLines(json, 200);
-        QVERIFY(!first.isEmpty());
-        QVERIFY(first.count('\n') >= std::min<qsizetype>(200, full.count('\n')));
-        QVERIFY2(full.startsWith(first), first.right(300).constData());
+        QFETCH(QByteArray, shown);
+        QCOMPARE(brontel::json::indented(json), std::optional<QByteArray>(shown));
     }
 
-    void firstLinesRefuseWhatIsNotJson_data()
+    void acceptsWhatQtAccepts_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::newRow("scalar") << QByteArray("42");
+        QTest::newRow("string") << QByteArray("\"a\"");
+        QTest::newRow("empty") << QByteArray();
         QTest::newRow("truncated") << records(50 * 1024).chopped(3);
         QTest::newRow("trailing text") << QByteArray("{\"a\": 1} x");
+        QTest::newRow("two documents") << QByteArray("{} {}");
         QTest::newRow("bad escape") << QByteArray("{\"a\": \"\\q\"}");
+        QTest::newRow("short unicode escape") << QByteArray("[\"\\u12\"]");
         QTest::newRow("control character") << QByteArray("[\"a\tb\"]");
-        QTest::newRow("duplicate keys") << QByteArray("{\"a\": [") +
-                                               QByteArray(20000, '1').replace("1", "1,").chopped(1) +
-                                               "], \"a\": 2}";
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xff\"]");
+        QTest::newRow("overlong UTF-8") << QByteArray("[\"\xc0\xaf\"]");
+        QTest::newRow("UTF-8 surrogate") << QByteArray("[\"\xed\xa0\x80\"]");
+        QTest::newRow("UTF-8 cut short") << QByteArray("[\"\xe2\x82\"]");
+        QTest::newRow("leading zero") << QByteArray("[01]");
+        QTest::newRow("bare point") << QByteArray("[1.]");
+        QTest::newRow("escaped non-ASCII byte") << QByteArray("[\"\\\xc3\xa9\"]");
+        QTest::newRow("bare exponent") << QByteArray("[1e]");
+        QTest::newRow("bare minus") << QByteArray("[-]");
+        QTest::newRow("too large for a double") << QByteArray("[1e400]");
+        QTest::newRow("too long for an integer") << QByteArray("[123456789012345678901234567890]");
+        QTest::newRow("no integer part") << QByteArray("[.5]");
+        QTest::newRow("plus sign") << QByteArray("[+1]");
+        QTest::newRow("trailing comma") << QByteArray("[1,]");
+        QTest::newRow("missing colon") << QByteArray("{\"a\" 1}");
+        QTest::newRow("unquoted key") << QByteArray("{a: 1}");
+        QTest::newRow("capital literal") << QByteArray("[True]");
         QTest::newRow("html") << QByteArray("<html></html>");
+        QTest::newRow("duplicate keys") << QByteArray("{\"a\": 1, \"a\": 2}");
+        QTest::newRow("nested 1024 deep") << QByteArray(1024, '[') + QByteArray(1024, ']');
+        QTest::newRow("nested 1025 deep") << QByteArray(1025, '[') + QByteArray(1025, ']');
+        QTest::newRow("nested far too deep") << QByteArray(50000, '[') + QByteArray(50000, ']');
     }
 
-    void firstLinesRefuseWhatIsNotJson()
+    void acceptsWhatQtAccepts()
     {
         QFETCH(QByteArray, text);
-        QCOMPARE(brontel::json::firstLines(text, 100), QByteArray());
+        brontel::json::Document doc;
+        QCOMPARE(doc.parse(text), !QJsonDocument::fromJson(text).isNull());
     }
 };
 

@@ -138,6 +138,35 @@ private slots:
         QVERIFY(QGuiApplication::clipboard()->text() == copied);
     }
 
+    void numbersAndKeysAreShownAsTheyCame_data()
+    {
+        QTest::addColumn<int>("repeat"); // small bodies are shown at once, large ones by the worker
+        QTest::newRow("small") << 1;
+        QTest::newRow("large") << 400;
+    }
+
+    void numbersAndKeysAreShownAsTheyCame()
+    {
+        QFETCH(int, repeat);
+        const QByteArray item = "{\"id\":12345678901234567890,\"price\":1.10,\"tag\":\"a\",\"tag\":\"b\"}";
+        const QByteArray shownItem =
+            "    {\n        \"id\": 12345678901234567890,\n        \"price\": 1.10,\n"
+            "        \"tag\": \"a\",\n        \"tag\": \"b\"\n    }";
+        QByteArrayList items, shownItems;
+        for (int i = 0; i < repeat; ++i) {
+            items << item;
+            shownItems << shownItem;
+        }
+        const QByteArray body = "[" + items.join(',') + "]";
+        const QByteArray expected = "[\n" + shownItems.join(",\n") + "\n]\n";
+        Workbench wb;
+        QVERIFY(showServed(wb, "/numbers", body));
+        QVERIFY(wb.responseBody->toPlainText().toUtf8() == expected);
+        wb.find<QPushButton>("copyResponseButton")->click();
+        BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
+        QVERIFY(QGuiApplication::clipboard()->text().toUtf8() == expected);
+    }
+
     void largeJsonIsShownWholeAndExactly()
     {
         Workbench wb;

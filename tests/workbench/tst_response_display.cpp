@@ -198,8 +198,7 @@ private slots:
         BRONTEL_WAIT_UNTIL(!arrived.isEmpty(), 5000);
         wb.send->click(); // cancel
         QVERIFY(!wb.isBusy());
-        QVERIFY(wb.status->text().startsWith(QLatin1String("200 ")));
-        QVERIFY(wb.status->text().contains(QLatin1String("cancel"), Qt::CaseInsensitive));
+        QCOMPARE(wb.status->text(), QStringLiteral("200 操作被取消"));
         QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
         QCOMPARE(wb.responseBody->toPlainText(), QString());
         QCOMPARE(wb.history->count(), 1);
