@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace brontel::json {
@@ -169,7 +170,7 @@ private:
     {
         Node node;
         node.kind = kind;
-        node.start = start;
+        node.start = qint32(start);
         m_nodes.append(node);
         return qint32(m_nodes.size() - 1);
     }
@@ -241,7 +242,7 @@ private:
             }
         }
         ++m_at;
-        m_nodes[self].end = m_at;
+        m_nodes[self].end = qint32(m_at);
         return self;
     }
 
@@ -307,7 +308,7 @@ private:
                 }
             }
         }
-        m_nodes[self].end = m_at;
+        m_nodes[self].end = qint32(m_at);
         m_nodes[self].escaped = escaped;
         return self;
     }
@@ -318,7 +319,7 @@ private:
             return -1;
         const qint32 self = add(Kind::Scalar, m_at);
         m_at += word.size();
-        m_nodes[self].end = m_at;
+        m_nodes[self].end = qint32(m_at);
         return self;
     }
 
@@ -337,33 +338,42 @@ private:
     {
         const qsizetype start = m_at;
         bool isInt = true;
+        bool complete = true; // every part of the grammar has its digits
         if (at('-'))
             ++m_at;
+        const qsizetype integer = m_at;
         if (at('0'))
             ++m_at;
         else
-            digits();
+            complete = digits();
+        const qsizetype integerDigits = m_at - integer;
         if (at('.')) {
             ++m_at;
             isInt = !digits();
+            complete = complete && !isInt;
         }
         if (at('e') || at('E')) {
             isInt = false;
+            complete = false; // the exponent may overflow: converted below
             ++m_at;
             if (at('+') || at('-'))
                 ++m_at;
             digits();
         }
-        const QByteArray number = QByteArray::fromRawData(m_text.data() + start, m_at - start);
-        bool ok = false;
-        if (isInt)
-            number.toLongLong(&ok);
-        if (!ok)
-            number.toDouble(&ok);
-        if (!ok)
-            return -1;
+        // A short integer, or a complete fraction without exponent, converts;
+        // anything else is left to Qt's conversion, as Qt's parser does.
+        if (!complete || (isInt && integerDigits > 18)) {
+            const QByteArray number = QByteArray::fromRawData(m_text.data() + start, m_at - start);
+            bool ok = false;
+            if (isInt)
+                number.toLongLong(&ok);
+            if (!ok)
+                number.toDouble(&ok);
+            if (!ok)
+                return -1;
+        }
         const qint32 self = add(Kind::Scalar, start);
-        m_nodes[self].end = m_at;
+        m_nodes[self].end = qint32(m_at);
         return self;
     }
 
@@ -376,6 +386,12 @@ bool Document::parse(QByteArrayView body)
 {
     m_text = body;
     m_nodes.clear();
+    m_root = -1;
+    if (body.size() >= std::numeric_limits<qint32>::max())
+        return false;
+    // About a node per 6 bytes of typical JSON: reserved, not touched, so the
+    // list never grows by copying.
+    m_nodes.reserve(body.size() / 5 + 16);
     m_root = Parser(body, m_nodes).document();
     if (m_root < 0)
         m_nodes = QList<Node>();

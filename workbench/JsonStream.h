@@ -33,7 +33,7 @@ class Document
 {
 public:
     // Parses `body`, which must outlive the document. False when it is not
-    // one JSON object or array.
+    // one JSON object or array (or is 2 GB or more).
     bool parse(QByteArrayView body);
 
     // Writes the indented text, handing it to `sink` in pieces of roughly
@@ -45,10 +45,11 @@ public:
 private:
     friend class Writer;
     enum class Kind : quint8 { Object, Array, String, Scalar };
+    // Small: a large document has a node for every few bytes.
     struct Node
     {
-        qsizetype start = 0; // raw text, quotes included for a string
-        qsizetype end = 0;
+        qint32 start = 0; // raw text, quotes included for a string
+        qint32 end = 0;
         qint32 first = -1; // first child (an object's are key, value, key, value …)
         qint32 next = -1;
         Kind kind = Kind::Scalar;
