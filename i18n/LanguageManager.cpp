@@ -43,6 +43,10 @@ constexpr CatalogueRow kCatalogue[] = {
      "[Response body too large: showing the first %1 of %2 (%3 bytes); Copy Response gives all of it]"},
     {"[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]",
      "[Indented JSON too long: showing the first %1; Copy Response gives the whole original body]"},
+    {"已从 curl 命令导入", "Imported from the curl command"},
+    {"已从 curl 命令导入，未导入：%1", "Imported from the curl command; left out: %1"},
+    {"无法读取 curl 命令：引号不成对", "Cannot read the curl command: unbalanced quote"},
+    {"无法读取 curl 命令：没有 URL", "Cannot read the curl command: no URL"},
 };
 
 } // namespace

@@ -220,8 +220,8 @@ void HttpWidget::retranslateUi()
     // Texts the workbench wrote itself, with figures in them.
     m_bodyView->retranslate();
     m_headersView->retranslate();
-    if (m_cutStatus >= 0)
-        showCutStatusText();
+    if (m_statusWords)
+        m_statusLabel->setText(m_statusWords());
 }
 
 } // namespace brontel

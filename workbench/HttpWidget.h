@@ -8,6 +8,8 @@
 #include <QNetworkReply> // slot arguments need the complete type
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -81,7 +83,10 @@ private:
     void watchBody(QNetworkReply* reply);
     void takeBody(QNetworkReply* reply);
     void showStatus(QNetworkReply* reply, int status, bool overLimit);
-    void showCutStatusText();
+    // Shows a message the workbench words itself in the status line, in
+    // `color`; it is worded again when the language changes.
+    void showMessage(const QString& color, std::function<QString()> words);
+    void importCommand(const QString& command);
     void recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut);
 
     CommunicationBase* m_comm = nullptr;
@@ -117,9 +122,9 @@ private:
     qint64 m_receivedBytes = 0;
     // The reply was stopped because its body is over the size limit.
     bool m_bodyOverLimit = false;
-    // The status of the reply the status line shows as stopped at the size
-    // limit (its text follows the language); -1 when it shows anything else.
-    int m_cutStatus = -1;
+    // Words the status line again after a language switch, while it shows a
+    // message of the workbench's own; empty otherwise.
+    std::function<QString()> m_statusWords;
 };
 
 } // namespace brontel

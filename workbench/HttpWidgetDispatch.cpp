@@ -101,7 +101,7 @@ QNetworkRequest HttpWidget::buildRequest(const QString& url) const
 
 void HttpWidget::showBusy()
 {
-    m_cutStatus = -1;
+    m_statusWords = nullptr;
     m_statusLabel->setText(QStringLiteral("请求中.."));
     m_statusLabel->setStyleSheet(styles::kStatusBusy);
     m_timeLabel->setText(QString());
@@ -219,11 +219,13 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
 
 void HttpWidget::showStatus(QNetworkReply* reply, int status, bool overLimit)
 {
-    m_cutStatus = overLimit ? status : -1;
+    m_statusWords = nullptr;
     if (overLimit) {
         // Not a complete answer, whatever its status: never shown as a success.
-        m_statusLabel->setStyleSheet(response::statusStyleSheet(response::cutStatusColor(status)));
-        showCutStatusText();
+        showMessage(response::cutStatusColor(status), [status] {
+            return QStringLiteral("%1 %2").arg(status).arg(
+                response::overLimitMessage(response::maxBodyBytes()));
+        });
     } else {
         m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
         if (reply->error() == QNetworkReply::NoError)
@@ -233,10 +235,11 @@ void HttpWidget::showStatus(QNetworkReply* reply, int status, bool overLimit)
     }
 }
 
-void HttpWidget::showCutStatusText()
+void HttpWidget::showMessage(const QString& color, std::function<QString()> words)
 {
-    m_statusLabel->setText(
-        QStringLiteral("%1 %2").arg(m_cutStatus).arg(response::overLimitMessage(response::maxBodyBytes())));
+    m_statusLabel->setStyleSheet(response::statusStyleSheet(color));
+    m_statusLabel->setText(words());
+    m_statusWords = std::move(words);
 }
 
 void HttpWidget::recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut)

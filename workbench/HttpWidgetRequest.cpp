@@ -4,6 +4,7 @@
 
 #include "common/Services.h"
 #include "workbench/RequestRules.h"
+#include "workbench/UrlEdit.h"
 #include "workbench/WorkbenchStyles.h"
 
 #include <QCheckBox>
@@ -49,7 +50,10 @@ QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
     connect(m_methodCombo, &QComboBox::currentIndexChanged, this, [this] { onMethodChanged(); });
     row->addWidget(m_methodCombo);
 
-    m_urlEdit = new QLineEdit(QStringLiteral("https://%1/get").arg(services::echoHost()), panel);
+    auto* urlEdit = new UrlEdit(QStringLiteral("https://%1/get").arg(services::echoHost()), panel);
+    connect(urlEdit, &UrlEdit::commandPasted, this,
+            [this](const QString& command) { importCommand(command); });
+    m_urlEdit = urlEdit;
     m_urlEdit->setObjectName(QStringLiteral("urlEdit"));
     m_urlEdit->setFixedHeight(34);
     m_urlEdit->setPlaceholderText(QStringLiteral("输入 URL..."));

@@ -5,11 +5,19 @@
 #include "tst_curl_cases.h"
 #include "workbench/CurlCommand.h"
 
+#include "Modal.h"
+#include "Wait.h"
+
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +98,131 @@ private slots:
             QCOMPARE(args.value(QLatin1String("p")).toString(), QStringLiteral("$HOME"));
             QCOMPARE(args.value(QLatin1String("b")).toString(), QStringLiteral("{x}"));
         }
+    }
+
+    // Pastes `text` into the URL field with the keyboard, as a user does.
+    static void pasteIntoUrl(Workbench& wb, const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    void pastedCommandsSendWhatCurlSends_data()
+    {
+        QTest::addColumn<QString>("command");     // URL stands for the echo service's /anything
+        QTest::addColumn<QStringList>("headers"); // the headers the command sets
+        QTest::newRow("browser bash form")
+            << "curl 'URL/items?page=2&q=a%20b' \\\n  -H 'accept: application/json' \\\n"
+               "  -H $'x-note: it\\'s fine' \\\n  -H 'content-type: application/json' \\\n"
+               "  --data-raw $'{\"name\":\"\\u00e9t\\u00e9\",\"n\":1}' \\\n  --compressed"
+            << QStringList{QStringLiteral("Accept"), QStringLiteral("X-Note"),
+                           QStringLiteral("Content-Type")};
+        QTest::newRow("basic authorisation and --json")
+            << "curl -u 'ann:p@ss w0rd' --json '{\"a\": [1, 2]}' URL/json"
+            << QStringList{QStringLiteral("Authorization"), QStringLiteral("Content-Type"),
+                           QStringLiteral("Accept")};
+        QTest::newRow("-G with urlencoded data")
+            << "curl -G URL/search --data-urlencode 'q=北京 & co' --data-urlencode '=x/y+z' -d n=1"
+            << QStringList();
+        QTest::newRow("--data-binary with line breaks")
+            << "curl -X PUT URL/put -H 'Content-Type: text/plain' --data-binary $'line one\\nline two\\n'"
+            << QStringList{QStringLiteral("Content-Type")};
+        QTest::newRow("agent, referer, cookies, bearer")
+            << "curl -A 'agent/2.0' -e 'https://from.example/' -b 'a=1; b=2' --oauth2-bearer tok URL/who"
+            << QStringList{QStringLiteral("User-Agent"), QStringLiteral("Referer"), QStringLiteral("Cookie"),
+                           QStringLiteral("Authorization")};
+    }
+
+    void pastedCommandsSendWhatCurlSends()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, headers);
+        command.replace(QStringLiteral("URL"), m_httpbin->url(QStringLiteral("/anything")));
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        pasteIntoUrl(wb, command);
+        QVERIFY2(wb.status->styleSheet().contains(QLatin1String("#10B981")), qPrintable(wb.status->text()));
+        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入"));
+        QVERIFY(wb.url->text().startsWith(m_httpbin->url(QStringLiteral("/anything"))));
+        QVERIFY(wb.sendAndWait());
+        const QJsonObject ours = QJsonDocument::fromJson(wb.responseBody->toPlainText().toUtf8()).object();
+        const QJsonObject theirs = QJsonDocument::fromJson(runInShell(command)).object();
+        QVERIFY2(!theirs.isEmpty(), qPrintable(command));
+        for (const char* field : {"method", "args", "data", "form", "json"})
+            QCOMPARE(ours.value(QLatin1String(field)), theirs.value(QLatin1String(field)));
+        // The same URL; Qt writes percent escapes in upper case, curl in lower.
+        const auto upperEscapes = [](QString url) {
+            const QRegularExpression escape(QStringLiteral("%[0-9a-f]{2}"));
+            for (auto m = escape.globalMatch(url); m.hasNext();) {
+                const auto match = m.next();
+                url.replace(match.capturedStart(), 3, match.captured().toUpper());
+            }
+            return url;
+        };
+        QCOMPARE(upperEscapes(ours.value(QLatin1String("url")).toString()),
+                 upperEscapes(theirs.value(QLatin1String("url")).toString()));
+        const QJsonObject ourHeaders = ours.value(QLatin1String("headers")).toObject();
+        const QJsonObject theirHeaders = theirs.value(QLatin1String("headers")).toObject();
+        for (const QString& name : std::as_const(headers)) {
+            QVERIFY2(theirHeaders.contains(name), qPrintable(name));
+            QCOMPARE(ourHeaders.value(name), theirHeaders.value(name));
+        }
+    }
+
+    void pastesThatImportNothing()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.fill(QStringLiteral("PUT"), QStringLiteral("https://before/x"), QStringLiteral("X-B: 1"),
+                QStringLiteral("before"));
+        // Not a command it can read: red, and the editors stay.
+        for (const auto& [text, message] :
+             {std::pair{QStringLiteral("curl 'https://h"), QStringLiteral("无法读取 curl 命令：引号不成对")},
+              std::pair{QStringLiteral("curl -H 'X: 1'"), QStringLiteral("无法读取 curl 命令：没有 URL")}}) {
+            pasteIntoUrl(wb, text);
+            QCOMPARE(wb.status->text(), message);
+            QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
+            QCOMPARE(wb.url->text(), QStringLiteral("https://before/x"));
+            QCOMPARE(wb.method->currentText(), QStringLiteral("PUT"));
+            QCOMPARE(wb.body->toPlainText(), QStringLiteral("before"));
+        }
+        // Files are never read: named, in amber, with the whole text in the tooltip.
+        pasteIntoUrl(wb, QStringLiteral("curl -d @/etc/hostname -T /etc/passwd https://h/up"));
+        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入，未导入：-d @/etc/hostname, -T"));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        QCOMPARE(wb.url->text(), QStringLiteral("https://h/up"));
+        QCOMPARE(wb.body->toPlainText(), QString());
+        // The message follows the language.
+        const auto chinese = qScopeGuard([&wb] { wb.language->setCurrentIndex(0); });
+        wb.language->setCurrentIndex(1);
+        QCOMPARE(wb.status->text(),
+                 QStringLiteral("Imported from the curl command; left out: -d @/etc/hostname, -T"));
+        wb.language->setCurrentIndex(0);
+
+        // An ordinary paste is an ordinary paste.
+        wb.url->selectAll();
+        pasteIntoUrl(wb, QStringLiteral("https://plain.example/curl x"));
+        QCOMPARE(wb.url->text(), QStringLiteral("https://plain.example/curl x"));
+
+        // The context menu's paste reads a command too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("curl -X DELETE https://h/menu"));
+        bool done = false;
+        testsupport::onNextModal<QMenu>([&done](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() == QLatin1String("edit-paste"))
+                    action->trigger();
+            }
+            menu->close();
+            done = true;
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), wb.url->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(wb.url, &event);
+        QVERIFY(testsupport::waitUntil([&done] { return done; }, 5000));
+        QCOMPARE(wb.url->text(), QStringLiteral("https://h/menu"));
+        QCOMPARE(wb.method->currentText(), QStringLiteral("DELETE"));
     }
 
     void copiedCommandsNeverReadFilesOrOptions()

@@ -1,0 +1,228 @@
+// Reading a curl command back into a request: shell words as bash and cmd
+// read them, curl's options, what is left out, and the export read back.
+#include "workbench/CurlCommand.h"
+#include "workbench/CurlImport.h"
+
+#include <QTest>
+
+using namespace brontel::curl;
+
+class TestCurlImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("insecure");
+        QTest::addColumn<QString>("leftOut");
+
+        QTest::newRow("bare URL gets curl's scheme") << "curl example.com/x"
+                                                     << "GET"
+                                                     << "http://example.com/x"
+                                                     << ""
+                                                     << "" << false << "";
+        QTest::newRow("browser bash form, several lines")
+            << "curl 'https://api.example/v1/items?page=2' \\\n  -H 'accept: application/json' \\\n"
+               "  -H $'x-note: it\\'s\\tfine' \\\n  --data-raw $'{\"a\":\"\\u00e9\\\\n\"}' \\\n  --compressed"
+            << "POST"
+            << "https://api.example/v1/items?page=2"
+            << "accept: application/json\nx-note: it's\tfine"
+            << "{\"a\":\"é\\n\"}" << false << "";
+        QTest::newRow("browser cmd form")
+            << "curl ^\"https://api.example/v1^\" ^\r\n  -H ^\"accept: */*^\" ^\r\n"
+               "  --data-raw ^\"^{^\\^\"a^\\^\":1^}^\" ^\r\n  --compressed"
+            << "POST"
+            << "https://api.example/v1"
+            << "accept: */*"
+            << "{\"a\":1}" << false << "";
+        QTest::newRow("basic authorisation and json")
+            << "curl -u ann:pw --json '{\"a\":1}' https://h/x"
+            << "POST"
+            << "https://h/x"
+            << "Authorization: Basic YW5uOnB3\nContent-Type: application/json\nAccept: application/json"
+            << "{\"a\":1}" << false << "";
+        QTest::newRow("-G with urlencoded data")
+            << "curl -G https://h/search --data-urlencode 'q=a b&c' --data-urlencode '=x/y' -d n=1"
+            << "GET"
+            << "https://h/search?q=a+b%26c&x%2fy&n=1"
+            << ""
+            << "" << false << "";
+        QTest::newRow("several data joined, data makes POST")
+            << "curl https://h -d a=1 --data-binary $'line1\\nline2' --data-raw @not-a-file"
+            << "POST"
+            << "https://h"
+            << ""
+            << "a=1&line1\nline2&@not-a-file" << false << "";
+        QTest::newRow("short options together, attached argument") << "curl -sSLkXPUT -HX-A:1 https://h"
+                                                                   << "PUT"
+                                                                   << "https://h"
+                                                                   << "X-A: 1"
+                                                                   << "" << true << "";
+        QTest::newRow("empty header and removed header") << "curl -H 'X-Empty;' -H 'Accept:' https://h"
+                                                         << "GET"
+                                                         << "https://h"
+                                                         << "X-Empty:"
+                                                         << "" << false << "";
+        QTest::newRow("agent, referer, bearer, cookies")
+            << "curl -A ua/1 -e https://from/ --oauth2-bearer T0K -b 'a=1' -b 'b=2' https://h"
+            << "GET"
+            << "https://h"
+            << "User-Agent: ua/1\nReferer: https://from/\nAuthorization: Bearer T0K\nCookie: a=1; b=2"
+            << "" << false << "";
+        QTest::newRow("-I") << "curl -I https://h"
+                            << "HEAD"
+                            << "https://h"
+                            << ""
+                            << "" << false << "";
+        QTest::newRow("--url and options after it") << "curl --url https://h/x -X DELETE"
+                                                    << "DELETE"
+                                                    << "https://h/x"
+                                                    << ""
+                                                    << "" << false << "";
+        QTest::newRow("shell expansions taken literally")
+            << "curl \"https://h/$PATHX\" -H \"X-T: $(date)\" -d `id`"
+            << "POST"
+            << "https://h/$PATHX"
+            << "X-T: $(date)"
+            << "`id`" << false << "$PATHX, $(…), `…`";
+        QTest::newRow("files are never read")
+            << "curl -d @body.json -H @hdrs -T up.bin -F f=@x -K cfg -b jar.txt --data-urlencode n@f "
+               "https://h"
+            << "GET"
+            << "https://h"
+            << ""
+            << "" << false << "-d @body.json, -H @hdrs, -T, -F, -K, -b jar.txt, --data-urlencode n@f";
+        QTest::newRow("unknown option and --name=value") << "curl --frobnicate --header=X:1 https://h"
+                                                         << "GET"
+                                                         << "https://h"
+                                                         << ""
+                                                         << "" << false << "--frobnicate, --header=X:1";
+        QTest::newRow("a method the selector has not") << "curl -X PURGE https://h"
+                                                       << "GET"
+                                                       << "https://h"
+                                                       << ""
+                                                       << "" << false << "-X PURGE";
+    }
+
+    void commands()
+    {
+        QFETCH(QString, command);
+        Imported request;
+        QCOMPARE(import(command, request), ImportError::None);
+        QTEST(request.method, "method");
+        QTEST(request.url, "url");
+        QTEST(request.headers, "headers");
+        QTEST(request.body, "body");
+        QTEST(request.insecure, "insecure");
+        QTEST(request.leftOut.join(QStringLiteral(", ")), "leftOut");
+    }
+
+    void commandsItCannotRead_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<ImportError>("error");
+        QTest::newRow("unbalanced single quote") << "curl 'https://h" << ImportError::UnbalancedQuote;
+        QTest::newRow("unbalanced double quote") << "curl \"https://h" << ImportError::UnbalancedQuote;
+        QTest::newRow("unbalanced $'") << "curl $'https://h" << ImportError::UnbalancedQuote;
+        QTest::newRow("no URL") << "curl -H 'X: 1'" << ImportError::NoUrl;
+        QTest::newRow("not curl") << "curly https://h" << ImportError::NotCurl;
+        QTest::newRow("a URL") << "https://h/curl x" << ImportError::NotCurl;
+    }
+
+    void commandsItCannotRead()
+    {
+        QFETCH(QString, command);
+        QFETCH(ImportError, error);
+        Imported request;
+        request.url = QStringLiteral("untouched");
+        QCOMPARE(import(command, request), error);
+        QCOMPARE(request.url, QStringLiteral("untouched"));
+    }
+
+    void aLargeCommandIsReadWhole()
+    {
+        const QString body = QString(QLatin1Char('x')).repeated(1024 * 1024);
+        Imported request;
+        QCOMPARE(import(QStringLiteral("curl https://h --data-raw '%1'").arg(body), request),
+                 ImportError::None);
+        QCOMPARE(request.body.size(), body.size());
+    }
+
+    // Any request of the editors, exported in either form and read back,
+    // gives the same request.
+    void theExportReadsBack_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("insecure");
+        QTest::newRow("plain GET") << "GET"
+                                   << "https://{{host}}:{{port}}/get?a=1&b=2"
+                                   << "X-A: 1"
+                                   << "" << false;
+        QTest::newRow("POST with quotes and dollars")
+            << "POST"
+            << "https://h/p"
+            << "X-D: $HOME"
+            << "{\"price\": \"$5\", \"cmd\": \"`id`\", \"bang\": \"!\"}" << true;
+        QTest::newRow("body starting with @") << "PUT"
+                                              << "https://h/u"
+                                              << ""
+                                              << "@/etc/passwd" << false;
+        QTest::newRow("backslashes and brackets") << "PATCH"
+                                                  << "https://h/a[1]?x={y}"
+                                                  << "X-P: C:\\dir"
+                                                  << "{\"p\": \"C:\\\\tmp\\\\x\"}" << false;
+        QTest::newRow("single quotes") << "POST"
+                                       << "https://h"
+                                       << "X-S: it's"
+                                       << "it's 'quoted'" << false;
+        QTest::newRow("line breaks in the body") << "POST"
+                                                 << "https://h"
+                                                 << ""
+                                                 << "a\nb\nc" << false;
+        QTest::newRow("Chinese") << "DELETE"
+                                 << "https://h/路径"
+                                 << "X-名: 值"
+                                 << "" << false;
+    }
+
+    void theExportReadsBack()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, url);
+        QFETCH(QString, headers);
+        QFETCH(QString, body);
+        QFETCH(bool, insecure);
+        Request original;
+        original.method = method;
+        original.url = url;
+        original.headers = headers;
+        original.body = body;
+        original.insecure = insecure;
+        for (const Shell shell : {Shell::Posix, Shell::Windows}) {
+            const QString command = build(original, shell);
+            Imported request;
+            QCOMPARE(import(command, request), ImportError::None);
+            // Nothing is left out but, at most, what a shell would expand.
+            for (const QString& part : std::as_const(request.leftOut))
+                QVERIFY2(part.startsWith(u'$') || part.startsWith(u'`'),
+                         qPrintable(command + QStringLiteral(" → ") + part));
+            QCOMPARE(request.method, method);
+            QCOMPARE(request.url, url);
+            QCOMPARE(request.headers, headers);
+            QCOMPARE(request.body, method == QLatin1String("GET") ? QString() : body);
+            QCOMPARE(request.insecure, insecure);
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCurlImport)
+#include "tst_curl_import.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brontel::curl {
+
+// Reads a curl command — as browsers copy it ("Copy as cURL", the bash and
+// the cmd forms), as API documentation writes it, or as this program's own
+// export gives it — into the request it describes. Nothing is ever run or
+// opened: what needs a shell to expand ($VAR, $(…), `…`, globs) is taken
+// literally, and what curl would read from a file (@file data, -T, -F, -K,
+// a cookie file) is left out and named.
+//
+//     curl -u ann:pw -H 'X-A: 1' --json '{"a":1}' example.com/x
+//  -> POST http://example.com/x, headers "X-A: 1", "Content-Type:
+//     application/json", "Accept: application/json", "Authorization: Basic
+//     YW5uOnB3", body {"a":1}
+
+// Whether a pasted text is a curl command: after leading white space, the
+// word "curl" and white space.
+bool looksLikeCommand(const QString& text);
+
+// The words of a command as the shell that wrote it reads them: a POSIX
+// shell (quotes, $'…', backslash escapes and continuations) or Windows cmd
+// as curl.exe then splits its command line (^ escapes and continuations,
+// double quotes, \" inside them). False on an unbalanced quote. `literal`
+// collects what a shell would have expanded.
+bool splitWords(const QString& text, QStringList& words, QStringList& literal);
+
+struct Imported
+{
+    QString method;
+    QString url;
+    QString headers; // one "Name: value" a line
+    QString body;
+    bool insecure = false;
+    // Options and values that cannot be carried over (files), and options
+    // this reader does not know; empty when everything was taken.
+    QStringList leftOut;
+};
+
+enum class ImportError {
+    None,
+    UnbalancedQuote,
+    NoUrl,
+    NotCurl,
+};
+
+// Reads `text`; on an error `request` is untouched.
+ImportError import(const QString& text, Imported& request);
+
+} // namespace brontel::curl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QClipboard>
+#include <QLineEdit>
+
+namespace brontel {
+
+// The URL field. A paste of a curl command — by keyboard, from the context
+// menu or with the middle button — is not inserted as text: the field hands
+// the command over whole (line breaks and continuations included) by
+// commandPasted. Any other paste behaves as in any line edit.
+class UrlEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit UrlEdit(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void commandPasted(const QString& command);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // True when the clipboard held a command and it was handed over.
+    bool takeCommand(QClipboard::Mode mode);
+};
+
+} // namespace brontel
