@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -134,6 +136,15 @@ int main(int argc, char** argv)
     if (scenario == QLatin1String("dropdown")) {
         // The language list open, as a mouse click opens it.
         wb.language->showPopup();
+    } else if (scenario == QLatin1String("curl-paste")) {
+        // A command as a browser copies it, pasted into the URL field.
+        QGuiApplication::clipboard()->setText(QStringLiteral(
+            "curl 'https://api.example.com/v1/orders?page=2' \\\n  -H 'accept: application/json' \\\n"
+            "  -H 'authorization: Bearer $TOKEN' \\\n  --data-raw $'{\"item\":\"\\u00e9t\\u00e9\",\"qty\":2}' \\\n"
+            "  -F 'file=@invoice.pdf' --compressed"));
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        wb.requestTabs->setCurrentIndex(1);
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));
