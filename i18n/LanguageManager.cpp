@@ -47,6 +47,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {"已从 curl 命令导入，未导入：%1", "Imported from the curl command; left out: %1"},
     {"无法读取 curl 命令：引号不成对", "Cannot read the curl command: unbalanced quote"},
     {"无法读取 curl 命令：没有 URL", "Cannot read the curl command: no URL"},
+    {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
+     "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };
 
 } // namespace

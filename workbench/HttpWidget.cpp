@@ -7,6 +7,7 @@
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelector.h"
 #include "i18n/Retranslate.h"
+#include "workbench/KeyBindings.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
 #include "workbench/StatusLabel.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -76,6 +78,18 @@ void HttpWidget::setupUI()
     body->addWidget(splitter, 1);
     mainLayout->addLayout(body);
 
+    new KeyBindings(this, {[this] {
+                               if (!m_currentReply)
+                                   sendRequest();
+                           },
+                           [this] {
+                               if (m_currentReply)
+                                   cancelRequest();
+                           },
+                           [this] {
+                               m_urlEdit->setFocus(Qt::ShortcutFocusReason);
+                               m_urlEdit->selectAll();
+                           }});
     retranslateUi();
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -217,6 +231,8 @@ void HttpWidget::retranslateUi()
     m_requestTabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     m_responseTabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     m_responseTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    // Tooltips are not in the widget tree's retranslation.
+    m_sendButton->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
     // Texts the workbench wrote itself, with figures in them.
     m_bodyView->retranslate();
     m_headersView->retranslate();

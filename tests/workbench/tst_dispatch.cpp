@@ -274,6 +274,57 @@ private slots:
         QVERIFY(wb.history->item(0)->text().startsWith(QLatin1String("[0] GET ")));
     }
 
+    void keysOfTheTrade()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        wb.fill(QStringLiteral("POST"), m_server->url(QStringLiteral("/echo")), QStringLiteral("X-A: 1"),
+                QStringLiteral("body"));
+
+        // Ctrl+Return from the body editor sends once, and adds no line.
+        const qsizetype before = m_server->requests.size();
+        wb.body->setFocus();
+        QTest::keyClick(wb.body, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(wb.isBusy());
+        BRONTEL_WAIT_UNTIL(!wb.isBusy(), 5000);
+        QCOMPARE(m_server->requests.size(), before + 1);
+        QCOMPARE(wb.body->toPlainText(), QStringLiteral("body"));
+        QCOMPARE(wb.history->count(), 1);
+
+        // Ctrl+Enter (the keypad's) from the header editor too.
+        wb.headers->setFocus();
+        QTest::keyClick(wb.headers, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        BRONTEL_WAIT_UNTIL(!wb.isBusy(), 5000);
+        QCOMPARE(m_server->requests.size(), before + 2);
+        QCOMPARE(wb.headers->toPlainText(), QStringLiteral("X-A: 1"));
+
+        // Esc cancels a request that runs, and does nothing when none does.
+        wb.url->setText(m_server->url(QStringLiteral("/hang")));
+        QTest::keyClick(wb.headers, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(wb.isBusy());
+        BRONTEL_WAIT_UNTIL(m_server->requests.size() == before + 3, 5000);
+        QTest::keyClick(wb.body, Qt::Key_Escape);
+        QVERIFY(!wb.isBusy());
+        QCOMPARE(wb.status->text(), QStringLiteral("0 操作被取消"));
+        QTest::keyClick(wb.body, Qt::Key_Escape);
+        QCOMPARE(wb.history->count(), 3);
+
+        // Ctrl+L: the URL field, its text selected.
+        wb.body->setFocus();
+        QTest::keyClick(wb.body, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(wb.url->hasFocus());
+        QCOMPARE(wb.url->selectedText(), wb.url->text());
+
+        // The send button names its keys, in both languages.
+        QCOMPARE(wb.send->toolTip(), QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消"));
+        wb.language->setCurrentIndex(1);
+        QCOMPARE(wb.send->toolTip(),
+                 QStringLiteral("Send the request (Ctrl+Enter); Esc cancels a running request"));
+        wb.language->setCurrentIndex(0);
+    }
+
     void cancelBeforeResponse()
     {
         Workbench wb;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace brontel {
+
+// The keys of the trade, anywhere in the window (not in its menus or
+// dialogs, which are windows of their own):
+// - Ctrl+Return and Ctrl+Enter send, also from the header and body editors
+//   where Return makes a new line;
+// - Esc cancels a request that is running;
+// - Ctrl+L puts the focus in the URL field with its text selected.
+class KeyBindings : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Actions
+    {
+        std::function<void()> send;
+        std::function<void()> cancel;
+        std::function<void()> focusUrl;
+    };
+
+    KeyBindings(QWidget* window, Actions actions);
+};
+
+} // namespace brontel
