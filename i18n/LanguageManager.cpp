@@ -47,6 +47,11 @@ constexpr CatalogueRow kCatalogue[] = {
     {"已从 curl 命令导入，未导入：%1", "Imported from the curl command; left out: %1"},
     {"无法读取 curl 命令：引号不成对", "Cannot read the curl command: unbalanced quote"},
     {"无法读取 curl 命令：没有 URL", "Cannot read the curl command: no URL"},
+    {"保存响应…", "Save Response…"},
+    {"保存响应", "Save Response"},
+    {"保存响应（响应体在上限处被截断，只保存收到的部分）",
+     "Save Response (the body was cut at the limit: only what arrived is saved)"},
+    {"无法保存响应：%1", "Cannot save the response: %1"},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };

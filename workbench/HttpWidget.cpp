@@ -7,6 +7,7 @@
 #include "i18n/LanguageManager.h"
 #include "i18n/LanguageSelector.h"
 #include "i18n/Retranslate.h"
+#include "workbench/BodySaver.h"
 #include "workbench/KeyBindings.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
@@ -89,7 +91,8 @@ void HttpWidget::setupUI()
                            [this] {
                                m_urlEdit->setFocus(Qt::ShortcutFocusReason);
                                m_urlEdit->selectAll();
-                           }});
+                           },
+                           [this] { m_saver->save(); }});
     retranslateUi();
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -208,6 +211,14 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_responseHeaders->setStyleSheet(styles::kResponseHeaders);
     layout->addWidget(m_responseTabs, 1);
     m_bodyView = new ResponseBodyView(responseBody, this);
+    m_saver = new BodySaver(this);
+    responseBody->setMenuExtension([this](QMenu* menu) {
+        menu->addSeparator();
+        QAction* save = menu->addAction(LanguageManager::instance().translate(QStringLiteral("保存响应…")));
+        save->setObjectName(QStringLiteral("saveResponseAction"));
+        save->setEnabled(m_saver->canSave());
+        connect(save, &QAction::triggered, m_saver, &BodySaver::save);
+    });
     // A server can send a megabyte of headers: they are shown the same way.
     m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
     // The text of a large body is worked out in the background; it goes to

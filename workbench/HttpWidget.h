@@ -28,6 +28,7 @@ class QTextEdit;
 
 namespace brontel {
 
+class BodySaver;
 class CommunicationBase;
 class ResponseBodyView;
 
@@ -115,6 +116,8 @@ private:
     // Fills m_responseBody; large bodies are prepared off the GUI thread.
     ResponseBodyView* m_bodyView = nullptr;
     ResponseBodyView* m_headersView = nullptr;
+    // Saves the body of the last response.
+    BodySaver* m_saver = nullptr;
     // The body of the reply in flight, taken in pieces as it arrives: a
     // large body is never copied into a growing buffer, nor out of the reply
     // in one long step when it finishes.

@@ -3,6 +3,8 @@
 #include "workbench/HttpWidget.h"
 
 #include "common/Services.h"
+#include "workbench/BodyName.h"
+#include "workbench/BodySaver.h"
 #include "workbench/RequestRules.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
@@ -210,6 +212,13 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
 
     m_sizeLabel->setText(response::sizeText(size));
     m_bodyView->show(body);
+    if (cancelled)
+        m_saver->clear();
+    else
+        m_saver->setBody(body,
+                         save::proposedName(reply->rawHeader("Content-Disposition"), reply->url(),
+                                            reply->rawHeader("Content-Type")),
+                         overLimit);
 
     recordHistory(status, ms, size, overLimit);
 

@@ -17,6 +17,7 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window)
     bind(QKeySequence(Qt::CTRL | Qt::Key_Enter), actions.send);
     bind(QKeySequence(Qt::Key_Escape), actions.cancel);
     bind(QKeySequence(Qt::CTRL | Qt::Key_L), actions.focusUrl);
+    bind(QKeySequence(QKeySequence::Save), actions.save);
 }
 
 } // namespace brontel

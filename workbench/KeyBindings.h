@@ -13,7 +13,8 @@ namespace brontel {
 // - Ctrl+Return and Ctrl+Enter send, also from the header and body editors
 //   where Return makes a new line;
 // - Esc cancels a request that is running;
-// - Ctrl+L puts the focus in the URL field with its text selected.
+// - Ctrl+L puts the focus in the URL field with its text selected;
+// - Ctrl+S saves the response body.
 class KeyBindings : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
         std::function<void()> send;
         std::function<void()> cancel;
         std::function<void()> focusUrl;
+        std::function<void()> save;
     };
 
     KeyBindings(QWidget* window, Actions actions);

@@ -1,5 +1,7 @@
 #include "workbench/ResponseTextEdit.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -73,6 +75,15 @@ QString ResponseTextEdit::shownText(qsizetype from, qsizetype to) const
             out += c;
     }
     return out;
+}
+
+void ResponseTextEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (m_extendMenu)
+        m_extendMenu(menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 QMimeData* ResponseTextEdit::createMimeDataFromSelection() const

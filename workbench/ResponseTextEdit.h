@@ -4,6 +4,10 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
+class QMenu;
+
 namespace brontel {
 
 // The read-only response body view. Text is added a slice at a time
@@ -29,12 +33,16 @@ public:
     QString shownText() const;
     // The shown text of document positions [from, to).
     QString shownText(qsizetype from, qsizetype to) const;
+    // Called with the context menu before it opens, to add to it.
+    void setMenuExtension(std::function<void(QMenu*)> extend) { m_extendMenu = std::move(extend); }
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QList<qsizetype> m_breaks; // document positions, ascending
+    std::function<void(QMenu*)> m_extendMenu;
 };
 
 } // namespace brontel

@@ -108,7 +108,8 @@ private slots:
         QVERIFY(wb.sendAndWait());
 
         const QPoint inBody(20, 10);
-        const QStringList chineseMenu = {QStringLiteral("复制(&C)\tCtrl+C"), QStringLiteral("全选\tCtrl+A")};
+        const QStringList chineseMenu = {QStringLiteral("复制(&C)\tCtrl+C"), QStringLiteral("全选\tCtrl+A"),
+                                         QStringLiteral("保存响应…")};
         const QStringList chineseButtons = {QStringLiteral("确定"), QStringLiteral("取消")};
         QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody), chineseMenu);
         QCOMPARE(renameButtons(wb), chineseButtons);
@@ -116,7 +117,8 @@ private slots:
         wb.language->setFocus();
         QTest::keyClick(wb.language, Qt::Key_Down);
         QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody),
-                 (QStringList{QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("Select All\tCtrl+A")}));
+                 (QStringList{QStringLiteral("&Copy\tCtrl+C"), QStringLiteral("Select All\tCtrl+A"),
+                              QStringLiteral("Save Response…")}));
         QCOMPARE(renameButtons(wb), (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
 
         // The network layer's messages too.

@@ -1,0 +1,219 @@
+// Saving a response body: the bytes that arrived, under the name proposed,
+// without stalling, and a failure that says why.
+#include "LocalServer.h"
+#include "Modal.h"
+#include "Wait.h"
+#include "Workbench.h"
+#include "workbench/ResponseFormat.h"
+
+#include <QBuffer>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+namespace {
+
+QByteArray gzipped(const QByteArray& data)
+{
+    // zlib stream from qCompress, wrapped as a gzip member.
+    const QByteArray deflated = qCompress(data, 9).mid(6).chopped(4); // raw deflate
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    out += deflated;
+    const quint32 crc = [&data] {
+        quint32 c = 0xffffffff;
+        for (const char byte : data) {
+            c ^= static_cast<unsigned char>(byte);
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xedb88320 & (0 - (c & 1)));
+        }
+        return ~c;
+    }();
+    for (quint32 v : {crc, quint32(data.size())})
+        for (int k = 0; k < 4; ++k)
+            out += char((v >> (8 * k)) & 0xff);
+    return out;
+}
+
+QByteArray png()
+{
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestSave : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+    QTemporaryDir m_dir;
+
+    // Ctrl+S, and the file dialog answered with `path`; returns the name the
+    // dialog proposed and its title.
+    static QPair<QString, QString> saveAs(Workbench& wb, const QString& path)
+    {
+        QPair<QString, QString> proposed;
+        testsupport::onNextModal<QFileDialog>([&proposed, path](QFileDialog* dialog) {
+            proposed = {QFileInfo(dialog->selectedFiles().value(0)).fileName(), dialog->windowTitle()};
+            // Typed into the dialog's name field, as a user does.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name)
+                name->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::keyClick(wb.responseBody, Qt::Key_S, Qt::ControlModifier);
+        return proposed;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        LocalServer::Response picture;
+        picture.body = png();
+        picture.headers = {{"Content-Type", "image/png"}};
+        m_server.route("/img/logo.png", picture);
+        LocalServer::Response json;
+        json.body = gzipped("{\"b\": 1, \"a\": [1.10, 2]}");
+        json.headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}};
+        m_server.route("/api/items", json);
+        LocalServer::Response gbk;
+        gbk.body = QByteArray("<html>\xc4\xe3\xba\xc3</html>"); // 你好 in GBK: not UTF-8
+        gbk.headers = {{"Content-Type", "text/html; charset=gbk"},
+                       {"Content-Disposition", "attachment; filename=\"../page.html\""}};
+        m_server.route("/gbk", gbk);
+    }
+
+    void savesTheBytesThatArrived_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("PNG") << "/img/logo.png"
+                             << "logo.png" << png();
+        QTest::newRow("gzip-encoded JSON, decoded, not indented")
+            << "/api/items"
+            << "items.json" << QByteArray("{\"b\": 1, \"a\": [1.10, 2]}");
+        QTest::newRow("GBK page") << "/gbk"
+                                  << "page.html" << QByteArray("<html>\xc4\xe3\xba\xc3</html>");
+    }
+
+    void savesTheBytesThatArrived()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, proposed);
+        QFETCH(QByteArray, bytes);
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        wb.url->setText(m_server.url(path));
+        QVERIFY(wb.sendAndWait());
+        const QString target =
+            m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        const auto [name, title] = saveAs(wb, target);
+        QCOMPARE(name, proposed);
+        QCOMPARE(title, QStringLiteral("保存响应"));
+        BRONTEL_WAIT_UNTIL(QFile::exists(target), 10000);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+    }
+
+    void aCutBodySavesWhatArrivedAndSaysSo()
+    {
+        LocalServer::Response endless;
+        endless.custom = LocalServer::stream("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                             QByteArray("0123456789abcdef").repeated(4096), 64 * 1024 * 1024);
+        m_server.route("/endless", endless);
+        brontel::response::setMaxBodyBytes(1024 * 1024);
+        const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/endless")));
+        QVERIFY(wb.sendAndWait(30000));
+        const QString target = m_dir.filePath(QStringLiteral("cut.bin"));
+        const auto [name, title] = saveAs(wb, target);
+        QCOMPARE(title, QStringLiteral("保存响应（响应体在上限处被截断，只保存收到的部分）"));
+        BRONTEL_WAIT_UNTIL(QFile::exists(target), 10000);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("0123456789abcdef").repeated(65536));
+    }
+
+    void aFailedWriteSaysWhy()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/gbk")));
+        QVERIFY(wb.sendAndWait());
+        // A folder that is a file: no one, root included, can write there.
+        QFile blocker(m_dir.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("kept");
+        blocker.close();
+        QString message;
+        testsupport::onNextModal<QMessageBox>([&message](QMessageBox* box) {
+            message = box->text();
+            box->accept();
+        });
+        saveAs(wb, m_dir.filePath(QStringLiteral("not-a-folder/page.html")));
+        BRONTEL_WAIT_UNTIL(!message.isEmpty(), 10000);
+        QVERIFY2(message.startsWith(QStringLiteral("无法保存响应：")) && message.size() > 8,
+                 qPrintable(message));
+        QFile kept(blocker.fileName());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+    }
+
+    void nothingToSaveBeforeAResponse()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        bool opened = false;
+        {
+            const auto watch = testsupport::watchModal<QFileDialog>([&opened](QFileDialog* dialog) {
+                opened = true;
+                dialog->reject();
+            });
+            QTest::keyClick(wb.responseBody, Qt::Key_S, Qt::ControlModifier);
+            QTest::qWait(100);
+        }
+        QVERIFY(!opened);
+        // The body view's menu has the entry, disabled.
+        bool seen = false;
+        testsupport::onNextModal<QMenu>([&seen](QMenu* menu) {
+            auto* save = menu->findChild<QAction*>(QStringLiteral("saveResponseAction"));
+            seen = save && !save->isEnabled() && save->text() == QStringLiteral("保存响应…");
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                wb.responseBody->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(wb.responseBody->viewport(), &event);
+        BRONTEL_WAIT_UNTIL(seen, 5000);
+    }
+};
+
+QTEST_MAIN(TestSave)
+#include "tst_save.moc"
