@@ -52,6 +52,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {"保存响应（响应体在上限处被截断，只保存收到的部分）",
      "Save Response (the body was cut at the limit: only what arrived is saved)"},
     {"无法保存响应：%1", "Cannot save the response: %1"},
+    {"查找", "Find"},
+    {"无匹配", "No matches"},
+    {"响应体已截断：只搜索显示的部分", "Body cut: only the shown part is searched"},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };

@@ -8,6 +8,7 @@
 #include "i18n/LanguageSelector.h"
 #include "i18n/Retranslate.h"
 #include "workbench/BodySaver.h"
+#include "workbench/FindBar.h"
 #include "workbench/KeyBindings.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
@@ -92,7 +93,8 @@ void HttpWidget::setupUI()
                                m_urlEdit->setFocus(Qt::ShortcutFocusReason);
                                m_urlEdit->selectAll();
                            },
-                           [this] { m_saver->save(); }});
+                           [this] { m_saver->save(); },
+                           [this] { m_findBar->open(shownView(), shownViewIsCut()); }});
     retranslateUi();
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -210,6 +212,8 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_responseHeaders->setObjectName(QStringLiteral("responseHeaders"));
     m_responseHeaders->setStyleSheet(styles::kResponseHeaders);
     layout->addWidget(m_responseTabs, 1);
+    m_findBar = new FindBar(panel);
+    layout->addWidget(m_findBar);
     m_bodyView = new ResponseBodyView(responseBody, this);
     m_saver = new BodySaver(this);
     responseBody->setMenuExtension([this](QMenu* menu) {
@@ -223,8 +227,27 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
     // The text of a large body is worked out in the background; it goes to
     // the clipboard when it is ready.
+    // The find bar follows the page shown and what it shows.
+    const auto refreshFind = [this] {
+        if (m_findBar->isVisible())
+            m_findBar->refresh(shownView(), shownViewIsCut());
+    };
+    connect(m_responseTabs, &QTabWidget::currentChanged, this, refreshFind);
+    connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
+    connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
     connect(m_bodyView, &ResponseBodyView::textReady, this,
             [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
+}
+
+ResponseTextEdit* HttpWidget::shownView() const
+{
+    return static_cast<ResponseTextEdit*>(m_responseTabs->currentIndex() == 1 ? m_responseHeaders
+                                                                              : m_responseBody);
+}
+
+bool HttpWidget::shownViewIsCut() const
+{
+    return m_responseTabs->currentIndex() == 0 && m_bodyView->isCut();
 }
 
 void HttpWidget::openDocumentation()
@@ -244,6 +267,7 @@ void HttpWidget::retranslateUi()
     m_responseTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
     // Tooltips are not in the widget tree's retranslation.
     m_sendButton->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
+    m_findBar->retranslate();
     // Texts the workbench wrote itself, with figures in them.
     m_bodyView->retranslate();
     m_headersView->retranslate();

@@ -29,6 +29,8 @@ class QTextEdit;
 namespace brontel {
 
 class BodySaver;
+class FindBar;
+class ResponseTextEdit;
 class CommunicationBase;
 class ResponseBodyView;
 
@@ -88,6 +90,9 @@ private:
     // `color`; it is worded again when the language changes.
     void showMessage(const QString& color, std::function<QString()> words);
     void importCommand(const QString& command);
+    // The response page showing (Body or Headers), and whether its text is cut.
+    ResponseTextEdit* shownView() const;
+    bool shownViewIsCut() const;
     void recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut);
 
     CommunicationBase* m_comm = nullptr;
@@ -118,6 +123,7 @@ private:
     ResponseBodyView* m_headersView = nullptr;
     // Saves the body of the last response.
     BodySaver* m_saver = nullptr;
+    FindBar* m_findBar = nullptr;
     // The body of the reply in flight, taken in pieces as it arrives: a
     // large body is never copied into a growing buffer, nor out of the reply
     // in one long step when it finishes.

@@ -18,6 +18,7 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window)
     bind(QKeySequence(Qt::Key_Escape), actions.cancel);
     bind(QKeySequence(Qt::CTRL | Qt::Key_L), actions.focusUrl);
     bind(QKeySequence(QKeySequence::Save), actions.save);
+    bind(QKeySequence(QKeySequence::Find), actions.find);
 }
 
 } // namespace brontel

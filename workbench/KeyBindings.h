@@ -14,7 +14,7 @@ namespace brontel {
 //   where Return makes a new line;
 // - Esc cancels a request that is running;
 // - Ctrl+L puts the focus in the URL field with its text selected;
-// - Ctrl+S saves the response body.
+// - Ctrl+S saves the response body; Ctrl+F finds in the response.
 class KeyBindings : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
         std::function<void()> cancel;
         std::function<void()> focusUrl;
         std::function<void()> save;
+        std::function<void()> find;
     };
 
     KeyBindings(QWidget* window, Actions actions);

@@ -58,6 +58,8 @@ public:
     void requestText();
     bool isShowing() const { return m_showing; }
     bool isWorkingOnText() const { return m_textJob != nullptr; }
+    // The view shows only part of the body's text.
+    bool isCut() const { return m_cut != display::Cut::None; }
     // The cut notice follows the interface's language.
     void retranslate();
 

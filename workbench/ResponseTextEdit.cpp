@@ -32,6 +32,26 @@ void ResponseTextEdit::appendSlice(const display::Slice& slice)
     m_breaks += slice.breaks;
 }
 
+qsizetype ResponseTextEdit::documentPosition(qsizetype shown) const
+{
+    // Break i stands at document position b_i, before the shown character
+    // b_i - i: every break at or before a shown character moves it one on.
+    qsizetype low = 0, high = m_breaks.size();
+    while (low < high) {
+        const qsizetype mid = (low + high) / 2;
+        if (m_breaks.at(mid) - mid <= shown)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return shown + low;
+}
+
+qsizetype ResponseTextEdit::shownPosition(qsizetype position) const
+{
+    return position - (std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), position) - m_breaks.cbegin());
+}
+
 qsizetype ResponseTextEdit::endPosition() const
 {
     return document()->characterCount() - 1;

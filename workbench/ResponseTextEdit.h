@@ -33,6 +33,10 @@ public:
     QString shownText() const;
     // The shown text of document positions [from, to).
     QString shownText(qsizetype from, qsizetype to) const;
+    // The document position of the character at `shown` in the shown text.
+    qsizetype documentPosition(qsizetype shown) const;
+    // The shown position of document position `position`.
+    qsizetype shownPosition(qsizetype position) const;
     // Called with the context menu before it opens, to add to it.
     void setMenuExtension(std::function<void(QMenu*)> extend) { m_extendMenu = std::move(extend); }
 

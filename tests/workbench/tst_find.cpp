@@ -1,0 +1,123 @@
+// Finding in the response: the keys, counting, wrapping, matches across the
+// view's display-only breaks, the case toggle, and closing.
+#include "LocalServer.h"
+#include "Wait.h"
+#include "Workbench.h"
+#include "workbench/FindBar.h"
+#include "workbench/ResponseTextEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+class TestFind : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+    static brontel::FindBar* bar(Workbench& wb) { return wb.widget.findChild<brontel::FindBar*>(); }
+
+    static QString selected(Workbench& wb)
+    {
+        auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        const QTextCursor cursor = view->textCursor();
+        return view->shownText(cursor.selectionStart(), cursor.selectionEnd());
+    }
+
+    static void show(Workbench& wb)
+    {
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LocalServer::Response items;
+        items.body = "{\"a\": \"needle one\", \"b\": \"hay\", \"c\": \"Needle two\", \"d\": [\"needle\"]}";
+        m_server.route("/items", items);
+        LocalServer::Response line;
+        // One long line: the view breaks it after 512 characters, inside the term.
+        line.body = QByteArray(510, 'x') + "needle" + QByteArray(100, 'y');
+        m_server.route("/line", line);
+    }
+
+    void findsCountsAndWraps()
+    {
+        Workbench wb;
+        show(wb);
+        wb.url->setText(m_server.url(QStringLiteral("/items")));
+        QVERIFY(wb.sendAndWait());
+        // Ctrl+F from the URL field.
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar(wb)->isVisible());
+        auto* field = bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField"));
+        auto* count = bar(wb)->findChild<QLabel*>(QStringLiteral("findCount"));
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
+        QCOMPARE(count->text(), QStringLiteral("1/3"));
+        QCOMPARE(selected(wb), QStringLiteral("needle"));
+        QVERIFY(!wb.responseBody->extraSelections().isEmpty());
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count->text(), QStringLiteral("2/3"));
+        QCOMPARE(selected(wb), QStringLiteral("Needle"));
+        QTest::keyClick(field, Qt::Key_F3);
+        QCOMPARE(count->text(), QStringLiteral("3/3"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count->text(), QStringLiteral("1/3")); // wrapped
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(count->text(), QStringLiteral("3/3")); // and back
+
+        // The case toggle.
+        bar(wb)->findChild<QCheckBox*>(QStringLiteral("findCase"))->click();
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
+        QCOMPARE(bar(wb)->matchCount(), 2);
+        field->setText(QStringLiteral("NEEDLE"));
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
+        QCOMPARE(count->text(), QStringLiteral("无匹配"));
+
+        // Esc closes the bar and gives the focus back.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!bar(wb)->isVisible());
+        QVERIFY(wb.url->hasFocus());
+        QVERIFY(!wb.isBusy());
+
+        // Ctrl+F from the body editor; a new response is searched again.
+        wb.body->setFocus();
+        QTest::keyClick(wb.body, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar(wb)->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("NEEDLE"));
+        bar(wb)->findChild<QCheckBox*>(QStringLiteral("findCase"))->click();
+        wb.url->setText(m_server.url(QStringLiteral("/line")));
+        QVERIFY(wb.sendAndWait());
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting() && bar(wb)->matchCount() == 1, 5000);
+    }
+
+    void aMatchAcrossADisplayOnlyBreak()
+    {
+        Workbench wb;
+        show(wb);
+        wb.url->setText(m_server.url(QStringLiteral("/line")));
+        QVERIFY(wb.sendAndWait());
+        // The view holds a break inside the term.
+        QVERIFY(!wb.responseBody->toPlainText().contains(QStringLiteral("needle")));
+        QTest::keyClick(wb.responseBody, Qt::Key_F, Qt::ControlModifier);
+        auto* field = bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField"));
+        QTest::keyClicks(field, QStringLiteral("xneedley"));
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
+        QCOMPARE(bar(wb)->matchCount(), 1);
+        QCOMPARE(selected(wb), QStringLiteral("xneedley"));
+    }
+};
+
+QTEST_MAIN(TestFind)
+#include "tst_find.moc"

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace brontel {
+
+class ResponseTextEdit;
+
+// The find bar under the response: finds a term in the page that is showing
+// (Body or Headers) as a copy of it reads — across the view's display-only
+// breaks — a slice of the text at a time, so a view of 16 MB never stalls
+// the window. The first match from the cursor is selected as the term is
+// typed; the matches on screen are highlighted; "3/17" counts them. Return
+// and F3 go to the next, Shift+Return and Shift+F3 to the previous, both
+// wrapping; Esc closes the bar and gives the focus back.
+class FindBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FindBar(QWidget* parent = nullptr);
+
+    // Opens the bar on `view`, the focus in its field.
+    void open(ResponseTextEdit* view, bool cut);
+    // The view's text changed: counted again.
+    void refresh(ResponseTextEdit* view, bool cut);
+    void close();
+
+    void next();
+    void previous();
+    // Matches found so far, and the current one (0 when none).
+    qsizetype matchCount() const { return m_matches.size(); }
+    qsizetype current() const { return m_current + 1; }
+    bool isCounting() const { return m_scanTimer.isActive(); }
+    void retranslate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void restart();
+    void scan();
+    void select(qsizetype index);
+    void highlight();
+    void showCount();
+
+    ResponseTextEdit* m_view = nullptr;
+    QWidget* m_focusBefore = nullptr;
+    QLineEdit* m_field;
+    QLabel* m_count;
+    QLabel* m_note;
+    QCheckBox* m_case;
+    QTimer m_scanTimer;
+    QString m_term;
+    bool m_cut = false;
+    // The shown text read so far, and where the reading goes on.
+    QString m_text;
+    qsizetype m_searched = 0;   // shown characters searched
+    qsizetype m_read = 0;       // document position read up to
+    qsizetype m_end = 0;        // document end
+    qsizetype m_anchor = 0;     // shown position the first match is looked for from
+    QList<qsizetype> m_matches; // shown positions
+    qsizetype m_current = -1;
+};
+
+} // namespace brontel
