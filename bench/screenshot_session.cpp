@@ -14,10 +14,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -140,11 +141,31 @@ int main(int argc, char** argv)
         // A command as a browser copies it, pasted into the URL field.
         QGuiApplication::clipboard()->setText(QStringLiteral(
             "curl 'https://api.example.com/v1/orders?page=2' \\\n  -H 'accept: application/json' \\\n"
-            "  -H 'authorization: Bearer $TOKEN' \\\n  --data-raw $'{\"item\":\"\\u00e9t\\u00e9\",\"qty\":2}' \\\n"
+            "  -H 'authorization: Bearer $TOKEN' \\\n  --data-raw "
+            "$'{\"item\":\"\\u00e9t\\u00e9\",\"qty\":2}' \\\n"
             "  -F 'file=@invoice.pdf' --compressed"));
         wb.url->setFocus();
         QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
         wb.requestTabs->setCurrentIndex(1);
+    } else if (scenario == QLatin1String("find")) {
+        // The find bar open on a JSON body, a term typed.
+        testsupport::LocalServer::Response json;
+        json.body = "{\"orders\": [{\"id\": 12345678901234567890, \"item\": \"widget\", \"price\": 1.10},"
+                    " {\"id\": 2, \"item\": \"gadget\", \"price\": 3.50},"
+                    " {\"id\": 3, \"item\": \"widget pro\", \"price\": 9.90}]}";
+        feed.route("/orders", json);
+        wb.url->setText(feed.url(QStringLiteral("/orders")));
+        wb.sendAndWait();
+        wb.widget.activateWindow();
+        if (!QTest::qWaitForWindowActive(&wb.widget))
+            std::fprintf(stderr, "window not active\n");
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_F, Qt::ControlModifier);
+        if (auto* field = wb.widget.findChild<QLineEdit*>(QStringLiteral("findField"))) {
+            QTest::keyClicks(field, QStringLiteral("widget"));
+            QTest::qWait(200);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));

@@ -53,6 +53,7 @@ constexpr CatalogueRow kCatalogue[] = {
      "Save Response (the body was cut at the limit: only what arrived is saved)"},
     {"无法保存响应：%1", "Cannot save the response: %1"},
     {"查找", "Find"},
+    {"复制响应体 (Ctrl+Shift+C)", "Copy the response body (Ctrl+Shift+C)"},
     {"无匹配", "No matches"},
     {"响应体已截断：只搜索显示的部分", "Body cut: only the shown part is searched"},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",

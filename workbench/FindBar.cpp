@@ -161,8 +161,10 @@ void FindBar::scan()
         for (qsizetype at = m_text.indexOf(m_term, m_searched, cs); at >= 0;
              at = m_text.indexOf(m_term, at + m_term.size(), cs)) {
             m_matches.append(at);
-            if (m_current < 0 && at >= m_anchor)
+            if (m_current < 0 && at >= m_anchor) {
                 select(m_matches.size() - 1);
+                highlight();
+            }
         }
         m_searched = std::max(m_searched, m_text.size() - m_term.size() + 1);
         if (!m_matches.isEmpty())
@@ -172,8 +174,8 @@ void FindBar::scan()
         m_scanTimer.stop();
         if (m_current < 0 && !m_matches.isEmpty())
             select(0); // wrapped: the first match before the cursor
+        highlight();   // the matches on screen are all known now
     }
-    highlight();
     showCount();
 }
 

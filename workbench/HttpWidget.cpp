@@ -81,20 +81,21 @@ void HttpWidget::setupUI()
     body->addWidget(splitter, 1);
     mainLayout->addLayout(body);
 
-    new KeyBindings(this, {[this] {
-                               if (!m_currentReply)
-                                   sendRequest();
-                           },
-                           [this] {
-                               if (m_currentReply)
-                                   cancelRequest();
-                           },
-                           [this] {
-                               m_urlEdit->setFocus(Qt::ShortcutFocusReason);
-                               m_urlEdit->selectAll();
-                           },
-                           [this] { m_saver->save(); },
-                           [this] { m_findBar->open(shownView(), shownViewIsCut()); }});
+    new KeyBindings(this,
+                    {[this] {
+                         if (!m_currentReply)
+                             sendRequest();
+                     },
+                     [this] {
+                         if (m_currentReply)
+                             cancelRequest();
+                     },
+                     [this] {
+                         m_urlEdit->setFocus(Qt::ShortcutFocusReason);
+                         m_urlEdit->selectAll();
+                     },
+                     [this] { m_saver->save(); }, [this] { m_findBar->open(shownView(), shownViewIsCut()); },
+                     [this] { copyResponse(); }});
     retranslateUi();
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -267,6 +268,8 @@ void HttpWidget::retranslateUi()
     m_responseTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
     // Tooltips are not in the widget tree's retranslation.
     m_sendButton->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
+    findChild<QPushButton*>(QStringLiteral("copyResponseButton"))
+        ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
     m_findBar->retranslate();
     // Texts the workbench wrote itself, with figures in them.
     m_bodyView->retranslate();

@@ -19,6 +19,7 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window)
     bind(QKeySequence(Qt::CTRL | Qt::Key_L), actions.focusUrl);
     bind(QKeySequence(QKeySequence::Save), actions.save);
     bind(QKeySequence(QKeySequence::Find), actions.find);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), actions.copyResponse);
 }
 
 } // namespace brontel

@@ -14,7 +14,8 @@ namespace brontel {
 //   where Return makes a new line;
 // - Esc cancels a request that is running;
 // - Ctrl+L puts the focus in the URL field with its text selected;
-// - Ctrl+S saves the response body; Ctrl+F finds in the response.
+// - Ctrl+S saves the response body; Ctrl+F finds in the response;
+//   Ctrl+Shift+C copies the response body.
 class KeyBindings : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
         std::function<void()> focusUrl;
         std::function<void()> save;
         std::function<void()> find;
+        std::function<void()> copyResponse;
     };
 
     KeyBindings(QWidget* window, Actions actions);

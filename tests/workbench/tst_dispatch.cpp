@@ -4,6 +4,8 @@
 #include "Wait.h"
 #include "Workbench.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -317,11 +319,19 @@ private slots:
         QVERIFY(wb.url->hasFocus());
         QCOMPARE(wb.url->selectedText(), wb.url->text());
 
-        // The send button names its keys, in both languages.
+        // Ctrl+Shift+C copies the response body.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(wb.body, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), wb.responseBody->toPlainText());
+
+        // The buttons name their keys, in both languages.
+        auto* copy = wb.find<QPushButton>("copyResponseButton");
         QCOMPARE(wb.send->toolTip(), QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消"));
+        QCOMPARE(copy->toolTip(), QStringLiteral("复制响应体 (Ctrl+Shift+C)"));
         wb.language->setCurrentIndex(1);
         QCOMPARE(wb.send->toolTip(),
                  QStringLiteral("Send the request (Ctrl+Enter); Esc cancels a running request"));
+        QCOMPARE(copy->toolTip(), QStringLiteral("Copy the response body (Ctrl+Shift+C)"));
         wb.language->setCurrentIndex(0);
     }
 
