@@ -6,12 +6,11 @@ PNG.
 Usage: scripts/make-check.py resources/icon/check.png
 """
 import math
-import struct
 import sys
-import zlib
+
+import png_mask
 
 SIZE = 14
-SAMPLES = 4
 COLOUR = (0x0B, 0x0E, 0x14)
 STROKE = 1.1  # half the line's width
 POINTS = [(3.0, 7.2), (5.8, 10.0), (11.0, 4.0)]
@@ -28,25 +27,4 @@ def inside(x, y):
     return min(distance(x, y, POINTS[i], POINTS[i + 1]) for i in range(len(POINTS) - 1)) <= STROKE
 
 
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-
-rows = b""
-for py in range(SIZE):
-    rows += b"\0"
-    for px in range(SIZE):
-        hits = sum(
-            inside(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
-            for sx in range(SAMPLES)
-            for sy in range(SAMPLES)
-        )
-        rows += bytes(COLOUR) + bytes([round(255 * hits / SAMPLES**2)])
-
-png = b"\x89PNG\r\n\x1a\n"
-png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows, 9))
-png += chunk(b"IEND", b"")
-with open(sys.argv[1], "wb") as out:
-    out.write(png)
+png_mask.write(sys.argv[1], SIZE, SIZE, COLOUR, inside)
