@@ -21,11 +21,6 @@ void start(std::function<void()> job)
     });
 }
 
-int pending()
-{
-    return g_pending.load();
-}
-
 bool waitForIdle(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -14,9 +14,6 @@ namespace brontel::workers {
 // Queues `job` on the pool.
 void start(std::function<void()> job);
 
-// Jobs running or waiting to run.
-int pending();
-
 // Runs the calling thread's events until no job is running or waiting, or
 // `timeoutMs` has passed; true when none is left.
 bool waitForIdle(int timeoutMs);

@@ -650,7 +650,12 @@ bool looksLikeCommand(const QString& text)
     return start.startsWith(QLatin1String("curl")) && start.size() > 4 && isBlank(start.at(4));
 }
 
-bool splitWords(const QString& text, QStringList& words, QStringList& literal)
+// The words of a command as the shell that wrote it reads them: a POSIX
+// shell (quotes, $'…', backslash escapes and continuations) or Windows cmd
+// as curl.exe then splits its command line (^ escapes and continuations,
+// double quotes, \" inside them). False on an unbalanced quote. `literal`
+// collects what a shell would have expanded.
+static bool splitWords(const QString& text, QStringList& words, QStringList& literal)
 {
     words.clear();
     if (isWindowsForm(text))

@@ -21,13 +21,6 @@ namespace brontel::curl {
 // word "curl" and white space.
 bool looksLikeCommand(const QString& text);
 
-// The words of a command as the shell that wrote it reads them: a POSIX
-// shell (quotes, $'…', backslash escapes and continuations) or Windows cmd
-// as curl.exe then splits its command line (^ escapes and continuations,
-// double quotes, \" inside them). False on an unbalanced quote. `literal`
-// collects what a shell would have expanded.
-bool splitWords(const QString& text, QStringList& words, QStringList& literal);
-
 struct Imported
 {
     QString method;

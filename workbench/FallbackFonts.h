@@ -37,9 +37,6 @@ public:
 
     static bool needsShaping(QChar::Script script);
 
-    // Families held open now.
-    int familiesOpen() const { return int(m_open.size()); }
-
 private:
     QSet<int> m_scripts;
     QStringList m_toOpen;

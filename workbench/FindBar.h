@@ -35,9 +35,8 @@ public:
 
     void next();
     void previous();
-    // Matches found so far, and the current one (0 when none).
+    // Matches found so far.
     qsizetype matchCount() const { return m_matches.size(); }
-    qsizetype current() const { return m_current + 1; }
     bool isCounting() const { return m_scanTimer.isActive(); }
     void retranslate();
 

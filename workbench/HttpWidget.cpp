@@ -226,8 +226,6 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     });
     // A server can send a megabyte of headers: they are shown the same way.
     m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
-    // The text of a large body is worked out in the background; it goes to
-    // the clipboard when it is ready.
     // The find bar follows the page shown and what it shows.
     const auto refreshFind = [this] {
         if (m_findBar->isVisible())
@@ -236,6 +234,8 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     connect(m_responseTabs, &QTabWidget::currentChanged, this, refreshFind);
     connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
     connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
+    // The text of a large body is worked out in the background; it goes to
+    // the clipboard when it is ready.
     connect(m_bodyView, &ResponseBodyView::textReady, this,
             [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
 }
