@@ -1,9 +1,11 @@
 // Large-response benchmark: the real workbench sends to a loopback server
 // that answers bodies of several sizes; for each, the time from the reply
 // finishing until the body is fully shown, the time until the first screen
-// is shown, the longest event-loop stall meanwhile (a 10 ms heartbeat), and
-// the process's peak memory. Alongside, the floor: one setPlainText of the
-// same text into a bare QTextEdit, and the JSON parse plus indent alone.
+// is shown, the longest event-loop stall meanwhile (a 10 ms heartbeat), the
+// time until the view's background layout has reached the end and the
+// longest stall in that time, and the process's peak memory. Alongside, the
+// floor: one setPlainText of the same shown text into the same view of a
+// window of its own, and the JSON parse plus indent alone.
 //
 //     bench_response             runs every case, each in a process of its own
 //     bench_response --only A,B  runs the cases named
@@ -12,13 +14,14 @@
 #include "Workbench.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
+#include "workbench/ResponseTextEdit.h"
+#include "workbench/ShownText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QProcess>
-#include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -130,8 +133,36 @@ double peakRssMb()
     return usage.ru_maxrss / 1024.0;
 }
 
-// The floor, in a process of its own: the same text formatted, then put into
-// a bare view at once. Prints "parse_ms setplain_ms".
+// The text the view shows for a body, as the user reads it: what the
+// display job hands over, without its display-only breaks.
+class ShownText : public brontel::display::ShownTextSink
+{
+public:
+    bool deliver(QList<brontel::display::Slice> slices) override
+    {
+        for (const brontel::display::Slice& slice : slices) {
+            qsizetype from = 0;
+            for (const qsizetype at : slice.breaks) {
+                text += QStringView(slice.text).sliced(from, at - m_position - from);
+                from = at - m_position + 1;
+            }
+            text += QStringView(slice.text).sliced(from);
+            m_position += slice.text.size();
+        }
+        return true;
+    }
+    void finish(brontel::display::Cut, const QString&) override {}
+    bool stopped() const override { return false; }
+
+    QString text;
+
+private:
+    qsizetype m_position = 0;
+};
+
+// The floor, in a process of its own: the same text formatted, then the
+// text the view shows put at once into the same view of a window like the
+// one measured. Prints "parse_ms setplain_ms".
 int runFloor(const Case& c)
 {
     const QByteArray body = makeBody(c);
@@ -141,11 +172,19 @@ int runFloor(const Case& c)
     const double parseMs = clock.nsecsElapsed() / 1e6;
     double setPlainMs = -1;
     if (body.size() <= 16 * 1024 * 1024) {
-        QTextEdit bare;
-        bare.resize(800, 500);
-        bare.show();
+        ShownText shown;
+        brontel::display::ShownTextJob(body, true).run(shown);
+        // Each line a paragraph, as setPlainText makes of the text read.
+        shown.text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        testsupport::Workbench wb;
+        wb.widget.show();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 500)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        auto* view = wb.widget.findChild<brontel::ResponseTextEdit*>(QStringLiteral("responseBody"));
         clock.restart();
-        bare.setPlainText(formatted);
+        view->setPlainText(shown.text);
         setPlainMs = clock.nsecsElapsed() / 1e6;
     }
     std::printf("%.1f %.1f\n", parseMs, setPlainMs);
@@ -193,15 +232,18 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
     auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
 
-    qint64 finishedNs = -1, firstNs = -1, shownNs = -1, lastBeatNs = -1;
-    qint64 downloadGapNs = 0, displayGapNs = 0;
+    qint64 finishedNs = -1, firstNs = -1, shownNs = -1, laidOutNs = -1, lastBeatNs = -1;
+    qint64 downloadGapNs = 0, displayGapNs = 0, layoutGapNs = 0;
     QTimer heartbeat;
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (lastBeatNs >= 0 && (shownNs < 0 || lastBeatNs < shownNs)) {
-            // A gap that began before the reply finished counts as the download's.
-            qint64& gap = finishedNs < 0 || lastBeatNs < finishedNs ? downloadGapNs : displayGapNs;
+        if (lastBeatNs >= 0 && (laidOutNs < 0 || lastBeatNs < laidOutNs)) {
+            // A gap that began before the reply finished counts as the
+            // download's, one that began after the body was shown the layout's.
+            qint64& gap = finishedNs < 0 || lastBeatNs < finishedNs ? downloadGapNs
+                          : shownNs < 0 || lastBeatNs < shownNs     ? displayGapNs
+                                                                    : layoutGapNs;
             gap = std::max(gap, now - lastBeatNs);
         }
         lastBeatNs = now;
@@ -211,6 +253,7 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
             firstNs = clock.nsecsElapsed();
     });
     QObject::connect(view, &brontel::ResponseBodyView::shown, [&] { shownNs = clock.nsecsElapsed(); });
+    QObject::connect(view, &brontel::ResponseBodyView::laidOut, [&] { laidOutNs = clock.nsecsElapsed(); });
 
     clock.restart();
     heartbeat.start();
@@ -219,9 +262,9 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     wb.send->click();
     for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
         QObject::connect(reply, &QNetworkReply::finished, [&] { finishedNs = clock.nsecsElapsed(); });
-    while (shownNs < 0 && clock.elapsed() < 600000)
+    while (laidOutNs < 0 && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    // One more heartbeat closes the gap that ends with the body shown.
+    // One more heartbeat closes the gap that ends with the layout done.
     const qint64 until = clock.elapsed() + 50;
     while (clock.elapsed() < until)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -235,9 +278,12 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     wb.widget.close();
     QApplication::processEvents();
     const double closeMs = closing.nsecsElapsed() / 1e6;
-    std::printf("%-12s %7.1f %9.1f %9.1f %9.1f %9.1f %9.0f %8.1f %10s %10s\n", c.name, bodyBytes / 1048576.0,
-                (firstNs - finishedNs) / 1e6, (shownNs - finishedNs) / 1e6, beyondBeat(displayGapNs),
-                beyondBeat(downloadGapNs), peakRssMb(), closeMs, floorFigure(setPlainMs).constData(),
+    const double shownMs = (shownNs - finishedNs) / 1e6;
+    std::printf("%-12s %6.1f %7.1f %8.1f %7.1f %8.1f %7.1f %7.1f %6.0f %6.1f %9s %6s %9s\n", c.name,
+                bodyBytes / 1048576.0, (firstNs - finishedNs) / 1e6, shownMs, beyondBeat(displayGapNs),
+                (laidOutNs - finishedNs) / 1e6, beyondBeat(layoutGapNs), beyondBeat(downloadGapNs),
+                peakRssMb(), closeMs, floorFigure(setPlainMs).constData(),
+                setPlainMs > 0 ? QByteArray::number(shownMs / setPlainMs, 'f', 2).constData() : "-",
                 floorFigure(parseMs).constData());
     std::fflush(stdout);
     return 0;
@@ -266,8 +312,8 @@ int main(int argc, char** argv)
         return 2;
     }
     QCoreApplication app(argc, argv);
-    std::printf("%-12s %7s %9s %9s %9s %9s %9s %8s %10s %10s\n", "case", "MB", "first ms", "shown ms",
-                "stall ms", "dl stall", "peak MB", "close ms", "floor set", "parse+ind");
+    std::printf("%-12s %6s %7s %8s %7s %8s %7s %7s %6s %6s %9s %6s %9s\n", "case", "MB", "first", "shown",
+                "stall", "laid out", "stall", "dl stall", "peak", "close", "floor set", "ratio", "parse+ind");
     std::fflush(stdout);
     // bench_response --only a,b runs just the cases named.
     const QStringList only = argc > 2 && qstrcmp(argv[1], "--only") == 0
@@ -293,9 +339,10 @@ int main(int argc, char** argv)
                    QString::fromLatin1(figures.value(1, "-1"))});
         one.waitForFinished(-1);
     }
-    std::printf("times from the reply finishing; stall = longest event-loop gap beyond the 10 ms heartbeat\n"
-                "from the reply finishing until the body is shown (dl stall: from the click until the\n"
-                "reply finished); close = closing the window right after; floor set = one setPlainText\n"
-                "of the same text into a bare view (- where it took over 20 s)\n");
+    std::printf("times in ms from the reply finishing, memory in MB; stall = longest event-loop gap beyond\n"
+                "the 10 ms heartbeat until the body is shown, then (second) until its layout is done in\n"
+                "the background (dl stall: from the click until the reply finished); close = closing the\n"
+                "window right after; floor set = one setPlainText of the same shown text into the same\n"
+                "view (- where it took over 20 s); ratio = shown / floor set\n");
     return 0;
 }

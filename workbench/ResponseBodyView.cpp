@@ -19,6 +19,9 @@ namespace {
 // Time the view spends adding slices before it lets the event loop run.
 constexpr qint64 kDrainBudgetNs = 8 * 1000 * 1000;
 
+// How often the view looks whether its background layout is done.
+constexpr int kLayoutCheckMs = 100;
+
 // The view's document grows its text buffer by doubling. glibc serves
 // large blocks from the heap once a freed large block has raised its
 // threshold, and then growing a buffer of many megabytes copies it into
@@ -62,6 +65,8 @@ ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json
     m_drainTimer.setSingleShot(true);
     m_drainTimer.setInterval(0);
     connect(&m_drainTimer, &QTimer::timeout, this, &ResponseBodyView::drain);
+    m_layoutTimer.setInterval(kLayoutCheckMs);
+    connect(&m_layoutTimer, &QTimer::timeout, this, &ResponseBodyView::watchLayout);
 }
 
 ResponseBodyView::~ResponseBodyView()
@@ -79,9 +84,13 @@ void ResponseBodyView::stop()
     }
     m_queue.clear();
     m_drainTimer.stop();
+    m_layoutTimer.stop();
+    if (m_view)
+        m_view->dropHeldText();
     m_workerDone = true;
-    if (m_showing)
+    if (m_fontsHeld)
         m_fonts->release();
+    m_fontsHeld = false;
     m_showing = false;
 }
 
@@ -119,6 +128,7 @@ void ResponseBodyView::showAtOnce(const QString& text)
     m_textReady = true;
     emit firstScreenShown();
     emit shown();
+    emit laidOut();
 }
 
 void ResponseBodyView::startWorker()
@@ -127,6 +137,10 @@ void ResponseBodyView::startWorker()
     m_textReady = false;
     m_workerDone = false;
     m_showing = true;
+    m_fontsHeld = true;
+    // The text goes into the view's layout in one go once it is all there,
+    // as setPlainText would put it; until then the view shows its top.
+    m_view->holdText(kPreviewChars);
     m_job = Job::create(this);
     workers::start([job = m_job, body = m_body, indent = m_json == Json::Indent] {
         if (job->cancelled())
@@ -164,11 +178,15 @@ void ResponseBodyView::drain()
             m_drainTimer.start(); // one font a turn; the slice goes in later
             return;
         }
+        const qsizetype shownBefore = m_view->endPosition();
         m_view->appendSlice(m_queue.takeFirst());
         if (!m_firstShown) {
             m_firstShown = true;
             emit firstScreenShown();
         }
+        // Text the view lays out now is painted before anything more.
+        if (m_view->endPosition() != shownBefore)
+            break;
     }
     if (!m_queue.isEmpty()) {
         m_drainTimer.start();
@@ -176,23 +194,36 @@ void ResponseBodyView::drain()
     }
     if (m_workerDone && m_showing) {
         m_showing = false;
-        m_fonts->release();
         m_job.reset();
         appendNotice();
+        m_view->showHeldText();
         if (!m_firstShown) {
             m_firstShown = true;
             emit firstScreenShown();
         }
+        // The fallback fonts stay open until the layout has been through
+        // the text.
+        m_layoutTimer.start();
         emit shown();
     }
+}
+
+void ResponseBodyView::watchLayout()
+{
+    if (!m_view->isLaidOut())
+        return;
+    m_layoutTimer.stop();
+    if (m_fontsHeld)
+        m_fonts->release();
+    m_fontsHeld = false;
+    emit laidOut();
 }
 
 void ResponseBodyView::appendNotice()
 {
     if (m_cut == display::Cut::None)
         return;
-    m_noticeAt = m_view->endPosition();
-    m_view->appendSlice(display::Slice{display::cutNotice(m_cut, m_bodyBytes), {}});
+    m_noticeAt = m_view->appendSlice(display::Slice{display::cutNotice(m_cut, m_bodyBytes), {}});
 }
 
 void ResponseBodyView::retranslate()

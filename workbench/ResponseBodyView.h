@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -35,6 +36,9 @@ class ResponseBodyView : public QObject
 public:
     static constexpr qsizetype kShowAtOnceLimit = 16 * 1024;
     static constexpr qsizetype kShownLimit = display::kShownLimit;
+    // Text of a larger body the view lays out while the rest is prepared:
+    // a screenful or two.
+    static constexpr qsizetype kPreviewChars = 6 * 1024;
 
     // Whether a body that parses as JSON is shown indented; the header view
     // shows its text as it is.
@@ -66,8 +70,11 @@ public:
 signals:
     // The first screenful of the body is in the view.
     void firstScreenShown();
-    // The whole body is in the view.
+    // The whole body is in the view (its layout may still go on in the
+    // background, as it does after a QTextEdit::setPlainText).
     void shown();
+    // The layout of the view has reached the end of the body.
+    void laidOut();
     // The text asked for by requestText().
     void textReady(const QString& text);
 
@@ -80,13 +87,15 @@ private:
     void finish(display::Cut cut, const QString& text);
     void drain();
     void appendNotice();
+    void watchLayout();
 
-    ResponseTextEdit* m_view;
+    QPointer<ResponseTextEdit> m_view; // a window may delete it before this
     Json m_json;
     QList<QByteArray> m_body;
     qint64 m_bodyBytes = 0;
     QList<display::Slice> m_queue;
     QTimer m_drainTimer;
+    QTimer m_layoutTimer;
     std::unique_ptr<FallbackFonts> m_fonts;
     std::shared_ptr<Job> m_job;
     std::shared_ptr<Job> m_textJob;
@@ -97,6 +106,7 @@ private:
     bool m_workerDone = true;
     bool m_showing = false;
     bool m_firstShown = false;
+    bool m_fontsHeld = false;
 };
 
 } // namespace brontel

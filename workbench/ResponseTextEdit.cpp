@@ -1,16 +1,21 @@
 #include "workbench/ResponseTextEdit.h"
 
+#include "workbench/LayoutPacer.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
 namespace brontel {
 
-ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent)
+ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent), m_pacer(new LayoutPacer(this))
 {
     setReadOnly(true);
     setAcceptRichText(false);
@@ -18,18 +23,109 @@ ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
 }
 
+void ResponseTextEdit::dropHeldText()
+{
+    delete m_held;
+    m_held = nullptr;
+}
+
 void ResponseTextEdit::clearText()
 {
+    dropHeldText();
     document()->clear();
     m_breaks.clear();
 }
 
-void ResponseTextEdit::appendSlice(const display::Slice& slice)
+namespace {
+
+qsizetype appendTo(QTextDocument* document, QStringView text)
 {
-    QTextCursor cursor(document());
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(slice.text);
+    const qsizetype at = cursor.position();
+    cursor.insertText(text.toString());
+    return at;
+}
+
+// The start of `text` to show ahead of the whole, at most `room`
+// characters: whole lines where there are any.
+QStringView previewPart(QStringView text, qsizetype room)
+{
+    if (text.size() <= room)
+        return text;
+    for (qsizetype i = room; i > 0; --i) {
+        if (text[i - 1] == QChar::LineSeparator || text[i - 1] == u'\n')
+            return text.first(i);
+    }
+    return text.first(room - (text[room - 1].isHighSurrogate() ? 1 : 0));
+}
+
+} // namespace
+
+qsizetype ResponseTextEdit::appendSlice(const display::Slice& slice)
+{
     m_breaks += slice.breaks;
+    if (!m_held)
+        return appendTo(document(), slice.text);
+    const qsizetype room = m_previewChars - endPosition();
+    if (room > 0)
+        appendTo(document(), previewPart(slice.text, room));
+    return appendTo(m_held, slice.text);
+}
+
+void ResponseTextEdit::holdText(qsizetype previewChars)
+{
+    dropHeldText();
+    // A document with no layout: the view's own settings, no undo history.
+    const QTextDocument* shown = document();
+    m_held = new QTextDocument(this);
+    m_held->setUndoRedoEnabled(false);
+    m_held->setDefaultFont(shown->defaultFont());
+    m_held->setDefaultTextOption(shown->defaultTextOption());
+    m_held->setDocumentMargin(shown->documentMargin());
+    m_held->setDefaultStyleSheet(shown->defaultStyleSheet());
+    m_held->setIndentWidth(shown->indentWidth());
+    m_previewChars = previewChars;
+    // What the view shows so far is the start of the text held.
+    if (!shown->isEmpty())
+        appendTo(m_held, shown->toRawText());
+}
+
+void ResponseTextEdit::showHeldText()
+{
+    if (!m_held)
+        return;
+    if (m_held->characterCount() == document()->characterCount()) {
+        dropHeldText(); // the view shows it all already
+        return;
+    }
+    // A selection the user made meanwhile is kept (the text is the same).
+    const QTextCursor was = textCursor();
+    const bool selected = was.hasSelection();
+    const int anchor = was.anchor(), position = was.position();
+    const int scrolledTo = verticalScrollBar()->value(), scrolledAcross = horizontalScrollBar()->value();
+    // The view's first document belongs to Qt, which deletes it when it is
+    // replaced; the documents held back here are this view's to delete.
+    QTextDocument* const previous = document()->parent() == this ? document() : nullptr;
+    // The view lays a new document out lazily: the top now, the rest from
+    // a timer, a step at a time.
+    setDocument(m_held);
+    m_pacer->follow();
+    m_held = nullptr;
+    delete previous;
+    if (selected) {
+        QTextCursor cursor(document());
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+    }
+    verticalScrollBar()->setValue(scrolledTo);
+    horizontalScrollBar()->setValue(scrolledAcross);
+}
+
+bool ResponseTextEdit::isLaidOut() const
+{
+    return m_pacer->isDone();
 }
 
 qsizetype ResponseTextEdit::documentPosition(qsizetype shown) const

@@ -7,6 +7,11 @@
 #include <functional>
 
 class QMenu;
+class QTextDocument;
+
+namespace brontel {
+class LayoutPacer;
+}
 
 namespace brontel {
 
@@ -20,11 +25,26 @@ class ResponseTextEdit : public QTextEdit
 public:
     explicit ResponseTextEdit(QWidget* parent = nullptr);
 
-    // Empties the view.
+    // Empties the view, and drops text held back.
     void clearText();
-    // Adds `slice` at the end of the view.
-    void appendSlice(const display::Slice& slice);
-    // The document position after the last character.
+    // Adds `slice` at the end of the view's text; returns the document
+    // position where it starts.
+    qsizetype appendSlice(const display::Slice& slice);
+    // From here on the text appended is held back in a document of its own
+    // that nothing lays out: inserting text there costs a small part of
+    // laying it out. The view goes on showing appended text until it holds
+    // `previewChars`, so the top of a long text is on screen at once.
+    void holdText(qsizetype previewChars);
+    bool isHoldingText() const { return m_held != nullptr; }
+    // Lets the text held back go; the view keeps what it shows.
+    void dropHeldText();
+    // Puts the whole text held back in the view at once; it is laid out
+    // from the top a few milliseconds at a time in the background (see
+    // LayoutPacer). What the user scrolled to or selected meanwhile stays.
+    void showHeldText();
+    // Whether the layout has reached the end of the view's text.
+    bool isLaidOut() const;
+    // The document position after the last character shown.
     qsizetype endPosition() const;
     // Removes the text from `position` to the end.
     void removeFrom(qsizetype position);
@@ -45,7 +65,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QList<qsizetype> m_breaks; // document positions, ascending
+    LayoutPacer* m_pacer;
+    QTextDocument* m_held = nullptr;
+    qsizetype m_previewChars = 0;
+    QList<qsizetype> m_breaks; // document positions, ascending (held text's too)
     std::function<void(QMenu*)> m_extendMenu;
 };
 

@@ -7,14 +7,17 @@
 #include "i18n/LanguageManager.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
+#include "workbench/ResponseTextEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -215,6 +218,70 @@ private slots:
             QVERIFY(shown.wait(30000));
         }
         QCOMPARE(wb.widget.findChildren<QTextDocument*>().size(), documents);
+        QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
+    }
+
+    void aSelectionMadeDuringTheDisplayStays()
+    {
+        Workbench wb;
+        wb.widget.resize(1000, 800);
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        QSignalSpy firstScreen(bodyView(wb), &brontel::ResponseBodyView::firstScreenShown);
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+        QVERIFY(wb.sendAndWait());
+        BRONTEL_WAIT_UNTIL(!firstScreen.isEmpty(), 30000);
+        QVERIFY2(shown.isEmpty(), "the display ended before the test could act");
+        // The user drags over the first lines of what is on screen.
+        QWidget* page = wb.responseBody->viewport();
+        const QPoint from(5, 5), to(page->width() / 2, 60);
+        QTest::mousePress(page, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, page->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(page, &move);
+        QTest::mouseRelease(page, Qt::LeftButton, {}, to);
+        const QString selected = wb.responseBody->textCursor().selectedText();
+        QVERIFY(selected.size() > 10);
+        QVERIFY2(shown.isEmpty(), "the display ended before the test could act");
+        QVERIFY(shown.wait(30000));
+        // The whole body is in; the selection is what it was.
+        QCOMPARE(wb.responseBody->textCursor().selectedText(), selected);
+        QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(indented(m_bodies->json()).startsWith(QGuiApplication::clipboard()->text()));
+        QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
+    }
+
+    void theEndOfALongBodyIsReachedAsItIsLaidOut()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        brontel::ResponseBodyView* view = bodyView(wb);
+        QSignalSpy shown(view, &brontel::ResponseBodyView::shown);
+        QSignalSpy laidOut(view, &brontel::ResponseBodyView::laidOut);
+        wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
+        // End goes as far as the text laid out, and does not wait for the rest.
+        QScrollBar* bar = wb.responseBody->verticalScrollBar();
+        const int atFirst = bar->maximum();
+        BRONTEL_WAIT_UNTIL(bar->maximum() > atFirst, 30000); // the layout is under way
+        QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
+        QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        const int partWay = bar->maximum();
+        wb.responseBody->viewport()->repaint(); // paints what End scrolled to
+        QVERIFY2(!static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->isLaidOut(),
+                 "End laid the whole text out at once");
+        QVERIFY(laidOut.wait(30000));
+        // Then the whole text, down to its last line.
+        QVERIFY(bar->maximum() > partWay);
+        QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        QCOMPARE(bar->value(), bar->maximum());
+        const QTextCursor last =
+            wb.responseBody->cursorForPosition(QPoint(0, wb.responseBody->viewport()->height() - 5));
+        QCOMPARE(last.block(), wb.responseBody->document()->lastBlock());
         QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
     }
 
