@@ -42,7 +42,10 @@ const Case kCases[] = {
     {"json-10m", 10 * 1024 * 1024, Case::Json},
     {"json-100m", 100 * 1024 * 1024, Case::Json},
     {"min-4m", 4 * 1024 * 1024, Case::MinifiedJson},
+    {"json-16m", 16 * 1024 * 1024, Case::Json},
+    {"text-1m", 1000 * 1000, Case::Text},
     {"text-10m", 10 * 1024 * 1024, Case::Text},
+    {"text-16m", 16 * 1024 * 1024 - 4096, Case::Text},
     {"line-100k", 100 * 1000, Case::OneLine},
     {"line-1m", 1000 * 1000, Case::OneLine},
     {"line-10m", 10 * 1000 * 1000, Case::OneLine},
@@ -171,8 +174,8 @@ int runFloor(const Case& c)
     const QString formatted = brontel::response::bodyText(body);
     const double parseMs = clock.nsecsElapsed() / 1e6;
     double setPlainMs = -1;
-    if (body.size() <= 16 * 1024 * 1024) {
-        ShownText shown;
+    {
+        ShownText shown; // at most the shown limit, as the view shows it
         brontel::display::ShownTextJob(body, true).run(shown);
         // Each line a paragraph, as setPlainText makes of the text read.
         shown.text.replace(QChar::LineSeparator, QLatin1Char('\n'));

@@ -1,6 +1,8 @@
 // Start-up benchmark: the real program (its start-up sequence, window closed
-// as soon as the event loop runs) against a bare Qt window, alternating, in
-// the same run. Prints medians, their ratio and resident memory once idle.
+// once its first frame is painted) against two floors, taken in turn in the
+// same run: a window under the program's theme showing one Latin and one
+// Chinese label and the emoji button (the text floor), and a bare Qt window.
+// Prints medians, the ratios and resident memory once idle.
 //
 //     bench_startup [rounds]      (QT_QPA_PLATFORM defaults to offscreen)
 #include <QCoreApplication>
@@ -61,30 +63,43 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir dataHome;
 
-    // One warm-up each, so both start from a warm page cache.
-    runOnce(QStringLiteral(STARTUP_PROBE), 0, dataHome.path());
-    runOnce(QStringLiteral(FLOOR_WINDOW), 0, dataHome.path());
-
-    std::vector<double> program, floor, programFrame, floorFrame;
+    struct Program
+    {
+        const char* name;
+        QString path;
+        std::vector<double> frame, exit;
+        Sample idle;
+    };
+    Program programs[] = {
+        {"brontel", QStringLiteral(STARTUP_PROBE), {}, {}, {}},
+        {"text floor", QStringLiteral(TEXT_FLOOR_WINDOW), {}, {}, {}},
+        {"bare window", QStringLiteral(FLOOR_WINDOW), {}, {}, {}},
+    };
+    // One warm-up each, so all start from a warm page cache.
+    for (const Program& program : programs)
+        runOnce(program.path, 0, dataHome.path());
+    // Taken in turn, so a change in the machine's load falls on all alike.
     for (int i = 0; i < rounds; ++i) {
-        const Sample p = runOnce(QStringLiteral(STARTUP_PROBE), 0, dataHome.path());
-        const Sample f = runOnce(QStringLiteral(FLOOR_WINDOW), 0, dataHome.path());
-        program.push_back(p.ms);
-        programFrame.push_back(p.frameMs);
-        floor.push_back(f.ms);
-        floorFrame.push_back(f.frameMs);
+        for (Program& program : programs) {
+            const Sample sample = runOnce(program.path, 0, dataHome.path());
+            program.frame.push_back(sample.frameMs);
+            program.exit.push_back(sample.ms);
+        }
     }
     // Resident memory once the window has been shown and left idle for a second.
-    const Sample programIdle = runOnce(QStringLiteral(STARTUP_PROBE), 1000, dataHome.path());
-    const Sample floorIdle = runOnce(QStringLiteral(FLOOR_WINDOW), 1000, dataHome.path());
+    for (Program& program : programs)
+        program.idle = runOnce(program.path, 1000, dataHome.path());
 
-    const double p = median(program), f = median(floor);
-    const double pf = median(programFrame), ff = median(floorFrame);
     std::printf("%d rounds, medians     first frame      exit   idle RSS\n", rounds);
-    std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", "brontel", pf, p, programIdle.rssKb / 1024.0);
-    std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", "bare window", ff, f, floorIdle.rssKb / 1024.0);
-    std::printf(
-        "  ratio        %14.2f x  %7.2f x   (target: first frame at most 1.5 x, idle RSS under 60 MB)\n",
-        pf / ff, p / f);
+    for (const Program& program : programs) {
+        std::printf("  %-12s %14.1f ms %7.1f ms %6.1f MB\n", program.name, median(program.frame),
+                    median(program.exit), program.idle.rssKb / 1024.0);
+    }
+    const double frame = median(programs[0].frame);
+    std::printf("  brontel / text floor  %6.2f x first frame  (target: at most 1.3 x)\n",
+                frame / median(programs[1].frame));
+    std::printf("  brontel / bare window %6.2f x first frame\n", frame / median(programs[2].frame));
+    std::printf("  idle RSS above the bare window: %.1f MB  (target: idle RSS under 55 MB)\n",
+                (programs[0].idle.rssKb - programs[2].idle.rssKb) / 1024.0);
     return 0;
 }

@@ -15,15 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QWidget window;
     const auto closeWindow = [&window] {
-        QFile status(QStringLiteral("/proc/self/status"));
-        long rss = -1;
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
-                    rss = line.mid(6).trimmed().split(' ').value(0).toLong();
-            }
-        }
-        std::printf("rss_kb %ld\n", rss);
+        std::printf("rss_kb %ld\n", residentKb());
         std::fflush(stdout);
         window.close();
     };
