@@ -41,8 +41,10 @@ void LayoutPacer::follow()
 
 bool LayoutPacer::isDone() const
 {
-    // The layout goes from the top down.
-    return laidOut(m_view->document()->lastBlock());
+    // A view never shown has no page size, and nothing lays its text out.
+    // Otherwise the layout goes from the top down.
+    const QTextDocument* document = m_view->document();
+    return document->pageSize().isNull() || laidOut(document->lastBlock());
 }
 
 bool LayoutPacer::eventFilter(QObject* watched, QEvent* event)

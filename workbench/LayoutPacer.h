@@ -27,7 +27,8 @@ public:
 
     // Follows the view's document: called after setDocument.
     void follow();
-    // Whether the layout has reached the end of the text.
+    // Whether the layout has reached the end of the text (or nothing lays
+    // it out: the view has not been shown).
     bool isDone() const;
 
 signals:

@@ -85,6 +85,7 @@ void ResponseBodyView::stop()
     m_queue.clear();
     m_drainTimer.stop();
     m_layoutTimer.stop();
+    m_noticeWaits = false;
     if (m_view)
         m_view->dropHeldText();
     m_workerDone = true;
@@ -216,6 +217,10 @@ void ResponseBodyView::watchLayout()
     if (m_fontsHeld)
         m_fonts->release();
     m_fontsHeld = false;
+    if (m_noticeWaits) {
+        m_noticeWaits = false;
+        retranslate();
+    }
     emit laidOut();
 }
 
@@ -230,6 +235,12 @@ void ResponseBodyView::retranslate()
 {
     if (m_noticeAt < 0)
         return;
+    // Changing the end of a text not yet laid out would have the view lay
+    // all of it out at once: the notice follows once the layout is done.
+    if (!m_view->isLaidOut()) {
+        m_noticeWaits = true;
+        return;
+    }
     m_view->removeFrom(m_noticeAt);
     appendNotice();
 }

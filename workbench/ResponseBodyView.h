@@ -107,6 +107,7 @@ private:
     bool m_showing = false;
     bool m_firstShown = false;
     bool m_fontsHeld = false;
+    bool m_noticeWaits = false; // reworded once the layout is done
 };
 
 } // namespace brontel

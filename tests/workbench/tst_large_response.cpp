@@ -195,6 +195,8 @@ private slots:
     {
         const QByteArray body = textLines(17 * 1024 * 1024);
         Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         QVERIFY(showServed(wb, "/huge.txt", body));
         // The size label keeps the true size.
         QCOMPARE(wb.size->text(),
@@ -219,17 +221,26 @@ private slots:
         BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
         QVERIFY(QGuiApplication::clipboard()->text().toUtf8() == body);
 
-        // The notice follows the language, and comes back in Chinese.
+        // The notice follows the language (once the view has laid the text
+        // out: rewording the end of it sooner would lay it all out at once),
+        // and comes back in Chinese.
         const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
         wb.language->setFocus();
         QTest::keyClick(wb.language, Qt::Key_Down);
         QCOMPARE(brontel::LanguageManager::instance().language(), 1);
+        auto* shown = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        const auto endsWith = [shown](const QString& text) {
+            const qsizetype end = shown->endPosition();
+            return shown->shownText(std::max<qsizetype>(0, end - text.size()), end) == text;
+        };
+        BRONTEL_WAIT_UNTIL(endsWith(brontel::display::cutNotice(brontel::display::Cut::Size, body.size())),
+                           120000);
         const QString english = wb.responseBody->toPlainText();
-        QVERIFY(english.endsWith(brontel::display::cutNotice(brontel::display::Cut::Size, body.size())));
         QVERIFY(english.endsWith(
             QStringLiteral("(%1 bytes); Copy Response gives all of it]\n").arg(body.size())));
         QVERIFY(english.chopped(english.size() - shownPart.size()) == shownPart);
         QTest::keyClick(wb.language, Qt::Key_Up);
+        QVERIFY(endsWith(notice)); // laid out by now: at once
         QVERIFY(wb.responseBody->toPlainText() == view);
     }
 
@@ -237,6 +248,8 @@ private slots:
     {
         const QByteArray body = textLines(17 * 1024 * 1024);
         Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         QVERIFY(showServed(wb, "/huge.txt", body));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         wb.find<QPushButton>("copyResponseButton")->click();
