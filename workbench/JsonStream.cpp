@@ -382,6 +382,17 @@ private:
     qsizetype m_at = 0;
 };
 
+bool mayBeDocument(QByteArrayView head)
+{
+    const QByteArrayView mark("\xef\xbb\xbf");
+    qsizetype at = 0;
+    if (mark.startsWith(head.first(std::min(head.size(), mark.size()))))
+        at = std::min(head.size(), mark.size());
+    while (at < head.size() && isSpace(head[at]))
+        ++at;
+    return at == head.size() || head[at] == '{' || head[at] == '[';
+}
+
 bool Document::parse(QByteArrayView body)
 {
     m_text = body;

@@ -62,6 +62,13 @@ private:
     qint32 m_root = -1;
 };
 
+// Whether a text that starts with `head` may be one JSON object or array as
+// Document::parse takes it: false once the first byte after a byte-order
+// mark and white space is neither "{" nor "[". A head of nothing but those
+// may still be.
+//     "\r\n  {\"a\""  -> true      "2026-12-15 GET /"  -> false
+bool mayBeDocument(QByteArrayView head);
+
 // The whole indented text of `body` at once; nothing when it is not JSON.
 std::optional<QByteArray> indented(QByteArrayView body);
 

@@ -33,6 +33,18 @@ bool isContinuation(char byte)
 // Chunks of this many bytes are decoded at a time when a body is copied.
 constexpr qsizetype kCopyChunkBytes = 1024 * 1024;
 
+// Enough of a body's start to tell text that cannot be JSON.
+constexpr qsizetype kHeadBytes = 4096;
+
+// The first `size` bytes of a body that came in pieces (fewer if shorter).
+QByteArray head(const QList<QByteArray>& pieces, qsizetype size)
+{
+    QByteArray start;
+    for (qsizetype i = 0; i < pieces.size() && start.size() < size; ++i)
+        start += QByteArrayView(pieces.at(i)).first(std::min(pieces.at(i).size(), size - start.size()));
+    return start;
+}
+
 } // namespace
 
 qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit)
@@ -216,6 +228,10 @@ void ShownTextJob::run(ShownTextSink& sink)
         runCut(sink);
         return;
     }
+    if (!m_indentJson || !json::mayBeDocument(head(m_body, kHeadBytes))) {
+        runText(sink);
+        return;
+    }
     const QByteArray body = joined(m_body);
     m_body.clear();
     // One pass reads the whole document; the indented text is then handed
@@ -229,6 +245,23 @@ void ShownTextJob::run(ShownTextSink& sink)
     const QString plain = QString::fromUtf8(body);
     if (addText(sink, plain))
         done(sink, Cut::None, copiedText(plain));
+}
+
+void ShownTextJob::runText(ShownTextSink& sink)
+{
+    // Decoded a piece at a time, so the top is shown without waiting for
+    // the rest; the copy's text is built alongside, in one string.
+    CopyText copy(totalSize(m_body));
+    Utf8Chunks chunks(m_body);
+    QByteArray chunk;
+    while (chunks.next(chunk, kPieceBytes)) {
+        const QString piece = QString::fromUtf8(chunk);
+        copy.add(piece);
+        m_shaper.add(piece);
+        if (!flush(sink))
+            return;
+    }
+    done(sink, Cut::None, copy.take());
 }
 
 void ShownTextJob::runCut(ShownTextSink& sink)

@@ -155,7 +155,39 @@ private slots:
     {
         QFETCH(QByteArray, text);
         brontel::json::Document doc;
-        QCOMPARE(doc.parse(text), !QJsonDocument::fromJson(text).isNull());
+        const bool json = doc.parse(text);
+        QCOMPARE(json, !QJsonDocument::fromJson(text).isNull());
+        // No start of a JSON document is taken for anything else.
+        if (json) {
+            for (qsizetype n = 0; n <= std::min<qsizetype>(text.size(), 12); ++n)
+                QVERIFY2(brontel::json::mayBeDocument(text.first(n)), text.first(n).constData());
+        }
+    }
+
+    void whatCannotBeADocumentIsToldByItsStart_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<bool>("mayBe");
+        QTest::newRow("object") << QByteArray("{\"a\"") << true;
+        QTest::newRow("array after white space") << QByteArray(" \r\n\t[1") << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf {") << true;
+        QTest::newRow("part of the mark") << QByteArray("\xef\xbb") << true;
+        QTest::newRow("only white space") << QByteArray("  \n") << true;
+        QTest::newRow("nothing yet") << QByteArray() << true;
+        QTest::newRow("log line") << QByteArray("2026-12-15 10:00:01 INFO") << false;
+        QTest::newRow("scalar") << QByteArray("42") << false;
+        QTest::newRow("string") << QByteArray("\"a\"") << false;
+        QTest::newRow("markup") << QByteArray("<html>") << false;
+        QTest::newRow("mark, then text") << QByteArray("\xef\xbb\xbf" "abc") << false;
+        QTest::newRow("a lone mark byte, then text") << QByteArray("\xef{") << false;
+        QTest::newRow("form feed is not JSON white space") << QByteArray("\f{") << false;
+    }
+
+    void whatCannotBeADocumentIsToldByItsStart()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(bool, mayBe);
+        QCOMPARE(brontel::json::mayBeDocument(head), mayBe);
     }
 };
 
