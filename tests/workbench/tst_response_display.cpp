@@ -274,7 +274,7 @@ private slots:
         wb.responseBody->viewport()->repaint(); // paints what End scrolled to
         QVERIFY2(!static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->isLaidOut(),
                  "End laid the whole text out at once");
-        QVERIFY(laidOut.wait(30000));
+        QVERIFY(laidOut.wait(180000)); // minutes in a sanitizer build
         // Then the whole text, down to its last line.
         QVERIFY(bar->maximum() > partWay);
         QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
