@@ -67,9 +67,12 @@ qsizetype ResponseTextEdit::appendSlice(const display::Slice& slice)
     m_breaks += slice.breaks;
     if (!m_held)
         return appendTo(document(), slice.text);
-    const qsizetype room = m_previewChars - endPosition();
-    if (room > 0)
-        appendTo(document(), previewPart(slice.text, room));
+    if (m_previewRoom > 0) {
+        const QStringView part = previewPart(slice.text, m_previewRoom);
+        appendTo(document(), part);
+        // Once a slice did not fit, the preview is full.
+        m_previewRoom = part.size() == slice.text.size() ? m_previewRoom - part.size() : 0;
+    }
     return appendTo(m_held, slice.text);
 }
 
@@ -85,7 +88,7 @@ void ResponseTextEdit::holdText(qsizetype previewChars)
     m_held->setDocumentMargin(shown->documentMargin());
     m_held->setDefaultStyleSheet(shown->defaultStyleSheet());
     m_held->setIndentWidth(shown->indentWidth());
-    m_previewChars = previewChars;
+    m_previewRoom = previewChars - shown->characterCount() + 1;
     // What the view shows so far is the start of the text held.
     if (!shown->isEmpty())
         appendTo(m_held, shown->toRawText());

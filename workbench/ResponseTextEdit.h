@@ -67,8 +67,8 @@ protected:
 private:
     LayoutPacer* m_pacer;
     QTextDocument* m_held = nullptr;
-    qsizetype m_previewChars = 0;
-    QList<qsizetype> m_breaks; // document positions, ascending (held text's too)
+    qsizetype m_previewRoom = 0; // characters the view takes yet of text held back
+    QList<qsizetype> m_breaks;   // document positions, ascending (held text's too)
     std::function<void(QMenu*)> m_extendMenu;
 };
 
