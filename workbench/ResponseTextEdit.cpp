@@ -172,26 +172,30 @@ QString ResponseTextEdit::shownText() const
 
 QString ResponseTextEdit::shownText(qsizetype from, qsizetype to) const
 {
-    QTextCursor cursor(document());
-    cursor.setPosition(int(from));
-    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
-    // Raw text: paragraph ends as U+2029, line separators kept.
-    const QString raw = cursor.selectedText();
+    // Read from the blocks, not through a text cursor: a cursor placed in
+    // text the layout has not reached yet has it lay out everything before.
     QString out;
-    out.reserve(raw.size());
+    out.reserve(std::max<qsizetype>(0, to - from));
     auto brk = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), from);
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (brk != m_breaks.cend() && *brk == from + i) {
-            ++brk;
-            continue;
+    for (QTextBlock block = document()->findBlock(int(from)); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const qsizetype start = block.position();
+        const QString text = block.text();
+        // The block's characters, then its end (a paragraph separator).
+        const qsizetype last = std::min(to, start + text.size() + 1);
+        for (qsizetype at = std::max(from, start); at < last; ++at) {
+            if (brk != m_breaks.cend() && *brk == at) {
+                ++brk;
+                continue;
+            }
+            const QChar c = at - start < text.size() ? text.at(at - start) : QChar(QChar::ParagraphSeparator);
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+                out += QLatin1Char('\n');
+            else if (c == QChar::Nbsp)
+                out += QLatin1Char(' ');
+            else
+                out += c;
         }
-        const QChar c = raw.at(i);
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            out += QLatin1Char('\n');
-        else if (c == QChar::Nbsp)
-            out += QLatin1Char(' ');
-        else
-            out += c;
     }
     return out;
 }

@@ -4,12 +4,14 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "workbench/FindBar.h"
+#include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -47,6 +49,10 @@ private slots:
         // One long line: the view breaks it after 512 characters, inside the term.
         line.body = QByteArray(510, 'x') + "needle" + QByteArray(100, 'y');
         m_server.route("/line", line);
+        LocalServer::Response lines;
+        for (int i = 0; i < 100000; ++i)
+            lines.body += "line " + QByteArray::number(i) + " of a long body, and a needle in it\n";
+        m_server.route("/lines", lines);
     }
 
     void findsCountsAndWraps()
@@ -100,6 +106,29 @@ private slots:
         wb.url->setText(m_server.url(QStringLiteral("/line")));
         QVERIFY(wb.sendAndWait());
         BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting() && bar(wb)->matchCount() == 1, 5000);
+    }
+
+    void findingDoesNotWaitForTheLayout()
+    {
+        Workbench wb;
+        show(wb);
+        auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        QSignalSpy shown(wb.widget.findChild<brontel::ResponseBodyView*>(),
+                         &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_server.url(QStringLiteral("/lines")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(!view->isLaidOut(), "the layout ended before the test could act");
+        // Every match of the 3.8 MB body is counted while the view is still
+        // laying it out, and reading it does not have the view lay it all
+        // out at once.
+        QTest::keyClick(view->viewport(), Qt::Key_F, Qt::ControlModifier);
+        auto* field = bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField"));
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 60000);
+        QCOMPARE(bar(wb)->matchCount(), 100000);
+        QCOMPARE(selected(wb), QStringLiteral("needle"));
+        QVERIFY2(!view->isLaidOut(), "the count laid the whole body out");
     }
 
     void aMatchAcrossADisplayOnlyBreak()
