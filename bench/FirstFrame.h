@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -52,4 +53,22 @@ inline long residentKb()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// Shows `window` as the floors do (the program's window size), closes it
+// once its first frame is painted and BRONTEL_PROBE_IDLE_MS have passed,
+// printing the resident memory then, and runs the event loop.
+inline int showUntilFirstFrame(QWidget& window)
+{
+    const auto closeWindow = [&window] {
+        std::printf("rss_kb %ld\n", residentKb());
+        std::fflush(stdout);
+        window.close();
+    };
+    FirstFrame firstFrame([&closeWindow] {
+        QTimer::singleShot(qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS"), closeWindow);
+    });
+    window.resize(1160, 800);
+    window.show();
+    return QCoreApplication::exec();
 }

@@ -136,6 +136,17 @@ double peakRssMb()
     return usage.ru_maxrss / 1024.0;
 }
 
+// Shows the window and lets it settle (first frame, layout, the banner's
+// feed), as it has long before a person clicks.
+void showAndSettle(testsupport::Workbench& wb)
+{
+    wb.widget.show();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 // The text the view shows for a body, as the user reads it: what the
 // display job hands over, without its display-only breaks.
 class ShownText : public brontel::display::ShownTextSink
@@ -180,11 +191,7 @@ int runFloor(const Case& c)
         // Each line a paragraph, as setPlainText makes of the text read.
         shown.text.replace(QChar::LineSeparator, QLatin1Char('\n'));
         testsupport::Workbench wb;
-        wb.widget.show();
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 500)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        showAndSettle(wb);
         auto* view = wb.widget.findChild<brontel::ResponseTextEdit*>(QStringLiteral("responseBody"));
         clock.restart();
         view->setPlainText(shown.text);
@@ -225,13 +232,7 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     clock.start();
 
     testsupport::Workbench wb;
-    wb.widget.show();
-    // Let the window settle first (first frame, layout, the banner's feed),
-    // as it has long before a person clicks.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    showAndSettle(wb);
     auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
     auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
 

@@ -10,11 +10,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -27,15 +24,5 @@ int main(int argc, char** argv)
     layout->addWidget(new QLabel(QStringLiteral("请求方法"), &window));
     layout->addWidget(new QPushButton(QStringLiteral("📖 文档"), &window));
     layout->addStretch(1);
-    const auto closeWindow = [&window] {
-        std::printf("rss_kb %ld\n", residentKb());
-        std::fflush(stdout);
-        window.close();
-    };
-    FirstFrame firstFrame([&closeWindow] {
-        QTimer::singleShot(qEnvironmentVariableIntValue("BRONTEL_PROBE_IDLE_MS"), closeWindow);
-    });
-    window.resize(1160, 800);
-    window.show();
-    return app.exec();
+    return showUntilFirstFrame(window);
 }

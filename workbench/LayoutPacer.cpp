@@ -82,7 +82,6 @@ void LayoutPacer::step()
         return;
     }
     m_timer.stop();
-    emit done();
 }
 
 void LayoutPacer::limitScrollBar(qreal laidOutBottom)

@@ -31,10 +31,6 @@ public:
     // it out: the view has not been shown).
     bool isDone() const;
 
-signals:
-    // The layout has reached the end of the text.
-    void done();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

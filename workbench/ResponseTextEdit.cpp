@@ -88,10 +88,7 @@ void ResponseTextEdit::holdText(qsizetype previewChars)
     m_held->setDocumentMargin(shown->documentMargin());
     m_held->setDefaultStyleSheet(shown->defaultStyleSheet());
     m_held->setIndentWidth(shown->indentWidth());
-    m_previewRoom = previewChars - shown->characterCount() + 1;
-    // What the view shows so far is the start of the text held.
-    if (!shown->isEmpty())
-        appendTo(m_held, shown->toRawText());
+    m_previewRoom = previewChars;
 }
 
 void ResponseTextEdit::showHeldText()

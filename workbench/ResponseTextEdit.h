@@ -30,12 +30,12 @@ public:
     // Adds `slice` at the end of the view's text; returns the document
     // position where it starts.
     qsizetype appendSlice(const display::Slice& slice);
-    // From here on the text appended is held back in a document of its own
-    // that nothing lays out: inserting text there costs a small part of
-    // laying it out. The view goes on showing appended text until it holds
-    // `previewChars`, so the top of a long text is on screen at once.
+    // From here on the text appended to the empty view is held back in a
+    // document of its own that nothing lays out: inserting text there costs
+    // a small part of laying it out. The view goes on showing appended text
+    // until it holds `previewChars`, so the top of a long text is on screen
+    // at once.
     void holdText(qsizetype previewChars);
-    bool isHoldingText() const { return m_held != nullptr; }
     // Lets the text held back go; the view keeps what it shows.
     void dropHeldText();
     // Puts the whole text held back in the view at once; it is laid out

@@ -225,11 +225,11 @@ void ShownTextJob::done(ShownTextSink& sink, Cut cut, const QString& copyText)
 void ShownTextJob::run(ShownTextSink& sink)
 {
     if (totalSize(m_body) > kShownLimit) {
-        runCut(sink);
+        runText(sink, Cut::Size);
         return;
     }
     if (!m_indentJson || !json::mayBeDocument(head(m_body, kHeadBytes))) {
-        runText(sink);
+        runText(sink, Cut::None);
         return;
     }
     const QByteArray body = joined(m_body);
@@ -247,34 +247,25 @@ void ShownTextJob::run(ShownTextSink& sink)
         done(sink, Cut::None, copiedText(plain));
 }
 
-void ShownTextJob::runText(ShownTextSink& sink)
+void ShownTextJob::runText(ShownTextSink& sink, Cut cut)
 {
     // Decoded a piece at a time, so the top is shown without waiting for
-    // the rest; the copy's text is built alongside, in one string.
-    CopyText copy(totalSize(m_body));
-    Utf8Chunks chunks(m_body);
+    // the rest. A body over the limit is decoded only as far as it is shown
+    // (its copy is worked out from the pieces when asked for); otherwise the
+    // copy's text is built alongside, in one string.
+    const bool whole = cut == Cut::None;
+    CopyText copy(whole ? totalSize(m_body) : 0);
+    Utf8Chunks chunks(m_body, whole ? -1 : kShownLimit);
     QByteArray chunk;
     while (chunks.next(chunk, kPieceBytes)) {
         const QString piece = QString::fromUtf8(chunk);
-        copy.add(piece);
+        if (whole)
+            copy.add(piece);
         m_shaper.add(piece);
         if (!flush(sink))
             return;
     }
-    done(sink, Cut::None, copy.take());
-}
-
-void ShownTextJob::runCut(ShownTextSink& sink)
-{
-    // Only the part shown is decoded, a piece at a time.
-    Utf8Chunks chunks(m_body, kShownLimit);
-    QByteArray chunk;
-    while (chunks.next(chunk, kPieceBytes)) {
-        m_shaper.add(QString::fromUtf8(chunk));
-        if (!flush(sink))
-            return;
-    }
-    done(sink, Cut::Size, QString());
+    done(sink, cut, copy.take());
 }
 
 void ShownTextJob::runIndented(ShownTextSink& sink, const json::Document& doc)

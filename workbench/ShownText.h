@@ -109,8 +109,7 @@ private:
     bool flush(ShownTextSink& sink);
     bool addText(ShownTextSink& sink, QStringView text);
     void done(ShownTextSink& sink, Cut cut, const QString& copyText);
-    void runText(ShownTextSink& sink);
-    void runCut(ShownTextSink& sink);
+    void runText(ShownTextSink& sink, Cut cut);
     void runIndented(ShownTextSink& sink, const json::Document& doc);
 
     QList<QByteArray> m_body;
