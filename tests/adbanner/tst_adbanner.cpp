@@ -1,6 +1,7 @@
 // The advertising banner against a feed on a loopback server: parsing,
 // fallbacks, rendering, pictures, rotation and clicks, and hostile feeds.
 #include "LocalServer.h"
+#include "Pictures.h"
 #include "ServiceUrls.h"
 #include "UrlCatcher.h"
 #include "Wait.h"
@@ -28,6 +29,7 @@
 using brontel::AdBanner;
 using brontel::AdItem;
 using testsupport::LocalServer;
+using testsupport::png;
 using testsupport::UrlCatcher;
 
 namespace {
@@ -53,17 +55,6 @@ qint64 resetPeakMemoryKb()
         return -1;
     clear.close();
     return statusKb("VmRSS:");
-}
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::cyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // A PNG of one colour (colour type 6: RGBA, 3: a palette), written row by

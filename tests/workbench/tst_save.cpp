@@ -2,14 +2,13 @@
 // without stalling, and a failure that says why.
 #include "LocalServer.h"
 #include "Modal.h"
+#include "Pictures.h"
 #include "Wait.h"
 #include "Workbench.h"
 #include "workbench/ResponseFormat.h"
 
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QFileDialog>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +17,7 @@
 #include <QTest>
 
 using testsupport::LocalServer;
+using testsupport::png;
 using testsupport::Workbench;
 
 namespace {
@@ -41,17 +41,6 @@ QByteArray gzipped(const QByteArray& data)
         for (int k = 0; k < 4; ++k)
             out += char((v >> (8 * k)) & 0xff);
     return out;
-}
-
-QByteArray png()
-{
-    QImage image(40, 20, QImage::Format_ARGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -85,7 +74,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         LocalServer::Response picture;
-        picture.body = png();
+        picture.body = png(40, 20);
         picture.headers = {{"Content-Type", "image/png"}};
         m_server.route("/img/logo.png", picture);
         LocalServer::Response json;
@@ -105,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("proposed");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("PNG") << "/img/logo.png"
-                             << "logo.png" << png();
+                             << "logo.png" << png(40, 20);
         QTest::newRow("gzip-encoded JSON, decoded, not indented")
             << "/api/items"
             << "items.json" << QByteArray("{\"b\": 1, \"a\": [1.10, 2]}");
