@@ -1,5 +1,12 @@
 # Shared helpers for scripts/run and scripts/test.
 
+# What the scripts run reads and writes UTF-8 (bash's $'\u00e9' among it),
+# also in a bare root shell or container that sets no locale.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+    *[Uu][Tt][Ff]-8* | *[Uu][Tt][Ff]8*) ;;
+    *) export LC_ALL=C.UTF-8 ;;
+esac
+
 # Installs, with apt-get, whichever of the given Debian packages are missing.
 # Runs `apt-get update` once, and only when something has to be installed.
 ensure_packages() {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringDecoder>
+#include <QStringList>
 
 namespace brontel::save {
 
@@ -99,21 +100,94 @@ QString extensionFor(const QByteArray& contentType)
 
 } // namespace
 
+namespace {
+
+// Characters a name never keeps: controls (C0, DEL, C1), the ones file
+// systems refuse, and the bidirectional controls that make a name read
+// other than it is ("evil\u202etxt.exe" shows as "evilexe.txt").
+bool isRefused(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
+           QStringView(u":*?\"<>|").contains(QChar(char16_t(c)));
+}
+
+// The device names Windows reserves, with or without an extension.
+bool isReservedOnWindows(const QString& name)
+{
+    const QString stem = name.section(u'.', 0, 0).trimmed().toUpper();
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                        QStringLiteral("NUL")};
+    if (devices.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
+           stem.at(3) >= u'1' && stem.at(3) <= u'9';
+}
+
+// At most `bytes` of UTF-8, cut between whole characters.
+QString cutToBytes(const QString& text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype units = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const qsizetype size = QStringView(text).sliced(at, units).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        at += units;
+    }
+    return text.left(at);
+}
+
+// A file name's longest form: 200 characters and 255 bytes of UTF-8, the
+// extension kept when the stem can be cut instead.
+QString fitted(const QString& name)
+{
+    constexpr qsizetype kMostChars = 200;
+    constexpr qsizetype kMostBytes = 255;
+    if (name.size() <= kMostChars && name.toUtf8().size() <= kMostBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - extension.size());
+    QString cut = cutToBytes(stem, kMostBytes - extension.toUtf8().size());
+    if (cut.size() > kMostChars - extension.size()) {
+        cut.truncate(kMostChars - extension.size());
+        if (cut.back().isHighSurrogate())
+            cut.chop(1);
+    }
+    return cut + extension;
+}
+
+// No dots or spaces at either end: a leading dot hides a file, and Windows
+// drops trailing ones (". ." would be the folder itself).
+QString trimmedName(QString name)
+{
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    while (start < end && (name.at(start) == u'.' || name.at(start).isSpace()))
+        ++start;
+    while (end > start && (name.at(end - 1) == u'.' || name.at(end - 1).isSpace()))
+        --end;
+    return name.mid(start, end - start);
+}
+
+} // namespace
+
 QString plainName(const QString& name)
 {
-    QString plain = name;
     // No folders, whichever separator.
-    plain = plain.mid(std::max(plain.lastIndexOf(u'/'), plain.lastIndexOf(u'\\')) + 1);
+    const QString last = name.mid(std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
     QString kept;
-    for (const QChar c : std::as_const(plain)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral(":*?\"<>|").contains(c))
-            continue;
-        kept += c;
+    for (const char32_t c : last.toUcs4()) {
+        if (!isRefused(c))
+            kept += QString::fromUcs4(&c, 1);
     }
-    kept = kept.trimmed();
-    while (kept.startsWith(u'.'))
-        kept.remove(0, 1);
-    return kept.trimmed().left(200);
+    kept = trimmedName(fitted(trimmedName(kept)));
+    if (isReservedOnWindows(kept))
+        kept.prepend(u'_');
+    return kept;
 }
 
 QString proposedName(const QByteArray& contentDisposition, const QUrl& url, const QByteArray& contentType)
@@ -137,7 +211,7 @@ QString proposedName(const QByteArray& contentDisposition, const QUrl& url, cons
         name = QStringLiteral("response");
     const QString extension = extensionFor(contentType);
     if (!extension.isEmpty() && !name.contains(u'.'))
-        name += QLatin1Char('.') + extension;
+        name = fitted(name + QLatin1Char('.') + extension);
     return name;
 }
 

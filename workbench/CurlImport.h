@@ -17,8 +17,8 @@ namespace brontel::curl {
 //     application/json", "Accept: application/json", "Authorization: Basic
 //     YW5uOnB3", body {"a":1}
 
-// Whether a pasted text is a curl command: after leading white space, the
-// word "curl" and white space.
+// Whether a pasted text is a curl command: after leading white space (and
+// a "$ " prompt), the word "curl" or "curl.exe" and white space.
 bool looksLikeCommand(const QString& text);
 
 struct Imported
@@ -38,9 +38,12 @@ enum class ImportError {
     UnbalancedQuote,
     NoUrl,
     NotCurl,
+    MissingArgument, // an option at the end without its argument; `detail` names it
+    TwoMethods,      // options asking for two kinds of request (-I and -d); `detail` names both
 };
 
-// Reads `text`; on an error `request` is untouched.
-ImportError import(const QString& text, Imported& request);
+// Reads `text`; on an error `request` is untouched, and `detail` (when
+// given) says what the error is about, as curl would name it.
+ImportError import(const QString& text, Imported& request, QString* detail = nullptr);
 
 } // namespace brontel::curl

@@ -60,6 +60,8 @@ void CopyText::add(QStringView piece)
 
 void Shaper::add(QStringView piece)
 {
+    if (piece.isEmpty())
+        return; // a "\r" that ended the last piece may still meet its "\n"
     qsizetype from = 0;
     if (m_pendingCr) {
         m_pendingCr = false;

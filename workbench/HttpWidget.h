@@ -134,6 +134,8 @@ private:
     // Words the status line again after a language switch, while it shows a
     // message of the workbench's own; empty otherwise.
     std::function<QString()> m_statusWords;
+    // The status line shows what the last curl paste did.
+    bool m_importShown = false;
 };
 
 } // namespace brontel

@@ -104,6 +104,7 @@ QNetworkRequest HttpWidget::buildRequest(const QString& url) const
 void HttpWidget::showBusy()
 {
     m_statusWords = nullptr;
+    m_importShown = false;
     m_statusLabel->setText(QStringLiteral("请求中.."));
     m_statusLabel->setStyleSheet(styles::kStatusBusy);
     m_timeLabel->setText(QString());

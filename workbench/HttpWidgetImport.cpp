@@ -17,15 +17,24 @@ namespace brontel {
 
 void HttpWidget::importCommand(const QString& command)
 {
+    m_importShown = true;
     curl::Imported request;
-    const curl::ImportError error = curl::import(command, request);
+    QString detail;
+    const curl::ImportError error = curl::import(command, request, &detail);
     if (error != curl::ImportError::None) {
         // The editors stay as they were.
-        const bool quote = error == curl::ImportError::UnbalancedQuote;
-        showMessage(QStringLiteral("#EF4444"), [quote] {
-            return LanguageManager::instance().translate(
-                quote ? QStringLiteral("无法读取 curl 命令：引号不成对")
-                      : QStringLiteral("无法读取 curl 命令：没有 URL"));
+        showMessage(QStringLiteral("#EF4444"), [error, detail] {
+            const LanguageManager& lm = LanguageManager::instance();
+            switch (error) {
+            case curl::ImportError::UnbalancedQuote:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：引号不成对"));
+            case curl::ImportError::MissingArgument:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：%1 缺少参数")).arg(detail);
+            case curl::ImportError::TwoMethods:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：只能选择一种请求方法（%1）")).arg(detail);
+            default:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：没有 URL"));
+            }
         });
         return;
     }

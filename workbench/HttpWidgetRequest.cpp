@@ -2,6 +2,8 @@
 // and the request tabs.
 #include "workbench/HttpWidget.h"
 
+#include "i18n/LanguageManager.h"
+
 #include "common/Services.h"
 #include "workbench/RequestRules.h"
 #include "workbench/UrlEdit.h"
@@ -42,9 +44,7 @@ QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
     auto* row = new QHBoxLayout;
     m_methodCombo = new QComboBox(panel);
     m_methodCombo->setObjectName(QStringLiteral("methodCombo"));
-    m_methodCombo->addItems({QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("PUT"),
-                             QStringLiteral("DELETE"), QStringLiteral("PATCH"), QStringLiteral("HEAD"),
-                             QStringLiteral("OPTIONS")});
+    m_methodCombo->addItems(dispatch::methods());
     m_methodCombo->setFixedSize(90, 34);
     m_methodCombo->setStyleSheet(styles::kMethodFirst);
     connect(m_methodCombo, &QComboBox::currentIndexChanged, this, [this] { onMethodChanged(); });
@@ -53,6 +53,13 @@ QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
     auto* urlEdit = new UrlEdit(QStringLiteral("https://%1/get").arg(services::echoHost()), panel);
     connect(urlEdit, &UrlEdit::commandPasted, this,
             [this](const QString& command) { importCommand(command); });
+    // A plain paste after a command: the old import's words no longer apply.
+    connect(urlEdit, &UrlEdit::plainPasted, this, [this] {
+        if (!m_importShown)
+            return;
+        m_importShown = false;
+        showMessage(QStringLiteral("#10B981"), [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
+    });
     m_urlEdit = urlEdit;
     m_urlEdit->setObjectName(QStringLiteral("urlEdit"));
     m_urlEdit->setFixedHeight(34);

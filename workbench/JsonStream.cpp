@@ -1,6 +1,7 @@
 #include "workbench/JsonStream.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -39,6 +40,17 @@ char hexDigit(uint value)
     return char(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
+// UTF-8 as UTF-16, a U+FEFF at the start kept: it is part of a string here,
+// not a byte-order mark (QString::fromUtf8 drops it).
+QString utf8Text(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xef\xbb\xbf"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return QString(decoder.decode(bytes));
+}
+
 // The text of a string with escapes (between its quotes), as UTF-16.
 QString decodedString(QByteArrayView raw)
 {
@@ -48,7 +60,7 @@ QString decodedString(QByteArrayView raw)
     for (qsizetype i = 0; i < raw.size(); ++i) {
         if (raw[i] != '\\')
             continue;
-        text += QString::fromUtf8(raw.sliced(run, i - run));
+        text += utf8Text(raw.sliced(run, i - run));
         const char escape = raw[++i];
         switch (escape) {
         case 'b':
@@ -80,60 +92,82 @@ QString decodedString(QByteArrayView raw)
         }
         run = i + 1;
     }
-    text += QString::fromUtf8(raw.sliced(run));
+    text += utf8Text(raw.sliced(run));
     return text;
 }
 
-// A string as Qt writes it: '"', '\' and control characters escaped, the
-// rest as UTF-8, a lone surrogate as \uXXXX.
-void appendEscaped(QByteArray& out, const QString& text)
+// The next code point of `text` at `at`: a surrogate pair as one, a lone
+// surrogate as its own value.
+char32_t codePointAt(QStringView text, qsizetype& at)
 {
+    const QChar c = text.at(at++);
+    if (c.isHighSurrogate() && at < text.size() && text.at(at).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(at++));
+    return c.unicode();
+}
+
+bool codePointLess(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = codePointAt(a, i);
+        const char32_t y = codePointAt(b, j);
+        if (x != y)
+            return x < y;
+    }
+    return i == a.size() && j < b.size();
+}
+
+// A string as Qt writes it: '"', '\\' and control characters escaped, the
+// rest as UTF-8, a lone surrogate as \uXXXX.
+void appendEscaped(QByteArray& out, QStringView text)
+{
+    qsizetype run = 0; // start of the characters written as they are
+    const auto flush = [&](qsizetype to) {
+        if (to > run)
+            out += text.sliced(run, to - run).toUtf8();
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                out += char(u);
-                continue;
-            }
-            out += '\\';
-            switch (u) {
-            case '"':
-                out += '"';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '\b':
-                out += 'b';
-                break;
-            case '\f':
-                out += 'f';
-                break;
-            case '\n':
-                out += 'n';
-                break;
-            case '\r':
-                out += 'r';
-                break;
-            case '\t':
-                out += 't';
-                break;
-            default:
-                out += "u00";
-                out += hexDigit(u >> 4);
-                out += hexDigit(u & 0xf);
-            }
-        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += QStringView(text).sliced(i, 2).toUtf8();
+        if (u >= 0x20 && u != '"' && u != '\\' && !QChar::isSurrogate(u))
+            continue;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
-        } else if (QChar::isSurrogate(u)) {
-            out += "\\u";
+            continue;
+        }
+        flush(i);
+        run = i + 1;
+        out += '\\';
+        switch (u) {
+        case '"':
+            out += '"';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case '\b':
+            out += 'b';
+            break;
+        case '\f':
+            out += 'f';
+            break;
+        case '\n':
+            out += 'n';
+            break;
+        case '\r':
+            out += 'r';
+            break;
+        case '\t':
+            out += 't';
+            break;
+        default: // other control characters and lone surrogates
+            out += 'u';
             for (int shift = 12; shift >= 0; shift -= 4)
                 out += hexDigit((u >> shift) & 0xf);
-        } else {
-            out += QStringView(text).sliced(i, 1).toUtf8();
         }
     }
+    flush(text.size());
 }
 
 } // namespace
@@ -143,7 +177,9 @@ void appendEscaped(QByteArray& out, const QString& text)
 class Document::Parser
 {
 public:
-    Parser(QByteArrayView text, QList<Node>& nodes) : m_text(text), m_nodes(nodes) {}
+    Parser(QByteArrayView text, QList<Node>& nodes, const std::function<bool()>& stopped)
+        : m_text(text), m_nodes(nodes), m_stopped(stopped)
+    {}
 
     qint32 document()
     {
@@ -177,7 +213,7 @@ private:
 
     qint32 value(int depth)
     {
-        if (m_at >= m_text.size())
+        if (m_at >= m_text.size() || (m_at >= m_nextCheck && isStopped()))
             return -1;
         switch (m_text[m_at]) {
         case '{':
@@ -341,12 +377,10 @@ private:
         bool complete = true; // every part of the grammar has its digits
         if (at('-'))
             ++m_at;
-        const qsizetype integer = m_at;
         if (at('0'))
             ++m_at;
         else
             complete = digits();
-        const qsizetype integerDigits = m_at - integer;
         if (at('.')) {
             ++m_at;
             isInt = !digits();
@@ -360,9 +394,11 @@ private:
                 ++m_at;
             digits();
         }
-        // A short integer, or a complete fraction without exponent, converts;
-        // anything else is left to Qt's conversion, as Qt's parser does.
-        if (!complete || (isInt && integerDigits > 18)) {
+        // A short number converts: at most 18 characters neither overflow
+        // nor underflow a double. Anything else is left to Qt's conversion,
+        // as Qt's parser does (a long fraction can be out of a double's
+        // range, 1e400 or 1e-400 written out).
+        if (!complete || m_at - start > 18) {
             const QByteArray number = QByteArray::fromRawData(m_text.data() + start, m_at - start);
             bool ok = false;
             if (isInt)
@@ -377,9 +413,19 @@ private:
         return self;
     }
 
+    // Looked at once every kCheckBytes of text.
+    bool isStopped()
+    {
+        m_nextCheck = m_at + kCheckBytes;
+        return m_stopped && m_stopped();
+    }
+
+    static constexpr qsizetype kCheckBytes = 256 * 1024;
     QByteArrayView m_text;
     QList<Node>& m_nodes;
+    const std::function<bool()>& m_stopped;
     qsizetype m_at = 0;
+    qsizetype m_nextCheck = kCheckBytes;
 };
 
 bool mayBeDocument(QByteArrayView head)
@@ -393,7 +439,7 @@ bool mayBeDocument(QByteArrayView head)
     return at == head.size() || head[at] == '{' || head[at] == '[';
 }
 
-bool Document::parse(QByteArrayView body)
+bool Document::parse(QByteArrayView body, const std::function<bool()>& stopped)
 {
     m_text = body;
     m_nodes.clear();
@@ -403,7 +449,7 @@ bool Document::parse(QByteArrayView body)
     // About a node per 6 bytes of typical JSON: reserved, not touched, so the
     // list never grows by copying.
     m_nodes.reserve(body.size() / 5 + 16);
-    m_root = Parser(body, m_nodes).document();
+    m_root = Parser(body, m_nodes, stopped).document();
     if (m_root < 0)
         m_nodes = QList<Node>();
     return m_root >= 0;
@@ -431,12 +477,8 @@ private:
     QByteArrayView raw(const Node& n) const { return m_doc.m_text.sliced(n.start, n.end - n.start); }
     void indent(int depth) { m_out.append(4 * depth, ' '); }
 
-    // A key as UTF-8: its bytes sort in code point order, as Qt sorts keys.
-    QByteArray key(const Node& n) const
-    {
-        const QByteArrayView inner = raw(n).sliced(1).chopped(1);
-        return n.escaped ? decodedString(inner).toUtf8() : inner.toByteArray();
-    }
+    // A key's text between its quotes.
+    QByteArrayView inner(const Node& n) const { return raw(n).sliced(1).chopped(1); }
 
     void string(const Node& n)
     {
@@ -444,8 +486,13 @@ private:
             m_out += raw(n);
             return;
         }
+        quoted(decodedString(inner(n)));
+    }
+
+    void quoted(const QString& text)
+    {
         m_out += '"';
-        appendEscaped(m_out, decodedString(raw(n).sliced(1).chopped(1)));
+        appendEscaped(m_out, text);
         m_out += '"';
     }
 
@@ -487,21 +534,42 @@ private:
     {
         struct Member
         {
-            QByteArray key;
+            QByteArrayView key; // between the quotes, as it came
+            QString text;       // the key, when some key of the object has escapes
+            bool escaped;
             qint32 keyNode;
             qint32 value;
         };
         std::vector<Member> members;
-        for (qint32 k = n.first; k >= 0; k = node(node(k).next).next)
-            members.push_back({key(node(k)), k, node(k).next});
+        bool anyEscaped = false;
+        for (qint32 k = n.first; k >= 0; k = node(node(k).next).next) {
+            members.push_back({inner(node(k)), QString(), node(k).escaped, k, node(k).next});
+            anyEscaped = anyEscaped || node(k).escaped;
+        }
         // Sorted by key as Qt keeps them; members with the same key stay in
-        // the order they came.
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return a.key < b.key; });
+        // the order they came. Qt keeps a key that came without escapes as
+        // UTF-8 and compares two of those by their bytes, one with escapes
+        // as UTF-16 and two of those by code units, and one of each by code
+        // points (a lone surrogate counting as its value).
+        if (anyEscaped) {
+            for (Member& member : members)
+                member.text = member.escaped ? decodedString(member.key) : utf8Text(member.key);
+            std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+                if (a.escaped != b.escaped)
+                    return codePointLess(a.text, b.text);
+                return a.escaped ? a.text < b.text : a.key < b.key;
+            });
+        } else {
+            std::stable_sort(members.begin(), members.end(),
+                             [](const Member& a, const Member& b) { return a.key < b.key; });
+        }
         m_out += "{\n";
         for (std::size_t m = 0; m < members.size() && !m_stopped; ++m) {
             indent(depth + 1);
-            string(node(members[m].keyNode));
+            if (members[m].escaped)
+                quoted(members[m].text); // decoded for sorting already
+            else
+                string(node(members[m].keyNode));
             m_out += ": ";
             value(members[m].value, depth + 1);
             m_out += m + 1 < members.size() ? ",\n" : "\n";

@@ -12,7 +12,8 @@ namespace brontel::json {
 // A JSON text as the body view indents it: one object or array, accepted as
 // Qt's parser accepts it (UTF-8 checked, nesting at most 1024 deep, a
 // leading byte-order mark skipped), and written as QJsonDocument's indented
-// form writes it — four spaces per level, object members sorted by key, a
+// form writes it — four spaces per level, object members sorted by key as
+// Qt sorts them, a
 // final line break, strings escaped as Qt escapes them — except that
 // nothing the server sent is lost or changed:
 // - numbers keep the digits that arrived (Qt turns 12345678901234567890
@@ -33,8 +34,9 @@ class Document
 {
 public:
     // Parses `body`, which must outlive the document. False when it is not
-    // one JSON object or array (or is 2 GB or more).
-    bool parse(QByteArrayView body);
+    // one JSON object or array (or is 2 GB or more), or when `stopped`,
+    // looked at every few hundred kilobytes, said stop.
+    bool parse(QByteArrayView body, const std::function<bool()>& stopped = {});
 
     // Writes the indented text, handing it to `sink` in pieces of roughly
     // `pieceBytes`, each ending at a line break, as soon as each is ready.

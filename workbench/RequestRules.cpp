@@ -4,6 +4,14 @@
 
 namespace brontel::dispatch {
 
+const QStringList& methods()
+{
+    static const QStringList list = {QStringLiteral("GET"),   QStringLiteral("POST"), QStringLiteral("PUT"),
+                                     QStringLiteral("DELETE"), QStringLiteral("PATCH"), QStringLiteral("HEAD"),
+                                     QStringLiteral("OPTIONS")};
+    return list;
+}
+
 bool hasNoBody(const QString& method)
 {
     return method == QLatin1String("GET") || method == QLatin1String("HEAD") ||

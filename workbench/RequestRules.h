@@ -3,8 +3,13 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace brontel::dispatch {
+
+// The methods the selector offers, in its order:
+//     GET, POST, PUT, DELETE, PATCH, HEAD, OPTIONS
+const QStringList& methods();
 
 // GET, HEAD, DELETE and OPTIONS send no body (case-sensitive).
 //     "GET" -> true, "POST" -> false, "get" -> false

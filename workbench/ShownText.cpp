@@ -4,6 +4,8 @@
 #include "workbench/JsonStream.h"
 #include "workbench/ResponseFormat.h"
 
+#include <QStringDecoder>
+
 namespace brontel::display {
 
 namespace {
@@ -155,23 +157,38 @@ bool Utf8Chunks::next(QByteArray& chunk, qsizetype size)
 QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped)
 {
     const qint64 size = totalSize(body);
-    if (size <= kShownLimit) {
+    if (indentJson && size <= kShownLimit && json::mayBeDocument(head(body, kHeadBytes))) {
+        // The indented text when it fits the view, as the view shows it; it
+        // is written a piece at a time and given up as soon as it does not
+        // fit (deep nesting indents a few kilobytes into gigabytes).
         const QByteArray whole = joined(body);
-        if (indentJson) {
-            const QString shown = response::bodyText(whole);
-            if (shown.size() <= kShownLimit)
-                return copiedText(shown);
+        json::Document doc;
+        if (doc.parse(whole, stopped)) {
+            CopyText text;
+            qsizetype chars = 0;
+            const bool fits = doc.writeIndented(kPieceBytes, [&](const QByteArray& piece) {
+                const QString part = QString::fromUtf8(piece);
+                chars += part.size();
+                if (chars > kShownLimit || (stopped && stopped()))
+                    return false;
+                text.add(part);
+                return true;
+            });
+            if (fits)
+                return text.take();
         }
-        return copiedText(QString::fromUtf8(whole));
+        if (stopped && stopped())
+            return QString();
     }
     // One string as long as the text, and a chunk of the body at a time.
     CopyText text(size);
     Utf8Chunks chunks(body);
+    QStringDecoder decoder(QStringDecoder::Utf8);
     QByteArray chunk;
     while (chunks.next(chunk, kCopyChunkBytes)) {
         if (stopped && stopped())
             return QString();
-        text.add(QString::fromUtf8(chunk));
+        text.add(QString(decoder.decode(chunk)));
     }
     return text.take();
 }
@@ -237,11 +254,13 @@ void ShownTextJob::run(ShownTextSink& sink)
     // One pass reads the whole document; the indented text is then handed
     // over as it is written, its top first.
     json::Document doc;
-    if (m_indentJson && doc.parse(body)) {
+    if (doc.parse(body, [&sink] { return sink.stopped(); })) {
         if (!sink.stopped())
             runIndented(sink, doc);
         return;
     }
+    if (sink.stopped())
+        return;
     const QString plain = QString::fromUtf8(body);
     if (addText(sink, plain))
         done(sink, Cut::None, copiedText(plain));
@@ -256,9 +275,12 @@ void ShownTextJob::runText(ShownTextSink& sink, Cut cut)
     const bool whole = cut == Cut::None;
     CopyText copy(whole ? totalSize(m_body) : 0);
     Utf8Chunks chunks(m_body, whole ? -1 : kShownLimit);
+    // One decoder for the whole body: a byte-order mark is dropped at its
+    // start only, as decoding the whole at once would, never at a piece's.
+    QStringDecoder decoder(QStringDecoder::Utf8);
     QByteArray chunk;
     while (chunks.next(chunk, kPieceBytes)) {
-        const QString piece = QString::fromUtf8(chunk);
+        const QString piece = QString(decoder.decode(chunk));
         if (whole)
             copy.add(piece);
         m_shaper.add(piece);

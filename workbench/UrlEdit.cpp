@@ -16,8 +16,10 @@ UrlEdit::UrlEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
 bool UrlEdit::takeCommand(QClipboard::Mode mode)
 {
     const QString text = QGuiApplication::clipboard()->text(mode);
-    if (!curl::looksLikeCommand(text))
+    if (!curl::looksLikeCommand(text)) {
+        emit plainPasted();
         return false;
+    }
     emit commandPasted(text);
     return true;
 }
@@ -34,18 +36,21 @@ void UrlEdit::keyPressEvent(QKeyEvent* event)
 void UrlEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QPointer<QMenu> menu = createStandardContextMenu();
-    // The menu's paste (known by the shortcut its text names) goes through
-    // the same door as the keyboard's.
-    const QString pasteKeys =
-        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    // The menu's paste goes through the same door as the keyboard's. It is
+    // known by its object name, else by its shortcut or the keys its text
+    // names (which some platforms leave out).
+    const QKeySequence pasteKeys(QKeySequence::Paste);
+    const QString keysText = QLatin1Char('\t') + pasteKeys.toString(QKeySequence::NativeText);
     for (QAction* action : menu->actions()) {
-        if (action->text().endsWith(pasteKeys)) {
+        if (action->objectName() == QLatin1String("edit-paste") || action->shortcut() == pasteKeys ||
+            (!action->text().isEmpty() && action->text().endsWith(keysText))) {
             action->setObjectName(QStringLiteral("edit-paste"));
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] {
                 if (!takeCommand(QClipboard::Clipboard))
                     paste();
             });
+            break;
         }
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);

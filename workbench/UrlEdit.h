@@ -8,7 +8,8 @@ namespace brontel {
 // The URL field. A paste of a curl command — by keyboard, from the context
 // menu or with the middle button — is not inserted as text: the field hands
 // the command over whole (line breaks and continuations included) by
-// commandPasted. Any other paste behaves as in any line edit.
+// commandPasted. Any other paste behaves as in any line edit, and says so
+// by plainPasted.
 class UrlEdit : public QLineEdit
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ public:
 
 signals:
     void commandPasted(const QString& command);
+    void plainPasted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -25,7 +27,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // True when the clipboard held a command and it was handed over.
+    // True when the clipboard held a command and it was handed over;
+    // otherwise plainPasted is emitted, the text left to the field's paste.
     bool takeCommand(QClipboard::Mode mode);
 };
 

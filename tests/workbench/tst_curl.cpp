@@ -39,6 +39,9 @@ class TestCurl : public QObject
         for (const char* proxy :
              {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
             env.remove(QString::fromLatin1(proxy));
+        // bash reads $'\u00e9' only in a UTF-8 locale, which a bare root
+        // shell may not have.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         shell.setProcessEnvironment(env);
         shell.start(QStringLiteral("bash"),
                     {QStringLiteral("-c"), command + QStringLiteral(" --silent --show-error")});
@@ -179,19 +182,29 @@ private slots:
         wb.fill(QStringLiteral("PUT"), QStringLiteral("https://before/x"), QStringLiteral("X-B: 1"),
                 QStringLiteral("before"));
         // Not a command it can read: red, and the editors stay.
-        for (const auto& [text, message] :
-             {std::pair{QStringLiteral("curl 'https://h"), QStringLiteral("无法读取 curl 命令：引号不成对")},
-              std::pair{QStringLiteral("curl -H 'X: 1'"), QStringLiteral("无法读取 curl 命令：没有 URL")}}) {
+        for (const auto& [text, message, english] :
+             {std::tuple{QStringLiteral("curl 'https://h"), QStringLiteral("无法读取 curl 命令：引号不成对"),
+                         QStringLiteral("Cannot read the curl command: unbalanced quote")},
+              std::tuple{QStringLiteral("curl -H 'X: 1'"), QStringLiteral("无法读取 curl 命令：没有 URL"),
+                         QStringLiteral("Cannot read the curl command: no URL")},
+              std::tuple{QStringLiteral("curl https://h -H 'X: 1' -X"), QStringLiteral("无法读取 curl 命令：-X 缺少参数"),
+                         QStringLiteral("Cannot read the curl command: -X needs an argument")},
+              std::tuple{QStringLiteral("curl -I -d a=1 https://h"),
+                         QStringLiteral("无法读取 curl 命令：只能选择一种请求方法（-d, -I）"),
+                         QStringLiteral("Cannot read the curl command: only one request method can be chosen (-d, -I)")}}) {
             pasteIntoUrl(wb, text);
             QCOMPARE(wb.status->text(), message);
+            wb.language->setCurrentIndex(1);
+            QCOMPARE(wb.status->text(), english);
+            wb.language->setCurrentIndex(0);
             QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
             QCOMPARE(wb.url->text(), QStringLiteral("https://before/x"));
             QCOMPARE(wb.method->currentText(), QStringLiteral("PUT"));
             QCOMPARE(wb.body->toPlainText(), QStringLiteral("before"));
         }
         // Files are never read: named, in amber, with the whole text in the tooltip.
-        pasteIntoUrl(wb, QStringLiteral("curl -d @/etc/hostname -T /etc/passwd https://h/up"));
-        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入，未导入：-d @/etc/hostname, -T"));
+        pasteIntoUrl(wb, QStringLiteral("curl -d @/etc/hostname -K /etc/passwd https://h/up"));
+        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入，未导入：-d @/etc/hostname, -K"));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.url->text(), QStringLiteral("https://h/up"));
         QCOMPARE(wb.body->toPlainText(), QString());
@@ -199,13 +212,25 @@ private slots:
         const auto chinese = qScopeGuard([&wb] { wb.language->setCurrentIndex(0); });
         wb.language->setCurrentIndex(1);
         QCOMPARE(wb.status->text(),
-                 QStringLiteral("Imported from the curl command; left out: -d @/etc/hostname, -T"));
+                 QStringLiteral("Imported from the curl command; left out: -d @/etc/hostname, -K"));
         wb.language->setCurrentIndex(0);
 
-        // An ordinary paste is an ordinary paste.
+        // An ordinary paste is an ordinary paste, and the last import's
+        // message goes.
         wb.url->selectAll();
         pasteIntoUrl(wb, QStringLiteral("https://plain.example/curl x"));
         QCOMPARE(wb.url->text(), QStringLiteral("https://plain.example/curl x"));
+        QCOMPARE(wb.status->text(), QStringLiteral("就绪"));
+
+        // Commands as documentation and Windows write them.
+        for (const QString& command : {QStringLiteral("$ curl -X PATCH https://h/prompt"),
+                                       QStringLiteral("curl.exe -X PATCH https://h/prompt")}) {
+            wb.url->clear();
+            pasteIntoUrl(wb, command);
+            QCOMPARE(wb.url->text(), QStringLiteral("https://h/prompt"));
+            QCOMPARE(wb.method->currentText(), QStringLiteral("PATCH"));
+            QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入"));
+        }
 
         // The context menu's paste reads a command too.
         QGuiApplication::clipboard()->setText(QStringLiteral("curl -X DELETE https://h/menu"));

@@ -2,7 +2,9 @@
 // read them, curl's options, what is left out, and the export read back.
 #include "workbench/CurlCommand.h"
 #include "workbench/CurlImport.h"
+#include "workbench/ShellWords.h"
 
+#include <QProcess>
 #include <QTest>
 
 using namespace brontel::curl;
@@ -92,12 +94,57 @@ private slots:
             << "X-T: $(date)"
             << "`id`" << false << "$PATHX, $(…), `…`";
         QTest::newRow("files are never read")
-            << "curl -d @body.json -H @hdrs -T up.bin -F f=@x -K cfg -b jar.txt --data-urlencode n@f "
-               "https://h"
-            << "GET"
+            << "curl -d @body.json -H @hdrs -K cfg -b jar.txt --data-urlencode n@f https://h"
+            << "POST"
             << "https://h"
             << ""
-            << "" << false << "-d @body.json, -H @hdrs, -T, -F, -K, -b jar.txt, --data-urlencode n@f";
+            << "" << false << "-d @body.json, -H @hdrs, -K, -b jar.txt, --data-urlencode n@f";
+        QTest::newRow("a form is a POST") << "curl -F a=1 https://h/x"
+                                          << "POST"
+                                          << "https://h/x"
+                                          << ""
+                                          << "" << false << "-F";
+        QTest::newRow("an upload is a PUT") << "curl -T up.bin https://h/x"
+                                            << "PUT"
+                                            << "https://h/x"
+                                            << ""
+                                            << "" << false << "-T";
+        QTest::newRow("-G turns data into the query of a HEAD") << "curl -I -d a=1 -G https://h/x"
+                                                                << "HEAD"
+                                                                << "https://h/x?a=1"
+                                                                << ""
+                                                                << "" << false << "";
+        QTest::newRow("documentation's prompt") << "  $ curl -X PUT https://h/x"
+                                                << "PUT"
+                                                << "https://h/x"
+                                                << ""
+                                                << "" << false << "";
+        QTest::newRow("curl.exe") << "curl.exe -H \"X-A: 1\" https://h/x"
+                                  << "GET"
+                                  << "https://h/x"
+                                  << "X-A: 1"
+                                  << "" << false << "";
+        QTest::newRow("POSIX backslashes inside double quotes")
+            << "curl -d \"{\\\"re\\\": \\\"a\\\\\\\\d\\\"}\" https://h/p"
+            << "POST"
+            << "https://h/p"
+            << ""
+            << "{\"re\": \"a\\\\d\"}" << false << "";
+        QTest::newRow("escaped dollar") << "curl -H \"Authorization: Bearer \\$TOKEN\" https://h/p"
+                                        << "GET"
+                                        << "https://h/p"
+                                        << "Authorization: Bearer $TOKEN"
+                                        << "" << false << "";
+        QTest::newRow("a caret in a URL") << "curl https://h/a^b"
+                                          << "GET"
+                                          << "https://h/a^b"
+                                          << ""
+                                          << "" << false << "";
+        QTest::newRow("emoji typed inside $'…'") << "curl --data-raw $'{\"face\":\"😀\"}' https://h/p"
+                                                 << "POST"
+                                                 << "https://h/p"
+                                                 << ""
+                                                 << "{\"face\":\"😀\"}" << false << "";
         QTest::newRow("unknown option and --name=value") << "curl --frobnicate --header=X:1 https://h"
                                                          << "GET"
                                                          << "https://h"
@@ -123,6 +170,41 @@ private slots:
         QTEST(request.leftOut.join(QStringLiteral(", ")), "leftOut");
     }
 
+    // The words of a POSIX command are the words bash hands a program
+    // (bash is asked, in a UTF-8 locale, as a user's terminal has one).
+    void wordsAsBashReadsThem_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("emoji inside $'…'") << "curl --data-raw $'{\"face\":\"😀\"}' https://h/p";
+        QTest::newRow("unknown escape keeps its backslash") << "curl -d $'\\z\\q' u";
+        QTest::newRow("\\x and \\u without hex digits") << "curl -d $'a\\x' -d $'\\u' -d $'\\Ug' u";
+        QTest::newRow("control characters") << "curl -d $'\\cA\\ca\\c[' u";
+        QTest::newRow("a NUL ends the quoted part") << "curl -d $'@\\0rest'x -d $'a\\x00b' -d $'c\\u0000d' u";
+        QTest::newRow("bytes spelt in octal and hex") << "curl -d $'\\303\\251\\xc3\\xa9\\u00e9\\U0001F600' u";
+        QTest::newRow("quotes and question mark") << "curl -d $'\\'\\\"\\?\\\\' u";
+        QTest::newRow("backslashes inside double quotes") << "curl -d \"{\\\"re\\\": \\\"a\\\\\\\\d\\\"} \\$x \\`\" u";
+        QTest::newRow("caret in a URL") << "curl https://h/a^b";
+        QTest::newRow("continuations") << "curl \\\n  -H 'a: 1' \\\n  u";
+    }
+
+    void wordsAsBashReadsThem()
+    {
+        QFETCH(QString, command);
+        QProcess bash;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        bash.setProcessEnvironment(env);
+        bash.start(QStringLiteral("/bin/bash"),
+                   {QStringLiteral("-c"), QStringLiteral("set -- %1; printf '%s\\0' \"$@\"").arg(command)});
+        QVERIFY(bash.waitForFinished(10000));
+        QStringList expected = QString::fromUtf8(bash.readAllStandardOutput()).split(QChar(0));
+        expected.removeLast(); // after the last NUL
+        QStringList words;
+        QStringList literal;
+        QVERIFY(brontel::curl::splitCommand(command, words, literal));
+        QCOMPARE(words, expected);
+    }
+
     void commandsItCannotRead_data()
     {
         QTest::addColumn<QString>("command");
@@ -131,6 +213,14 @@ private slots:
         QTest::newRow("unbalanced double quote") << "curl \"https://h" << ImportError::UnbalancedQuote;
         QTest::newRow("unbalanced $'") << "curl $'https://h" << ImportError::UnbalancedQuote;
         QTest::newRow("no URL") << "curl -H 'X: 1'" << ImportError::NoUrl;
+        QTest::newRow("data without its argument") << "curl https://h -d" << ImportError::MissingArgument;
+        QTest::newRow("-X without its argument") << "curl https://h -H 'X: 1' -X" << ImportError::MissingArgument;
+        QTest::newRow("long option without its argument") << "curl https://h --header"
+                                                          << ImportError::MissingArgument;
+        QTest::newRow("HEAD and data") << "curl -I -d a=1 https://h" << ImportError::TwoMethods;
+        QTest::newRow("data and a form") << "curl -d a -F b=1 https://h" << ImportError::TwoMethods;
+        QTest::newRow("a query and a form") << "curl -G -d a -F b=1 https://h" << ImportError::TwoMethods;
+        QTest::newRow("an upload and HEAD") << "curl -T f -I https://h" << ImportError::TwoMethods;
         QTest::newRow("not curl") << "curly https://h" << ImportError::NotCurl;
         QTest::newRow("a URL") << "https://h/curl x" << ImportError::NotCurl;
     }
@@ -209,6 +299,10 @@ private slots:
         original.insecure = insecure;
         for (const Shell shell : {Shell::Posix, Shell::Windows}) {
             const QString command = build(original, shell);
+            // Without a caret the Windows form cannot be told from a POSIX
+            // command, and is read as bash would read it: "\\" is one backslash.
+            if (shell == Shell::Windows && command.contains(QLatin1String("\\\\")))
+                continue;
             Imported request;
             QCOMPARE(import(command, request), ImportError::None);
             // Nothing is left out but, at most, what a shell would expand.

@@ -1,6 +1,7 @@
 // The rules that turn a body's text into what the view is given: line ends,
 // display-only breaks of long lines, paragraphs, what copying gives back,
 // and the job that works out a body's shown text (run here without threads).
+#include "JsonRecords.h"
 #include "workbench/DisplayText.h"
 #include "workbench/ResponseFormat.h"
 #include "workbench/ShownText.h"
@@ -164,6 +165,14 @@ private slots:
             shaper.finish();
             QCOMPARE(copiedBack(shaper.take()), normalized);
         }
+        // Empty pieces anywhere (between a "\r" and its "\n" too) add nothing.
+        Shaper shaper;
+        for (const QChar c : std::as_const(text)) {
+            shaper.add(QStringView());
+            shaper.add(QStringView(&c, 1));
+        }
+        shaper.finish();
+        QCOMPARE(copiedBack(shaper.take()), normalized);
     }
 
     void copyTurnsNoBreakSpacesIntoSpaces()
@@ -361,6 +370,59 @@ private slots:
         QVERIFY(copyTextOf(pieces, true) == copiedText(QString::fromUtf8(whole)));
         int asked = 0;
         QVERIFY(copyTextOf(pieces, true, [&asked] { return ++asked > 2; }).isEmpty());
+    }
+
+    // A body whose indented text is far longer than the view holds: its
+    // copy is the body as it came, worked out without ever writing more of
+    // the indented text than the view would show (this one indents into
+    // about 2 GB).
+    void aCopyStopsIndentingAtTheShownLimit()
+    {
+        const QByteArray body = QByteArray(1023, '[') + "[" + QByteArray("0,").repeated(500 * 1000) + "0" +
+                                QByteArray(1024, ']');
+        QCOMPARE(copyTextOf(body, true), QString::fromLatin1(body));
+    }
+
+    // Copies and displays that are no longer wanted stop within a piece,
+    // whatever the body's size and shape: the JSON reading too.
+    void outdatedCopiesStop_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("text under the shown limit") << QByteArray("line\r\n").repeated(2 * 1024 * 1024);
+        QTest::newRow("JSON under the shown limit") << testsupport::records(8 * 1024 * 1024);
+    }
+
+    void outdatedCopiesStop()
+    {
+        QFETCH(QByteArray, body);
+        int asked = 0;
+        QVERIFY(copyTextOf(QList<QByteArray>{body}, true, [&asked] { return ++asked > 1; }).isEmpty());
+        QVERIFY(asked <= 3);
+        Collected collected;
+        collected.stopAfter = 0;
+        ShownTextJob(body, true).run(collected);
+        QVERIFY(collected.deliveries <= 1);
+        QVERIFY(!collected.finished);
+    }
+
+    // A U+FEFF inside a body is text wherever a piece or a chunk starts; only
+    // one at the very start of the body is a byte-order mark.
+    void aByteOrderMarkCharacterInsideABodyStays()
+    {
+        const QByteArray mark("\xef\xbb\xbf");
+        for (const qsizetype at : {qsizetype(256 * 1024), qsizetype(1024 * 1024)}) {
+            const QByteArray body = mark + QByteArray(at - 3, 'x') + mark + "9" + QByteArray(kShownLimit, 'y');
+            const QString copy = copyTextOf(body, true);
+            QCOMPARE(copy.size(), body.size() - 3 - 3 + 1);
+            QCOMPARE(copy.mid(at - 3, 2), QStringLiteral("\ufeff9"));
+            Collected collected;
+            ShownTextJob(body.first(2 * at), false).run(collected);
+            QString shown;
+            for (const Slice& slice : std::as_const(collected.slices))
+                shown += slice.text;
+            QVERIFY(shown.startsWith(u'x'));
+            QVERIFY(shown.contains(QStringLiteral("\ufeff9")));
+        }
     }
 
     void shownTextJobEndsWhenNoLongerWanted()

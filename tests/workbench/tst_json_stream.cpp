@@ -56,6 +56,16 @@ private slots:
             << QByteArray("[\"\\q\", \"tab\there\x01\", \"\\u0041\"]") << 8;
         QTest::newRow("keys by code point")
             << QByteArray("{\"😀\": 1, \"\uff5e\": 2, \"b\": 3, \"B\": 4}") << 8;
+        QTest::newRow("keys with lone surrogates")
+            << QByteArray("{\"\\ud800\":1,\"\\udc00\":2,\"a\":3,\"\\ud83d\":4,\"\\ufffd\":5}") << 8;
+        // Qt compares keys without escapes by their bytes, keys with escapes
+        // by UTF-16 code units, and one of each by code points.
+        QTest::newRow("keys with and without escapes")
+            << QByteArray("{\"\xf0\x9f\x98\x80\": 1, \"\\uff5f\": 2, \"\\ud83d\\ude00\\t\": 3, "
+                          "\"\\ue001\": 4, \"\xef\xbd\x9e\": 5, \"\\udc00\": 6, \"\xee\x80\x80\": 7}")
+            << 8;
+        QTest::newRow("byte-order mark character after an escape")
+            << QByteArray("[\"\\u00e9\xef\xbb\xbf\", \"\\n\xef\xbb\xbfx\"]") << 8;
         QTest::newRow("byte-order mark and white space")
             << QByteArray("\xef\xbb\xbf \r\n\t{ \"a\" :\n[ true , false,null ] }\n") << 8;
         QTest::newRow("indented input")
@@ -138,6 +148,10 @@ private slots:
         QTest::newRow("bare minus") << QByteArray("[-]");
         QTest::newRow("too large for a double") << QByteArray("[1e400]");
         QTest::newRow("too long for an integer") << QByteArray("[123456789012345678901234567890]");
+        QTest::newRow("fraction too large for a double") << "[1" + QByteArray(400, '0') + ".5]";
+        QTest::newRow("fraction too small for a double") << "[0." + QByteArray(330, '0') + "1]";
+        QTest::newRow("long fraction within range") << "[0." + QByteArray(300, '0') + "1]";
+        QTest::newRow("long negative fraction") << "[-1" + QByteArray(320, '0') + ".25]";
         QTest::newRow("no integer part") << QByteArray("[.5]");
         QTest::newRow("plus sign") << QByteArray("[+1]");
         QTest::newRow("trailing comma") << QByteArray("[1,]");
@@ -162,6 +176,18 @@ private slots:
             for (qsizetype n = 0; n <= std::min<qsizetype>(text.size(), 12); ++n)
                 QVERIFY2(brontel::json::mayBeDocument(text.first(n)), text.first(n).constData());
         }
+    }
+
+    // Reading a large document looks every few hundred kilobytes whether it
+    // is still wanted, and ends when it is not.
+    void readingStopsWhenNoLongerWanted()
+    {
+        const QByteArray body = records(4 * 1024 * 1024);
+        brontel::json::Document doc;
+        int asked = 0;
+        QVERIFY(!doc.parse(body, [&asked] { return ++asked >= 2; }));
+        QCOMPARE(asked, 2);
+        QVERIFY(doc.parse(body, [] { return false; }));
     }
 
     void whatCannotBeADocumentIsToldByItsStart_data()
