@@ -65,6 +65,75 @@ private slots:
         QCOMPARE(plainName(QStringLiteral(" . ")), QString());
         QCOMPARE(plainName(QString(300, u'x')).size(), 200);
     }
+
+    void namesAFileSystemTakes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("dot space dot") << ". ." << "";
+        QTest::newRow("dot space dot dot") << ". .." << "";
+        QTest::newRow("trailing dot and space") << "report.pdf. " << "report.pdf";
+        QTest::newRow("C1 controls") << "a\u009fb\u0085c" << "abc";
+        QTest::newRow("bidirectional override") << "evil\u202etxt.exe" << "eviltxt.exe";
+        QTest::newRow("other bidirectional controls") << "a\u200e\u200f\u2066\u2069\u061cb" << "ab";
+        QTest::newRow("CON") << "CON" << "_CON";
+        QTest::newRow("nul.txt") << "nul.txt" << "_nul.txt";
+        QTest::newRow("COM1") << "COM1" << "_COM1";
+        QTest::newRow("LPT1.tar.gz") << "LPT1.tar.gz" << "_LPT1.tar.gz";
+        QTest::newRow("not a device") << "CONSOLE.txt" << "CONSOLE.txt";
+        QTest::newRow("COM without a digit") << "COMX" << "COMX";
+    }
+
+    void namesAFileSystemTakes()
+    {
+        QFETCH(QString, name);
+        QTEST(plainName(name), "plain");
+    }
+
+    // Names from the server that would reach the folder itself or its
+    // parent fall back to "response".
+    void namesThatAreNoFileFallBack_data()
+    {
+        QTest::addColumn<QByteArray>("disposition");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("filename \". .\"") << QByteArray("attachment; filename=\". .\"") << "https://h/";
+        QTest::newRow("filename \". ..\"") << QByteArray("attachment; filename=\". ..\"") << "https://h/";
+        QTest::newRow("URL .%20.") << QByteArray() << "https://h/a/.%20.";
+    }
+
+    void namesThatAreNoFileFallBack()
+    {
+        QFETCH(QByteArray, disposition);
+        QFETCH(QString, url);
+        QCOMPARE(proposedName(disposition, QUrl(url), QByteArray()), QStringLiteral("response"));
+    }
+
+    // At most 255 bytes of UTF-8 (the common file-name limit), cut between
+    // whole characters, the extension kept.
+    void longNamesAreCutBetweenCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("200 Chinese characters") << QString(200, QChar(0x6587)) << "";
+        QTest::newRow("a and 150 emoji") << QStringLiteral("a") + QStringLiteral("😀").repeated(150) << "";
+        QTest::newRow("Chinese with an extension") << QString(120, QChar(0x6587)) + QStringLiteral(".json")
+                                                   << ".json";
+    }
+
+    void longNamesAreCutBetweenCharacters()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        for (const QString& result :
+             {plainName(name), proposedName("attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(name),
+                                            QUrl(QStringLiteral("https://h/")), QByteArray())}) {
+            QVERIFY(result.toUtf8().size() <= 255);
+            QVERIFY(result.toUtf8().size() > 240);
+            QCOMPARE(QString::fromUtf8(result.toUtf8()), result); // no half of a surrogate pair
+            QVERIFY(name.startsWith(result.left(result.size() - extension.size())));
+            QVERIFY(result.endsWith(extension));
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestBodyName)
