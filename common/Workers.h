@@ -14,8 +14,4 @@ namespace brontel::workers {
 // Queues `job` on the pool.
 void start(std::function<void()> job);
 
-// Runs the calling thread's events until no job is running or waiting, or
-// `timeoutMs` has passed; true when none is left.
-bool waitForIdle(int timeoutMs);
-
 } // namespace brontel::workers

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -37,21 +38,27 @@ void BodySaver::save()
 {
     if (!m_ready)
         return;
+    // What the user chose to save is the response shown when the dialog
+    // opens: one that finishes while the dialog is open does not replace it.
+    const QList<QByteArray> body = m_body;
+    const QString name = m_name;
     const LanguageManager& lm = LanguageManager::instance();
     const QString title =
         m_cut ? lm.translate(QStringLiteral("保存响应（响应体在上限处被截断，只保存收到的部分）"))
               : lm.translate(QStringLiteral("保存响应"));
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QString folder = m_lastFolder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(m_window, title, QDir(folder).filePath(m_name));
+    const QString path = QFileDialog::getSaveFileName(m_window, title, QDir(folder).filePath(name));
     if (path.isEmpty())
         return;
     if (m_job)
         m_job->cancel();
     m_job = Job::create(this);
     // A large body is written without holding up the window.
-    workers::start([job = m_job, body = m_body, path] {
+    workers::start([job = m_job, body, path] {
         QSaveFile file(path);
         QString error;
         if (!file.open(QIODevice::WriteOnly)) {
@@ -74,6 +81,7 @@ void BodySaver::finish(const QString& path, const QString& error)
 {
     m_job.reset();
     if (error.isEmpty()) {
+        m_lastFolder = QFileInfo(path).absolutePath();
         emit saved(path);
         return;
     }

@@ -18,6 +18,8 @@ namespace brontel {
 // text decoding), under a name the user picks from a proposal. The file is
 // written on the worker pool through QSaveFile: a failure leaves any earlier
 // file of that name whole and is shown in a message box with its reason.
+// The dialog opens in the folder last saved to (kept while the program
+// runs), else the downloads folder.
 class BodySaver : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ private:
     QWidget* m_window;
     QList<QByteArray> m_body;
     QString m_name;
+    QString m_lastFolder;
     bool m_cut = false;
     bool m_ready = false;
     std::shared_ptr<Job> m_job;

@@ -43,6 +43,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     m_count->setMinimumWidth(90);
     m_case = new QCheckBox(QStringLiteral("Aa"), this);
     m_case->setObjectName(QStringLiteral("findCase"));
+    m_case->installEventFilter(this);
     auto* previous = new QPushButton(QStringLiteral("↑"), this);
     auto* next = new QPushButton(QStringLiteral("↓"), this);
     auto* close = new QPushButton(QStringLiteral("×"), this);
@@ -94,10 +95,12 @@ void FindBar::refresh(ResponseTextEdit* view, bool cut)
 {
     if (m_view && m_view != view) {
         m_view->setExtraSelections({});
+        m_view->removeEventFilter(this);
         disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
     }
     if (m_view != view) {
         m_view = view;
+        m_view->installEventFilter(this);
         connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::highlight);
     }
     m_cut = cut;
@@ -253,6 +256,16 @@ void FindBar::showCount()
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
+    // Esc in the view searched or on the case box closes the bar too.
+    if ((watched == m_case || watched == m_view) && isVisible() &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            close();
+        return event->type() == QEvent::KeyPress;
+    }
     if (watched == m_field &&
         (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -19,7 +20,8 @@ class ResponseTextEdit;
 // the window. The first match from the cursor is selected as the term is
 // typed; the matches on screen are highlighted; "3/17" counts them. Return
 // and F3 go to the next, Shift+Return and Shift+F3 to the previous, both
-// wrapping; Esc closes the bar and gives the focus back.
+// wrapping; Esc closes the bar and gives the focus back, from the field, the
+// "Aa" box or the view it searches.
 class FindBar : public QWidget
 {
     Q_OBJECT
@@ -51,7 +53,8 @@ private:
     void showCount();
 
     ResponseTextEdit* m_view = nullptr;
-    QWidget* m_focusBefore = nullptr;
+    // Where the focus goes back to; a cell editor may be gone by then.
+    QPointer<QWidget> m_focusBefore;
     QLineEdit* m_field;
     QLabel* m_count;
     QLabel* m_note;

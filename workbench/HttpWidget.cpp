@@ -81,7 +81,7 @@ void HttpWidget::setupUI()
     body->addWidget(splitter, 1);
     mainLayout->addLayout(body);
 
-    new KeyBindings(this,
+    m_keys = new KeyBindings(this,
                     {[this] {
                          if (!m_currentReply)
                              sendRequest();

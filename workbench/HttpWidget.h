@@ -30,6 +30,7 @@ namespace brontel {
 
 class BodySaver;
 class FindBar;
+class KeyBindings;
 class ResponseTextEdit;
 class CommunicationBase;
 class ResponseBodyView;
@@ -124,6 +125,7 @@ private:
     // Saves the body of the last response.
     BodySaver* m_saver = nullptr;
     FindBar* m_findBar = nullptr;
+    KeyBindings* m_keys = nullptr;
     // The body of the reply in flight, taken in pieces as it arrives: a
     // large body is never copied into a growing buffer, nor out of the reply
     // in one long step when it finishes.

@@ -5,6 +5,7 @@
 #include "common/Services.h"
 #include "workbench/BodyName.h"
 #include "workbench/BodySaver.h"
+#include "workbench/KeyBindings.h"
 #include "workbench/RequestRules.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
@@ -36,6 +37,7 @@ QString HttpWidget::applyVariables(const QString& text) const
 
 void HttpWidget::setSendButtonBusy(bool busy)
 {
+    m_keys->setRequestRunning(busy);
     m_sendButton->setText(QStringLiteral("发送"));
     m_sendButton->setStyleSheet(busy ? styles::kSendBusy : styles::kSendIdle);
 }
@@ -213,8 +215,8 @@ void HttpWidget::onReplyFinished(QNetworkReply* reply)
 
     m_sizeLabel->setText(response::sizeText(size));
     m_bodyView->show(body);
-    if (cancelled)
-        m_saver->clear();
+    if (cancelled || status == 0)
+        m_saver->clear(); // nothing arrived to save
     else
         m_saver->setBody(body,
                          save::proposedName(reply->rawHeader("Content-Disposition"), reply->url(),

@@ -7,6 +7,7 @@
 #include "common/Services.h"
 #include "workbench/RequestRules.h"
 #include "workbench/UrlEdit.h"
+#include "workbench/WholeItemsComboBox.h"
 #include "workbench/WorkbenchStyles.h"
 
 #include <QCheckBox>
@@ -42,7 +43,7 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
 QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
 {
     auto* row = new QHBoxLayout;
-    m_methodCombo = new QComboBox(panel);
+    m_methodCombo = new WholeItemsComboBox(panel);
     m_methodCombo->setObjectName(QStringLiteral("methodCombo"));
     m_methodCombo->addItems(dispatch::methods());
     m_methodCombo->setFixedSize(90, 34);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QShortcut;
 class QWidget;
 
 namespace brontel {
@@ -12,7 +13,8 @@ namespace brontel {
 // dialogs, which are windows of their own):
 // - Ctrl+Return and Ctrl+Enter send, also from the header and body editors
 //   where Return makes a new line;
-// - Esc cancels a request that is running;
+// - Esc cancels a request that is running (only then is it the window's:
+//   otherwise it is the focused widget's, which reverts a cell's edit);
 // - Ctrl+L puts the focus in the URL field with its text selected;
 // - Ctrl+S saves the response body; Ctrl+F finds in the response;
 //   Ctrl+Shift+C copies the response body.
@@ -32,6 +34,12 @@ public:
     };
 
     KeyBindings(QWidget* window, Actions actions);
+
+    // Whether a request is running, and Esc cancels it.
+    void setRequestRunning(bool running);
+
+private:
+    QShortcut* m_cancel = nullptr;
 };
 
 } // namespace brontel

@@ -3,6 +3,7 @@
 #include "workbench/LayoutPacer.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -21,6 +22,18 @@ ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent), m_pacer
     setAcceptRichText(false);
     // A read-only view needs no undo history.
     setUndoRedoEnabled(false);
+}
+
+void ResponseTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                        : QAbstractSlider::SliderToMaximum);
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void ResponseTextEdit::dropHeldText()

@@ -62,6 +62,8 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    // Ctrl+Home and Ctrl+End go to the top and the bottom, as Home and End do.
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

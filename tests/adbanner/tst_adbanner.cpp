@@ -7,7 +7,6 @@
 #include "Wait.h"
 #include "adbanner/AdBanner.h"
 #include "common/Services.h"
-#include "common/Workers.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -358,7 +357,7 @@ private slots:
             5000);
         // Both downloads finished and their pictures decoded.
         BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
-        QVERIFY(brontel::workers::waitForIdle(5000));
+        QVERIFY(testsupport::waitForWorkers(5000));
         QCoreApplication::processEvents();
         // The picture arrived while the text ad is on show: the label keeps it.
         QVERIFY(label(banner)->text().contains(QLatin1String(">text first</a>")));
@@ -458,7 +457,7 @@ private slots:
                                QStringLiteral("image"), m_server->url(QStringLiteral("/bounded.png")))}));
         QVERIFY(banner);
         BRONTEL_WAIT_UNTIL(banner->findChildren<QNetworkReply*>().isEmpty(), 5000);
-        QVERIFY(brontel::workers::waitForIdle(5000));
+        QVERIFY(testsupport::waitForWorkers(5000));
         QCoreApplication::processEvents();
         const QString text = label(banner)->text();
         if (form == QLatin1String("picture"))

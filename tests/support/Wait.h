@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace testsupport {
@@ -28,6 +31,21 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 500
     deadline.start(timeoutMs);
     loop.exec();
     return done();
+}
+
+// Runs the calling thread's events until the worker pool has no job running
+// or waiting, or `timeoutMs` has passed; true when none is left.
+inline bool waitForWorkers(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (QThreadPool::globalInstance()->waitForDone(2)) {
+            QCoreApplication::processEvents(); // what the last jobs posted back
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace testsupport

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -312,6 +314,18 @@ private slots:
         QCOMPARE(wb.status->text(), QStringLiteral("0 操作被取消"));
         QTest::keyClick(wb.body, Qt::Key_Escape);
         QCOMPARE(wb.history->count(), 3);
+
+        // With no request running, Esc is the focused widget's: it reverts
+        // the edit of a parameter cell.
+        wb.requestTabs->setCurrentIndex(0);
+        wb.setCell(0, 0, QStringLiteral("kept"));
+        const QRect cell = wb.params->visualRect(wb.params->model()->index(0, 0));
+        QTest::mouseClick(wb.params->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClicks(wb.params, QStringLiteral("typed"));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor) && wb.params->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCOMPARE(wb.params->item(0, 0)->text(), QStringLiteral("kept"));
 
         // Ctrl+L: the URL field, its text selected.
         wb.body->setFocus();

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -106,6 +108,68 @@ private slots:
         wb.url->setText(m_server.url(QStringLiteral("/line")));
         QVERIFY(wb.sendAndWait());
         BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting() && bar(wb)->matchCount() == 1, 5000);
+    }
+
+    // The widget that had the focus may be gone when the bar closes: a
+    // parameter cell's editor closes, and is deleted, as the focus leaves it.
+    void closingAfterTheFocusedEditorIsGone()
+    {
+        Workbench wb;
+        show(wb);
+        wb.url->setText(m_server.url(QStringLiteral("/items")));
+        QVERIFY(wb.sendAndWait());
+        wb.requestTabs->setCurrentIndex(0);
+        // A click on the value cell, and typing opens its editor.
+        const QRect cell = wb.params->visualRect(wb.params->model()->index(0, 1));
+        QTest::mouseClick(wb.params->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClicks(wb.params, QStringLiteral("v"));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor) && wb.params->isAncestorOf(editor));
+        QPointer<QWidget> watched(editor);
+        QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar(wb)->isVisible());
+        // Deleted later: as the window's event loop would once the key is handled.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watched);
+        QTest::keyClick(bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField")), Qt::Key_Escape);
+        QVERIFY(!bar(wb)->isVisible());
+    }
+
+    // Esc closes the bar wherever in it, or in the view it searches, the
+    // focus is; Ctrl+Home and Ctrl+End go to the view's top and bottom.
+    void escapeAndTheViewsKeys_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("the view") << "view";
+        QTest::newRow("the case box") << "case";
+    }
+
+    void escapeAndTheViewsKeys()
+    {
+        QFETCH(QString, where);
+        Workbench wb;
+        show(wb);
+        QSignalSpy laidOut(wb.widget.findChild<brontel::ResponseBodyView*>(),
+                           &brontel::ResponseBodyView::laidOut);
+        wb.url->setText(m_server.url(QStringLiteral("/lines")));
+        QVERIFY(wb.sendAndWait());
+        auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        QVERIFY(laidOut.wait(60000));
+        QScrollBar* bar = view->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+
+        QTest::keyClick(view->viewport(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(this->bar(wb)->isVisible());
+        QWidget* target = where == QLatin1String("view")
+                              ? static_cast<QWidget*>(view)
+                              : this->bar(wb)->findChild<QCheckBox*>(QStringLiteral("findCase"));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!this->bar(wb)->isVisible());
     }
 
     void findingDoesNotWaitForTheLayout()

@@ -3,7 +3,6 @@
 // tst_response_display.)
 #include "LargeBodies.h"
 #include "Wait.h"
-#include "common/Workers.h"
 #include "i18n/LanguageManager.h"
 #include "workbench/DisplayText.h"
 #include "workbench/ResponseBodyView.h"
@@ -255,7 +254,7 @@ private slots:
         wb.find<QPushButton>("copyResponseButton")->click();
         QVERIFY(bodyView(wb)->isWorkingOnText());
         QVERIFY(showServed(wb, "/small", "small answer"));
-        QVERIFY(brontel::workers::waitForIdle(30000));
+        QVERIFY(testsupport::waitForWorkers(30000));
         QCoreApplication::processEvents();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }

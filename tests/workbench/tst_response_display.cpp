@@ -3,7 +3,6 @@
 // endless bodies, and five large bodies in a row.
 #include "LargeBodies.h"
 #include "Wait.h"
-#include "common/Workers.h"
 #include "i18n/LanguageManager.h"
 #include "workbench/ResponseBodyView.h"
 #include "workbench/ResponseFormat.h"
@@ -46,7 +45,7 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
         // Nothing of the large body arrives late.
-        QVERIFY(brontel::workers::waitForIdle(30000));
+        QVERIFY(testsupport::waitForWorkers(30000));
         QCoreApplication::processEvents();
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("small answer"));
         QCOMPARE(shown.size(), 1); // only the small one
@@ -299,7 +298,7 @@ private slots:
         wb->widget.close();
         wb.reset();
         // Whatever the outdated worker still posts finds no window.
-        QVERIFY(brontel::workers::waitForIdle(30000));
+        QVERIFY(testsupport::waitForWorkers(30000));
         QCoreApplication::processEvents();
         Workbench next;
         next.url->setText(m_bodies->server().url(QStringLiteral("/small")));

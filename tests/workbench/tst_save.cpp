@@ -8,6 +8,7 @@
 #include "workbench/ResponseFormat.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -63,7 +64,7 @@ class TestSave : public QObject
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (name)
                 name->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
+            static_cast<QDialog*>(dialog)->accept(); // the dialog's own accept, as its Save button calls it
         });
         QTest::keyClick(wb.responseBody, Qt::Key_S, Qt::ControlModifier);
         return proposed;
@@ -174,12 +175,62 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("kept"));
     }
 
-    void nothingToSaveBeforeAResponse()
+    // The file holds the response shown when the dialog opened, though
+    // another finishes while it is open; the next dialog opens where the
+    // last file went.
+    void savesTheResponseChosenInTheFolderLastUsed()
     {
         Workbench wb;
         wb.widget.show();
         wb.widget.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/gbk")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("chosen")));
+        const QString target = m_dir.filePath(QStringLiteral("chosen/first.html"));
+        testsupport::onNextModal<QFileDialog>([&wb, target, this](QFileDialog* dialog) {
+            wb.url->setText(m_server.url(QStringLiteral("/img/logo.png")));
+            QVERIFY(wb.sendAndWait());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+            static_cast<QDialog*>(dialog)->accept(); // the dialog's own accept, as its Save button calls it
+        });
+        QTest::keyClick(wb.responseBody, Qt::Key_S, Qt::ControlModifier);
+        BRONTEL_WAIT_UNTIL(QFile::exists(target), 10000);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("<html>\xc4\xe3\xba\xc3</html>"));
+
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        QString folder;
+        testsupport::onNextModal<QFileDialog>([&folder](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QTest::keyClick(wb.responseBody, Qt::Key_S, Qt::ControlModifier);
+        BRONTEL_WAIT_UNTIL(!folder.isEmpty(), 10000);
+        QCOMPARE(folder, QFileInfo(target).absolutePath());
+    }
+
+    void nothingToSaveBeforeAResponse_data()
+    {
+        QTest::addColumn<bool>("failedFirst");
+        QTest::newRow("before any request") << false;
+        QTest::newRow("after a request that got no answer") << true;
+    }
+
+    void nothingToSaveBeforeAResponse()
+    {
+        QFETCH(bool, failedFirst);
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        if (failedFirst) {
+            wb.url->setText(QStringLiteral("http://127.0.0.1:1/refused"));
+            QVERIFY(wb.sendAndWait());
+            QVERIFY(wb.status->text().startsWith(QStringLiteral("0 ")));
+        }
         bool opened = false;
         {
             const auto watch = testsupport::watchModal<QFileDialog>([&opened](QFileDialog* dialog) {

@@ -320,6 +320,13 @@ private slots:
                                     .arg(list->viewport()->height())));
         }
         QVERIFY(!list->verticalScrollBar()->isVisible());
+        // And reads whole: the list is as wide as its widest item needs.
+        for (int i = 0; i < combo->count(); ++i) {
+            const int needed = list->sizeHintForIndex(list->model()->index(i, 0)).width();
+            QVERIFY2(list->viewport()->width() >= needed,
+                     qPrintable(QStringLiteral("%1 needs %2 of %3").arg(combo->itemText(i)).arg(needed).arg(
+                         list->viewport()->width())));
+        }
         for (QWidget* child : popup->findChildren<QWidget*>()) {
             if (QByteArray(child->metaObject()->className()).contains("Scroller"))
                 QVERIFY2(!child->isVisible(), "scroll arrows in the list");
