@@ -137,6 +137,9 @@ int main(int argc, char** argv)
     if (scenario == QLatin1String("dropdown")) {
         // The language list open, as a mouse click opens it.
         wb.language->showPopup();
+    } else if (scenario == QLatin1String("methods")) {
+        // The method list open: every method reads whole.
+        wb.method->showPopup();
     } else if (scenario == QLatin1String("curl-paste")) {
         // A command as a browser copies it, pasted into the URL field.
         QGuiApplication::clipboard()->setText(QStringLiteral(

@@ -70,6 +70,17 @@ class TestSave : public QObject
         return proposed;
     }
 
+    // The window on screen and active, showing the response of `path`.
+    bool showWithResponse(Workbench& wb, const QString& path)
+    {
+        wb.widget.show();
+        wb.widget.activateWindow();
+        if (!QTest::qWaitForWindowActive(&wb.widget))
+            return false;
+        wb.url->setText(m_server.url(path));
+        return wb.sendAndWait();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -151,11 +162,7 @@ private slots:
     void aFailedWriteSaysWhy()
     {
         Workbench wb;
-        wb.widget.show();
-        wb.widget.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
-        wb.url->setText(m_server.url(QStringLiteral("/gbk")));
-        QVERIFY(wb.sendAndWait());
+        QVERIFY(showWithResponse(wb, QStringLiteral("/gbk")));
         // A folder that is a file: no one, root included, can write there.
         QFile blocker(m_dir.filePath(QStringLiteral("not-a-folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -181,11 +188,7 @@ private slots:
     void savesTheResponseChosenInTheFolderLastUsed()
     {
         Workbench wb;
-        wb.widget.show();
-        wb.widget.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
-        wb.url->setText(m_server.url(QStringLiteral("/gbk")));
-        QVERIFY(wb.sendAndWait());
+        QVERIFY(showWithResponse(wb, QStringLiteral("/gbk")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("chosen")));
         const QString target = m_dir.filePath(QStringLiteral("chosen/first.html"));
         testsupport::onNextModal<QFileDialog>([&wb, target, this](QFileDialog* dialog) {
