@@ -146,7 +146,7 @@ int main(int argc, char** argv)
             "curl 'https://api.example.com/v1/orders?page=2' \\\n  -H 'accept: application/json' \\\n"
             "  -H 'authorization: Bearer $TOKEN' \\\n  --data-raw "
             "$'{\"item\":\"\\u00e9t\\u00e9\",\"qty\":2}' \\\n"
-            "  -F 'file=@invoice.pdf' --compressed"));
+            "  -b cookies.txt --compressed"));
         wb.url->setFocus();
         QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
         wb.requestTabs->setCurrentIndex(1);
