@@ -120,8 +120,8 @@ bool isReservedOnWindows(const QString& name)
                                         QStringLiteral("NUL")};
     if (devices.contains(stem))
         return true;
-    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
-           stem.at(3) >= u'1' && stem.at(3) <= u'9';
+    const bool port = stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"));
+    return port && stem.size() == 4 && stem.at(3) >= u'1' && stem.at(3) <= u'9';
 }
 
 // At most `bytes` of UTF-8, cut between whole characters.

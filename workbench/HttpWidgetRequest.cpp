@@ -2,9 +2,8 @@
 // and the request tabs.
 #include "workbench/HttpWidget.h"
 
-#include "i18n/LanguageManager.h"
-
 #include "common/Services.h"
+#include "i18n/LanguageManager.h"
 #include "workbench/RequestRules.h"
 #include "workbench/UrlEdit.h"
 #include "workbench/WholeItemsComboBox.h"
@@ -59,7 +58,8 @@ QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
         if (!m_importShown)
             return;
         m_importShown = false;
-        showMessage(QStringLiteral("#10B981"), [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
+        showMessage(QStringLiteral("#10B981"),
+                    [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
     });
     m_urlEdit = urlEdit;
     m_urlEdit->setObjectName(QStringLiteral("urlEdit"));

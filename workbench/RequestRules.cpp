@@ -6,8 +6,9 @@ namespace brontel::dispatch {
 
 const QStringList& methods()
 {
-    static const QStringList list = {QStringLiteral("GET"),   QStringLiteral("POST"), QStringLiteral("PUT"),
-                                     QStringLiteral("DELETE"), QStringLiteral("PATCH"), QStringLiteral("HEAD"),
+    static const QStringList list = {QStringLiteral("GET"),   QStringLiteral("POST"),
+                                     QStringLiteral("PUT"),   QStringLiteral("DELETE"),
+                                     QStringLiteral("PATCH"), QStringLiteral("HEAD"),
                                      QStringLiteral("OPTIONS")};
     return list;
 }
