@@ -98,10 +98,6 @@ QString extensionFor(const QByteArray& contentType)
     return QString();
 }
 
-} // namespace
-
-namespace {
-
 // Characters a name never keeps: controls (C0, DEL, C1), the ones file
 // systems refuse, and the bidirectional controls that make a name read
 // other than it is ("evil\u202etxt.exe" shows as "evilexe.txt").

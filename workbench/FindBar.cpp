@@ -256,40 +256,28 @@ void FindBar::showCount()
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
-    // Esc in the view searched or on the case box closes the bar too.
-    if ((watched == m_case || watched == m_view) && isVisible() &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        event->accept();
-        if (event->type() == QEvent::KeyPress)
-            close();
-        return event->type() == QEvent::KeyPress;
-    }
-    if (watched == m_field &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool escape = key->key() == Qt::Key_Escape;
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (event->type() == QEvent::ShortcutOverride) {
-            // The field's own Esc and Return, not the window's shortcuts.
-            if (escape || (enter && !(key->modifiers() & Qt::ControlModifier)))
-                event->accept();
-            return false;
-        }
-        if (escape) {
-            close();
-            return true;
-        }
-        if (enter && !(key->modifiers() & Qt::ControlModifier)) {
-            if (key->modifiers() & Qt::ShiftModifier)
-                previous();
-            else
-                next();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool press = event->type() == QEvent::KeyPress;
+    // Esc in the field, on the case box or in the view searched closes the
+    // bar (not the window's Esc); Return in the field goes to the next match.
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+                        (watched == m_field || watched == m_case || watched == m_view) && isVisible();
+    const bool enter = watched == m_field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       !(key->modifiers() & Qt::ControlModifier);
+    if (!escape && !enter)
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (!press)
+        return false;
+    if (escape)
+        close();
+    else if (key->modifiers() & Qt::ShiftModifier)
+        previous();
+    else
+        next();
+    return true;
 }
 
 } // namespace brontel

@@ -119,7 +119,7 @@ bool codePointLess(QStringView a, QStringView b)
     return i == a.size() && j < b.size();
 }
 
-// A string as Qt writes it: '"', '\\' and control characters escaped, the
+// A string as Qt writes it: '"', '\' and control characters escaped, the
 // rest as UTF-8, a lone surrogate as \uXXXX.
 void appendEscaped(QByteArray& out, QStringView text)
 {
