@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 
-#include "app/DiagnosticLog.h"
-#include "common/Version.h"
-#include "workbench/HttpWidget.h"
+#include "core/log/DiagnosticLog.h"
+#include "core/common/Version.h"
+#include "gui/workbench/HttpWidget.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Finding in a large response: a body shown in the real view, then a term
 // typed into the find bar. Prints the time to the first match, to the whole
 // count, and the longest stall of the event loop meanwhile.
-#include "workbench/FindBar.h"
-#include "workbench/ResponseBodyView.h"
-#include "workbench/ResponseTextEdit.h"
+#include "gui/workbench/FindBar.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

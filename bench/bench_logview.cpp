@@ -3,8 +3,8 @@
 // shown, the longest single flush, and peak resident memory.
 //
 //     bench_logview [entries]      (QT_QPA_PLATFORM defaults to offscreen)
-#include "commlog/CommunicationBase.h"
-#include "commlog/LogViewWidget.h"
+#include "core/log/CommunicationBase.h"
+#include "gui/log/LogViewWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The banner's rules, without a banner: feed reading, safe links, badges and
 // the size a picture is drawn at.
-#include "adbanner/AdItem.h"
+#include "core/ads/AdItem.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The communication base: conversions, the bounded log, counters, signals,
 // saving, and logging from worker threads.
-#include "commlog/CommunicationBase.h"
+#include "core/log/CommunicationBase.h"
 
 #include <QFile>
 #include <QSignalSpy>

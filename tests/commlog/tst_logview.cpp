@@ -2,8 +2,8 @@
 // the context menu and the item delegate.
 #include "Modal.h"
 #include "Wait.h"
-#include "commlog/CommunicationBase.h"
-#include "commlog/LogViewWidget.h"
+#include "core/log/CommunicationBase.h"
+#include "gui/log/LogViewWidget.h"
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 // Language state, the catalogue, and the retranslation of widget trees.
-#include "i18n/LanguageManager.h"
-#include "i18n/Retranslate.h"
+#include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Retranslate.h"
 
 #include <QCheckBox>
 #include <QComboBox>

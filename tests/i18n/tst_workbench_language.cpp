@@ -3,7 +3,7 @@
 #include "Modal.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "i18n/LanguageManager.h"
+#include "core/i18n/LanguageManager.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>

@@ -1,24 +1,53 @@
-"""Fails when the subsystem folders include each other in a cycle.
+"""Fails when the code's folders break the layering.
 
-Each folder may use the folders below it; a cycle means two subsystems can
-no longer be built, read or replaced one without the other.
-    include_cycles.py SOURCE-DIR
+- core/ (no widgets) holds one folder a topic, gui/ the widgets, app/ the
+  program's start. Each folder may use the folders below it; a cycle means
+  two of them can no longer be built, read or replaced one without the other.
+- Nothing in core/ includes gui/ or app/, nor a header of Qt Gui or Qt
+  Widgets: the widget-free library must stay so.
+    include_cycles.py SOURCE-DIR [QT-INCLUDE-DIR...]   (those of Qt Gui and Widgets are read)
 """
 import pathlib
 import re
 import sys
 
-FOLDERS = ["app", "workbench", "i18n", "adbanner", "commlog", "common"]
-
 root = pathlib.Path(sys.argv[1])
+FOLDERS = sorted(
+    str(path.relative_to(root))
+    for layer in ("core", "gui")
+    for path in (root / layer).iterdir()
+    if path.is_dir()
+) + ["app"]
+
+# The class headers of Qt Gui and Qt Widgets (<QColor>, <QWidget>, …).
+widget_headers = set()
+for directory in sys.argv[2:]:
+    if pathlib.Path(directory).name not in ("QtGui", "QtWidgets"):
+        continue
+    for path in pathlib.Path(directory).iterdir():
+        if path.is_file() and not path.suffix:
+            widget_headers.add(path.name)
+
+INCLUDE = re.compile(r'#include "((?:core|gui)/\w+|app)/')
+QT_INCLUDE = re.compile(r"#include <(?:(QtGui|QtWidgets)/)?(\w+)>")
+
 uses = {folder: set() for folder in FOLDERS}
+faults = []
 for folder in FOLDERS:
     for path in (root / folder).iterdir():
         if path.suffix not in (".h", ".cpp", ".in"):
             continue
-        for used in re.findall(r'#include "(\w+)/', path.read_text(encoding="utf-8")):
+        text = path.read_text(encoding="utf-8")
+        for used in INCLUDE.findall(text):
             if used != folder and used in uses:
                 uses[folder].add(used)
+        if folder.startswith("core/"):
+            for used in INCLUDE.findall(text):
+                if not used.startswith("core/"):
+                    faults.append(f"{path.relative_to(root)} includes {used}/, which has widgets")
+            for module, header in QT_INCLUDE.findall(text):
+                if module or header in widget_headers:
+                    faults.append(f"{path.relative_to(root)} includes <{header}> of Qt Gui or Widgets")
 
 
 def cycle_from(folder, path):
@@ -34,7 +63,10 @@ def cycle_from(folder, path):
 for folder in FOLDERS:
     cycle = cycle_from(folder, [folder])
     if cycle:
-        print("include cycle: " + " -> ".join(cycle))
-        sys.exit(1)
+        faults.append("include cycle: " + " -> ".join(cycle))
+        break
+if faults:
+    print("\n".join(faults))
+    sys.exit(1)
 for folder in FOLDERS:
     print(f"{folder} -> {', '.join(sorted(uses[folder])) or '(nothing of ours)'}")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Services.h"
+#include "core/common/Services.h"
 
 #include <QString>
 

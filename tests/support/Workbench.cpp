@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/Services.h"
+#include "core/common/Services.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workbench/HttpWidget.h"
+#include "gui/workbench/HttpWidget.h"
 
 #include <QCheckBox>
 #include <QComboBox>

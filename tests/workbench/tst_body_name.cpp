@@ -1,5 +1,5 @@
 // The name proposed when a response body is saved.
-#include "workbench/BodyName.h"
+#include "core/http/BodyName.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "HttpBin.h"
 #include "Workbench.h"
 #include "tst_curl_cases.h"
-#include "workbench/CurlCommand.h"
+#include "core/curl/CurlCommand.h"
 
 #include "Modal.h"
 #include "Wait.h"

@@ -1,8 +1,8 @@
 // Reading a curl command back into a request: shell words as bash and cmd
 // read them, curl's options, what is left out, and the export read back.
-#include "workbench/CurlCommand.h"
-#include "workbench/CurlImport.h"
-#include "workbench/ShellWords.h"
+#include "core/curl/CurlCommand.h"
+#include "core/curl/CurlImport.h"
+#include "core/curl/ShellWords.h"
 
 #include <QProcess>
 #include <QTest>

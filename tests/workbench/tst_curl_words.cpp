@@ -1,6 +1,6 @@
 // The curl command's words for both shells, row by row: what "cURL" copies.
 #include "tst_curl_cases.h"
-#include "workbench/CurlCommand.h"
+#include "core/curl/CurlCommand.h"
 
 #include <QTest>
 

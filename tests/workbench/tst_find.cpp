@@ -3,9 +3,9 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "workbench/FindBar.h"
-#include "workbench/ResponseBodyView.h"
-#include "workbench/ResponseTextEdit.h"
+#include "gui/workbench/FindBar.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // except that numbers keep their digits and members with the same key are
 // all kept.
 #include "JsonRecords.h"
-#include "workbench/JsonStream.h"
+#include "core/json/JsonStream.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

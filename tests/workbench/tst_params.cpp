@@ -3,7 +3,7 @@
 #include "Modal.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "workbench/QueryText.h"
+#include "core/http/QueryText.h"
 
 #include <QFileDialog>
 #include <QInputMethodEvent>

@@ -1,6 +1,6 @@
 // The rules of a request as the editors describe it: which methods carry a
 // body, the method colour, header lines, the query text and the variables.
-#include "workbench/RequestRules.h"
+#include "core/http/RequestRules.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 // endless bodies, and five large bodies in a row.
 #include "LargeBodies.h"
 #include "Wait.h"
-#include "i18n/LanguageManager.h"
-#include "workbench/ResponseBodyView.h"
-#include "workbench/ResponseFormat.h"
-#include "workbench/ResponseTextEdit.h"
+#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "core/http/ResponseFormat.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

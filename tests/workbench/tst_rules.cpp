@@ -1,7 +1,7 @@
 // The workbench's widget-free rules: query text, response formatting, history order.
-#include "workbench/History.h"
-#include "workbench/QueryText.h"
-#include "workbench/ResponseFormat.h"
+#include "core/history/History.h"
+#include "core/http/QueryText.h"
+#include "core/http/ResponseFormat.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "i18n/LanguageManager.h"
-#include "workbench/StatusLabel.h"
+#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/StatusLabel.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>

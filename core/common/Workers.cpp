@@ -1,0 +1,12 @@
+#include "core/common/Workers.h"
+
+#include <QThreadPool>
+
+namespace brontel::workers {
+
+void start(std::function<void()> job)
+{
+    QThreadPool::globalInstance()->start(std::move(job));
+}
+
+} // namespace brontel::workers

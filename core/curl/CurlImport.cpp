@@ -1,0 +1,480 @@
+#include "core/curl/CurlImport.h"
+
+#include "core/http/RequestRules.h"
+#include "core/curl/ShellWords.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace brontel::curl {
+
+namespace {
+
+// --data-urlencode's encoding, as curl writes it: all but letters, digits
+// and -._~ as %xx in lower case, a space as "+".
+QString urlEncoded(const QString& text)
+{
+    QString out;
+    for (const char byte : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(byte);
+        if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '-' ||
+            b == '.' || b == '_' || b == '~')
+            out += QLatin1Char(char(b));
+        else if (b == ' ')
+            out += QLatin1Char('+');
+        else
+            out += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+// What an option does here.
+enum class Does : quint8 {
+    Method,      // -X
+    Header,      // -H
+    Data,        // -d, --data-ascii, --data-binary: @file is left out
+    DataRaw,     // --data-raw: taken as it is, @ too
+    DataEncoded, // --data-urlencode
+    Json,        // --json
+    Get,         // -G
+    Head,        // -I
+    User,        // -u
+    Bearer,      // --oauth2-bearer
+    Agent,       // -A
+    Referer,     // -e
+    Cookie,      // -b: name=value taken, a cookie file left out
+    Insecure,    // -k
+    Url,         // --url
+    Ignored,     // how curl runs, not what it sends: accepted silently
+    LeftOut,     // cannot be carried over (files, what cannot be sent): named
+    Form,        // -F: left out and named, the request is a POST
+    Upload,      // -T: left out and named, the request is a PUT
+};
+enum class Takes : quint8 { Nothing, Argument };
+struct Option
+{
+    const char* name;
+    char letter;
+    Takes takes;
+    Does does;
+};
+
+// Every option the reader knows; any other is left out and named.
+constexpr Option kOptions[] = {
+    {"request", 'X', Takes::Argument, Does::Method},
+    {"header", 'H', Takes::Argument, Does::Header},
+    {"data", 'd', Takes::Argument, Does::Data},
+    {"data-ascii", 0, Takes::Argument, Does::Data},
+    {"data-binary", 0, Takes::Argument, Does::Data},
+    {"data-raw", 0, Takes::Argument, Does::DataRaw},
+    {"data-urlencode", 0, Takes::Argument, Does::DataEncoded},
+    {"json", 0, Takes::Argument, Does::Json},
+    {"get", 'G', Takes::Nothing, Does::Get},
+    {"head", 'I', Takes::Nothing, Does::Head},
+    {"user", 'u', Takes::Argument, Does::User},
+    {"oauth2-bearer", 0, Takes::Argument, Does::Bearer},
+    {"user-agent", 'A', Takes::Argument, Does::Agent},
+    {"referer", 'e', Takes::Argument, Does::Referer},
+    {"cookie", 'b', Takes::Argument, Does::Cookie},
+    {"insecure", 'k', Takes::Nothing, Does::Insecure},
+    {"url", 0, Takes::Argument, Does::Url},
+    {"compressed", 0, Takes::Nothing, Does::Ignored},
+    {"location", 'L', Takes::Nothing, Does::Ignored},
+    {"silent", 's', Takes::Nothing, Does::Ignored},
+    {"show-error", 'S', Takes::Nothing, Does::Ignored},
+    {"verbose", 'v', Takes::Nothing, Does::Ignored},
+    {"include", 'i', Takes::Nothing, Does::Ignored},
+    {"fail", 'f', Takes::Nothing, Does::Ignored},
+    {"fail-with-body", 0, Takes::Nothing, Does::Ignored},
+    {"progress-bar", '#', Takes::Nothing, Does::Ignored},
+    {"globoff", 'g', Takes::Nothing, Does::Ignored},
+    {"no-buffer", 'N', Takes::Nothing, Does::Ignored},
+    {"http1.0", '0', Takes::Nothing, Does::Ignored},
+    {"http1.1", 0, Takes::Nothing, Does::Ignored},
+    {"http2", 0, Takes::Nothing, Does::Ignored},
+    {"http2-prior-knowledge", 0, Takes::Nothing, Does::Ignored},
+    {"ipv4", '4', Takes::Nothing, Does::Ignored},
+    {"ipv6", '6', Takes::Nothing, Does::Ignored},
+    {"path-as-is", 0, Takes::Nothing, Does::Ignored},
+    {"no-progress-meter", 0, Takes::Nothing, Does::Ignored},
+    {"location-trusted", 0, Takes::Nothing, Does::Ignored},
+    {"remote-name", 'O', Takes::Nothing, Does::Ignored},
+    {"remote-header-name", 'J', Takes::Nothing, Does::Ignored},
+    {"no-keepalive", 0, Takes::Nothing, Does::Ignored},
+    {"tcp-nodelay", 0, Takes::Nothing, Does::Ignored},
+    {"raw", 0, Takes::Nothing, Does::Ignored},
+    {"output", 'o', Takes::Argument, Does::Ignored},
+    {"max-time", 'm', Takes::Argument, Does::Ignored},
+    {"connect-timeout", 0, Takes::Argument, Does::Ignored},
+    {"write-out", 'w', Takes::Argument, Does::Ignored},
+    {"retry", 0, Takes::Argument, Does::Ignored},
+    {"retry-delay", 0, Takes::Argument, Does::Ignored},
+    {"max-redirs", 0, Takes::Argument, Does::Ignored},
+    {"cookie-jar", 'c', Takes::Argument, Does::Ignored},
+    {"dump-header", 'D', Takes::Argument, Does::Ignored},
+    {"stderr", 0, Takes::Argument, Does::Ignored},
+    {"trace", 0, Takes::Argument, Does::Ignored},
+    {"trace-ascii", 0, Takes::Argument, Does::Ignored},
+    {"limit-rate", 0, Takes::Argument, Does::Ignored},
+    {"cacert", 0, Takes::Argument, Does::Ignored},
+    {"capath", 0, Takes::Argument, Does::Ignored},
+    {"upload-file", 'T', Takes::Argument, Does::Upload},
+    {"form", 'F', Takes::Argument, Does::Form},
+    {"form-string", 0, Takes::Argument, Does::Form},
+    {"config", 'K', Takes::Argument, Does::LeftOut},
+    {"proxy", 'x', Takes::Argument, Does::LeftOut},
+    {"proxy-user", 'U', Takes::Argument, Does::LeftOut},
+    {"cert", 'E', Takes::Argument, Does::LeftOut},
+    {"key", 0, Takes::Argument, Does::LeftOut},
+    {"range", 'r', Takes::Argument, Does::LeftOut},
+    {"time-cond", 'z', Takes::Argument, Does::LeftOut},
+    {"unix-socket", 0, Takes::Argument, Does::LeftOut},
+    {"resolve", 0, Takes::Argument, Does::LeftOut},
+    {"connect-to", 0, Takes::Argument, Does::LeftOut},
+};
+
+const Option* findLong(const QString& name)
+{
+    for (const Option& option : kOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+const Option* findShort(QChar letter)
+{
+    for (const Option& option : kOptions) {
+        if (option.letter && letter == QLatin1Char(option.letter))
+            return &option;
+    }
+    return nullptr;
+}
+
+// The kinds of request curl chooses by its options; it refuses a command
+// that asks for two of them.
+enum class Kind : quint8 { Data, Form, Upload, Head };
+
+class Reader
+{
+public:
+    explicit Reader(Imported& out) : m_out(out) {}
+
+    ImportError read(const QStringList& words, QString& detail)
+    {
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString& word = words.at(i);
+            if (word.startsWith(QLatin1String("--")) && word.size() > 2) {
+                const Option* option = findLong(word.mid(2));
+                if (!option) {
+                    m_out.leftOut << word; // unknown, or --name=value, which curl has not
+                    continue;
+                }
+                QString argument;
+                if (option->takes == Takes::Argument) {
+                    if (++i >= words.size())
+                        return missing(word, detail);
+                    argument = words.at(i);
+                }
+                apply(*option, word, argument);
+            } else if (word.startsWith(u'-') && word.size() > 1) {
+                for (qsizetype j = 1; j < word.size(); ++j) {
+                    const QString spelt = QStringLiteral("-") + word.at(j);
+                    const Option* option = findShort(word.at(j));
+                    if (!option) {
+                        m_out.leftOut << spelt;
+                        continue;
+                    }
+                    if (option->takes == Takes::Nothing) {
+                        apply(*option, spelt, QString());
+                        continue;
+                    }
+                    QString argument = word.mid(j + 1);
+                    if (argument.isEmpty()) {
+                        if (++i >= words.size())
+                            return missing(spelt, detail);
+                        argument = words.at(i);
+                    }
+                    apply(*option, spelt, argument);
+                    break;
+                }
+            } else if (m_url.isEmpty()) {
+                m_url = word;
+            } else {
+                m_out.leftOut << word; // a further URL
+            }
+        }
+        if (m_url.trimmed().isEmpty())
+            return ImportError::NoUrl;
+        if (const QString conflict = conflictingKinds(); !conflict.isEmpty()) {
+            detail = conflict;
+            return ImportError::TwoMethods;
+        }
+        finish();
+        return ImportError::None;
+    }
+
+private:
+    static ImportError missing(const QString& spelt, QString& detail)
+    {
+        detail = spelt;
+        return ImportError::MissingArgument;
+    }
+
+    // Notes the kind of request an option asks for; curl refuses a second
+    // kind, except that -G turns data into a query, which HEAD can carry.
+    void choose(Kind kind, const QString& spelt)
+    {
+        if (!m_kinds.contains(kind))
+            m_kinds.insert(kind, spelt);
+    }
+
+    // The options of two kinds asked for at once, or nothing.
+    QString conflictingKinds() const
+    {
+        QList<Kind> chosen = m_kinds.keys();
+        if (m_get && m_kinds.contains(Kind::Head))
+            chosen.removeAll(Kind::Data); // sent as the query of the HEAD
+        if (chosen.size() < 2)
+            return QString();
+        return m_kinds.value(chosen.at(0)) + QStringLiteral(", ") + m_kinds.value(chosen.at(1));
+    }
+
+    void fromFile(const QString& spelt, const QString& argument)
+    {
+        m_out.leftOut << spelt + QLatin1Char(' ') + argument;
+    }
+
+    void apply(const Option& option, const QString& spelt, const QString& argument)
+    {
+        switch (option.does) {
+        case Does::Method:
+            m_method = argument;
+            break;
+        case Does::Header:
+            header(spelt, argument);
+            break;
+        case Does::Data:
+            choose(Kind::Data, spelt);
+            if (argument.startsWith(u'@'))
+                fromFile(spelt, argument);
+            else
+                m_data << argument;
+            break;
+        case Does::DataRaw:
+            choose(Kind::Data, spelt);
+            m_data << argument;
+            break;
+        case Does::DataEncoded:
+            choose(Kind::Data, spelt);
+            urlencoded(spelt, argument);
+            break;
+        case Does::Json:
+            choose(Kind::Data, spelt);
+            m_isJson = true;
+            if (argument.startsWith(u'@'))
+                fromFile(spelt, argument);
+            else
+                m_json += argument;
+            break;
+        case Does::Get:
+            m_get = true;
+            break;
+        case Does::Head:
+            choose(Kind::Head, spelt);
+            break;
+        case Does::User: {
+            const QString pair = argument.contains(u':') ? argument : argument + QLatin1Char(':');
+            m_generated << QStringLiteral("Authorization: Basic ") +
+                               QString::fromLatin1(pair.toUtf8().toBase64());
+            break;
+        }
+        case Does::Bearer:
+            m_generated << QStringLiteral("Authorization: Bearer ") + argument;
+            break;
+        case Does::Agent:
+            m_generated << QStringLiteral("User-Agent: ") + argument;
+            break;
+        case Does::Referer: {
+            QString referer = argument;
+            if (referer.endsWith(QLatin1String(";auto")))
+                referer.chop(5);
+            if (!referer.isEmpty())
+                m_generated << QStringLiteral("Referer: ") + referer;
+            break;
+        }
+        case Does::Cookie:
+            if (argument.contains(u'='))
+                m_cookies << argument;
+            else
+                fromFile(spelt, argument); // a cookie file
+            break;
+        case Does::Insecure:
+            m_out.insecure = true;
+            break;
+        case Does::Url:
+            if (m_url.isEmpty())
+                m_url = argument;
+            else
+                m_out.leftOut << argument;
+            break;
+        case Does::Ignored:
+            break;
+        case Does::LeftOut:
+            m_out.leftOut << spelt;
+            break;
+        case Does::Form:
+            choose(Kind::Form, spelt);
+            m_out.leftOut << spelt;
+            break;
+        case Does::Upload:
+            choose(Kind::Upload, spelt);
+            m_out.leftOut << spelt;
+            break;
+        }
+    }
+
+    void header(const QString& spelt, const QString& line)
+    {
+        if (line.startsWith(u'@')) {
+            m_out.leftOut << spelt + QLatin1Char(' ') + line; // headers from a file
+            return;
+        }
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0) {
+            if (!line.mid(colon + 1).trimmed().isEmpty())
+                m_headers << line.left(colon).trimmed() + QStringLiteral(": ") +
+                                 line.mid(colon + 1).trimmed();
+            // "Name:" alone removes a header curl would add: nothing to add.
+            return;
+        }
+        if (line.endsWith(u';') && line.size() > 1)
+            m_headers << line.chopped(1).trimmed() + QLatin1Char(':'); // sent with an empty value
+    }
+
+    void urlencoded(const QString& spelt, const QString& argument)
+    {
+        const qsizetype at = argument.indexOf(QRegularExpression(QStringLiteral("[=@]")));
+        if (at >= 0 && argument.at(at) == u'@') {
+            m_out.leftOut << spelt + QLatin1Char(' ') + argument; // content from a file
+        } else if (at < 0) {
+            m_data << urlEncoded(argument);
+        } else if (at == 0) {
+            m_data << urlEncoded(argument.mid(1));
+        } else {
+            m_data << argument.left(at) + QLatin1Char('=') + urlEncoded(argument.mid(at + 1));
+        }
+    }
+
+    void finish()
+    {
+        QString url = m_url.trimmed();
+        if (!url.contains(QLatin1String("://")))
+            url.prepend(QStringLiteral("http://")); // curl's default
+        QStringList generated = m_generated;
+        if (!m_cookies.isEmpty())
+            generated << QStringLiteral("Cookie: ") + m_cookies.join(QStringLiteral("; "));
+        if (m_isJson) {
+            generated << QStringLiteral("Content-Type: application/json")
+                      << QStringLiteral("Accept: application/json");
+        }
+        const QString data = m_isJson && m_data.isEmpty() ? m_json : m_data.join(u'&') + m_json;
+        const bool hasData = !m_data.isEmpty() || m_isJson;
+        QString method = QStringLiteral("GET");
+        QString body;
+        if (m_get && hasData)
+            url += (url.contains(u'?') ? QLatin1Char('&') : QLatin1Char('?')) + data;
+        else if (hasData)
+            body = data;
+        // The request is of the kind its options ask for, whether or not
+        // what they send could be carried over.
+        if (m_kinds.contains(Kind::Head))
+            method = QStringLiteral("HEAD");
+        else if (m_kinds.contains(Kind::Upload))
+            method = QStringLiteral("PUT");
+        else if (m_kinds.contains(Kind::Form) || (m_kinds.contains(Kind::Data) && !m_get))
+            method = QStringLiteral("POST");
+        if (!m_method.isEmpty()) {
+            if (dispatch::methods().contains(m_method))
+                method = m_method;
+            else
+                m_out.leftOut << QStringLiteral("-X ") + m_method;
+        }
+        m_out.method = method;
+        m_out.url = url;
+        // curl's own headers first: a header line given with -H replaces them.
+        m_out.headers = (generated + m_headers).join(u'\n');
+        m_out.body = body;
+    }
+
+    Imported& m_out;
+    QString m_url;
+    QString m_method;
+    QStringList m_headers;
+    QStringList m_generated;
+    QStringList m_data;
+    QStringList m_cookies;
+    QString m_json;
+    QMap<Kind, QString> m_kinds; // each kind asked for, by the first option that asked
+    bool m_isJson = false;
+    bool m_get = false;
+};
+
+} // namespace
+
+namespace {
+
+// The words of a pasted command without a prompt before it ("$ curl …",
+// as documentation shows commands); the program's name "curl" or "curl.exe".
+QStringView commandStart(QStringView text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'$') && text.size() > 1 && text.at(1).isSpace())
+        text = text.sliced(1).trimmed();
+    return text;
+}
+
+bool isProgram(QStringView word)
+{
+    return word == QLatin1String("curl") || word == QLatin1String("curl.exe");
+}
+
+} // namespace
+
+bool looksLikeCommand(const QString& text)
+{
+    const QStringView start = commandStart(text);
+    for (const QLatin1String name : {QLatin1String("curl"), QLatin1String("curl.exe")}) {
+        if (start.startsWith(name) && start.size() > name.size() && start.at(name.size()).isSpace())
+            return true;
+    }
+    return false;
+}
+
+ImportError import(const QString& text, Imported& request, QString* detail)
+{
+    if (!looksLikeCommand(text))
+        return ImportError::NotCurl;
+    QStringList words;
+    QStringList literal;
+    if (!splitCommand(commandStart(text).toString(), words, literal))
+        return ImportError::UnbalancedQuote;
+    if (words.isEmpty() || !isProgram(words.first()))
+        return ImportError::NotCurl;
+    Imported read;
+    QString about;
+    const ImportError error = Reader(read).read(words, about);
+    if (error != ImportError::None) {
+        if (detail)
+            *detail = about;
+        return error;
+    }
+    literal.removeDuplicates();
+    for (const QString& expansion : std::as_const(literal))
+        read.leftOut << expansion;
+    request = read;
+    return ImportError::None;
+}
+
+} // namespace brontel::curl

@@ -1,0 +1,348 @@
+#include "core/curl/ShellWords.h"
+
+#include <QByteArray>
+
+namespace brontel::curl {
+
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u'{' || c == u'(';
+}
+
+// Notes what a POSIX shell would have expanded at `at` ($NAME, ${…}, $(…),
+// `…`); the text stays as it is.
+void noteExpansion(const QString& text, qsizetype at, QStringList& literal)
+{
+    const QChar c = text.at(at);
+    if (c == u'`') {
+        literal << QStringLiteral("`…`");
+        return;
+    }
+    if (c != u'$' || at + 1 >= text.size() || !isNameStart(text.at(at + 1)))
+        return;
+    if (text.at(at + 1) == u'(') {
+        literal << QStringLiteral("$(…)");
+        return;
+    }
+    qsizetype end = at + 1;
+    while (end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == u'_' ||
+                                 text.at(end) == u'{' || text.at(end) == u'}'))
+        ++end;
+    literal << text.mid(at, end - at);
+}
+
+// $'…' from just after the opening quote, as bash reads it; false when it
+// does not end. A NUL (\0, \x00, \u0000, \c@) ends what the quotes give:
+// bash stops the text there, and the word goes on after the closing quote.
+bool ansiQuoted(const QString& text, qsizetype& i, QString& word)
+{
+    QByteArray bytes; // \xHH and octal escapes give bytes: UTF-8 may be spelt out
+    bool ended = false;
+    const auto add = [&](QByteArrayView more) {
+        if (!ended)
+            bytes += more;
+    };
+    const auto addByte = [&](uint value) {
+        ended = ended || value == 0;
+        add(QByteArray(1, char(value)));
+    };
+    // Up to `most` hex digits after i; how many were read goes to `count`.
+    const auto hex = [&](int most, int& count) {
+        uint value = 0;
+        count = 0;
+        while (count < most && i + 1 < text.size() && isHexDigit(text.at(i + 1))) {
+            value = value * 16 + uint(QStringView(text).sliced(++i, 1).toUInt(nullptr, 16));
+            ++count;
+        }
+        return value;
+    };
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'') {
+            word += QString::fromUtf8(bytes);
+            return true;
+        }
+        if (c != u'\\' || i + 1 >= text.size()) {
+            // A character above U+FFFF (an emoji) is two code units.
+            const qsizetype units =
+                c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+            add(QStringView(text).sliced(i, units).toUtf8());
+            i += units - 1;
+            continue;
+        }
+        const QChar e = text.at(++i);
+        int count = 0;
+        switch (e.unicode()) {
+        case 'n':
+            add("\n");
+            break;
+        case 't':
+            add("\t");
+            break;
+        case 'r':
+            add("\r");
+            break;
+        case 'a':
+            add("\a");
+            break;
+        case 'b':
+            add("\b");
+            break;
+        case 'e':
+        case 'E':
+            add("\x1b");
+            break;
+        case 'f':
+            add("\f");
+            break;
+        case 'v':
+            add("\v");
+            break;
+        case '\\':
+        case '\'':
+        case '"':
+        case '?':
+            add(QByteArray(1, char(e.unicode())));
+            break;
+        case 'x': {
+            const uint value = hex(2, count);
+            if (count == 0)
+                add("\\x");
+            else
+                addByte(value);
+            break;
+        }
+        case 'u':
+        case 'U': {
+            const char32_t code = hex(e == u'u' ? 4 : 8, count);
+            if (count == 0)
+                add(e == u'u' ? "\\u" : "\\U");
+            else if (code == 0)
+                ended = true;
+            else
+                add(QString::fromUcs4(&code, 1).toUtf8());
+            break;
+        }
+        case 'c':
+            // A control character: \cA is U+0001, \c? is DEL.
+            if (i + 1 < text.size()) {
+                const char16_t letter = text.at(++i).toUpper().unicode();
+                addByte(letter == u'?' ? 0x7f : letter & 0x1f);
+            } else {
+                add("\\c");
+            }
+            break;
+        default:
+            if (e >= u'0' && e <= u'7') {
+                uint value = uint(e.unicode() - '0');
+                for (int n = 1;
+                     n < 3 && i + 1 < text.size() && text.at(i + 1) >= u'0' && text.at(i + 1) <= u'7'; ++n)
+                    value = value * 8 + uint(text.at(++i).unicode() - '0');
+                addByte(value & 0xff);
+            } else {
+                // An escape bash does not know keeps its backslash.
+                add(QByteArrayView("\\"));
+                add(QString(e).toUtf8());
+            }
+        }
+    }
+    return false;
+}
+
+bool splitPosix(const QString& text, QStringList& words, QStringList& literal)
+{
+    QString word;
+    bool inWord = false;
+    const auto end = [&] {
+        if (inWord)
+            words << word;
+        word.clear();
+        inWord = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isBlank(c)) {
+            end();
+        } else if (c == u'\\') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n') {
+                ++i; // continuation
+            } else if (i + 2 < text.size() && text.at(i + 1) == u'\r' && text.at(i + 2) == u'\n') {
+                i += 2;
+            } else {
+                inWord = true;
+                if (i + 1 < text.size())
+                    word += text.at(++i);
+            }
+        } else if (c == u'\'') {
+            const qsizetype close = text.indexOf(u'\'', i + 1);
+            if (close < 0)
+                return false;
+            word += text.mid(i + 1, close - i - 1);
+            inWord = true;
+            i = close;
+        } else if (c == u'$' && i + 1 < text.size() && text.at(i + 1) == u'\'') {
+            i += 2;
+            if (!ansiQuoted(text, i, word))
+                return false;
+            inWord = true;
+        } else if (c == u'"') {
+            inWord = true;
+            for (++i;; ++i) {
+                if (i >= text.size())
+                    return false;
+                const QChar d = text.at(i);
+                if (d == u'"')
+                    break;
+                if (d == u'\\' && i + 1 < text.size()) {
+                    const QChar e = text.at(i + 1);
+                    if (e == u'\n') {
+                        ++i;
+                        continue;
+                    }
+                    if (e == u'$' || e == u'`' || e == u'"' || e == u'\\') {
+                        word += e;
+                        ++i;
+                        continue;
+                    }
+                }
+                noteExpansion(text, i, literal);
+                word += d;
+            }
+        } else {
+            noteExpansion(text, i, literal);
+            word += c;
+            inWord = true;
+        }
+    }
+    end();
+    return true;
+}
+
+// What cmd hands curl.exe: ^ escapes the next character outside double
+// quotes, ^ at a line's end continues it (and a caret line followed by an
+// empty line is a line break in the text); other line breaks part words.
+QString cmdLine(const QString& text)
+{
+    QString line;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"') {
+            quoted = !quoted;
+            line += c;
+        } else if (c == u'^' && !quoted && i + 1 < text.size()) {
+            qsizetype next = i + 1;
+            if (text.at(next) == u'\r' && next + 1 < text.size() && text.at(next + 1) == u'\n')
+                ++next;
+            if (text.at(next) == u'\n') {
+                // A continuation; a line break right after it is kept as one.
+                if (next + 1 < text.size() && (text.at(next + 1) == u'\n' || text.at(next + 1) == u'\r')) {
+                    line += QLatin1Char('\n');
+                    next += text.at(next + 1) == u'\r' && next + 2 < text.size() ? 2 : 1;
+                }
+                i = next;
+            } else {
+                line += text.at(next);
+                i = next;
+            }
+        } else if (c == u'\n' || c == u'\r') {
+            line += QLatin1Char(' ');
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// curl.exe's own split of its command line (the C runtime's rules).
+bool splitWindows(const QString& text, QStringList& words)
+{
+    const QString line = cmdLine(text);
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t'))
+            ++i;
+        if (i >= line.size())
+            break;
+        QString word;
+        bool quoted = false;
+        while (i < line.size()) {
+            const QChar c = line.at(i);
+            if (!quoted && (c == u' ' || c == u'\t'))
+                break;
+            if (c == u'\\') {
+                qsizetype n = 0;
+                while (i < line.size() && line.at(i) == u'\\') {
+                    ++n;
+                    ++i;
+                }
+                if (i < line.size() && line.at(i) == u'"') {
+                    word += QString(n / 2, u'\\');
+                    if (n % 2) {
+                        word += u'"';
+                        ++i;
+                    }
+                } else {
+                    word += QString(n, u'\\');
+                }
+                continue;
+            }
+            if (c == u'"') {
+                if (quoted && i + 1 < line.size() && line.at(i + 1) == u'"') {
+                    word += u'"';
+                    i += 2;
+                    continue;
+                }
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            word += c;
+            ++i;
+        }
+        if (quoted)
+            return false;
+        words << word;
+    }
+    return true;
+}
+
+// Whether the text was written for Windows cmd: only what a POSIX shell's
+// text would not hold — a caret before a double quote, a line end or one of
+// cmd's special characters — and never with a backslash continuation or
+// $'…'. A caret elsewhere (https://h/a^b) is an ordinary character.
+bool isWindowsForm(const QString& text)
+{
+    if (text.contains(QLatin1String("\\\n")) || text.contains(QLatin1String("\\\r\n")) ||
+        text.contains(QLatin1String("$'")))
+        return false;
+    for (qsizetype i = text.indexOf(u'^'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'^', i + 1)) {
+        if (QStringView(u"\"\r\n^&|<>%").contains(text.at(i + 1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool splitCommand(const QString& text, QStringList& words, QStringList& literal)
+{
+    words.clear();
+    if (isWindowsForm(text))
+        return splitWindows(text, words);
+    return splitPosix(text, words, literal);
+}
+
+} // namespace brontel::curl

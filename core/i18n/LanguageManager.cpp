@@ -1,0 +1,116 @@
+#include "core/i18n/LanguageManager.h"
+
+#include <utility>
+
+namespace brontel {
+
+namespace {
+
+struct CatalogueRow
+{
+    const char* chinese;
+    const char* english;
+};
+
+// The catalogue: every Chinese text of the interface that has an English
+// form. Rows that map a text to itself keep those texts unchanged in English.
+constexpr CatalogueRow kCatalogue[] = {
+    {"HTTP调试助手", "HTTP Debug Tool"},
+    {"发送", "Send"},
+    {"清空", "Clear"},
+    {"请求历史", "History"},
+    {"右键条目可重命名/固定", "Right-click to rename/pin"},
+    {"输入 URL...", "Enter URL..."},
+    {"此方法不支持 Body", "No Body for this method"},
+    {"复制响应", "Copy Response"},
+    {"+ 添加参数", "+ Add Param"},
+    {"- 删除选中", "- Remove"},
+    {"SSL", "SSL"},
+    {"Params", "Params"},
+    {"Headers", "Headers"},
+    {"Body", "Body"},
+    {"key1=value1&key2=value2", "key1=value1&key2=value2"},
+    {"GET", "GET"},
+    {"POST", "POST"},
+    {"PUT", "PUT"},
+    {"DELETE", "DELETE"},
+    {"PATCH", "PATCH"},
+    {"HEAD", "HEAD"},
+    {"OPTIONS", "OPTIONS"},
+    // Texts the workbench writes while it runs; %1… stand for figures.
+    {"响应体超过 %1 上限，已停止接收", "Response body over the %1 limit; stopped receiving"},
+    {"[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]",
+     "[Response body too large: showing the first %1 of %2 (%3 bytes); Copy Response gives all of it]"},
+    {"[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]",
+     "[Indented JSON too long: showing the first %1; Copy Response gives the whole original body]"},
+    {"已从 curl 命令导入", "Imported from the curl command"},
+    {"已从 curl 命令导入，未导入：%1", "Imported from the curl command; left out: %1"},
+    {"无法读取 curl 命令：引号不成对", "Cannot read the curl command: unbalanced quote"},
+    {"无法读取 curl 命令：没有 URL", "Cannot read the curl command: no URL"},
+    {"无法读取 curl 命令：%1 缺少参数", "Cannot read the curl command: %1 needs an argument"},
+    {"无法读取 curl 命令：只能选择一种请求方法（%1）",
+     "Cannot read the curl command: only one request method can be chosen (%1)"},
+    {"保存响应…", "Save Response…"},
+    {"保存响应", "Save Response"},
+    {"保存响应（响应体在上限处被截断，只保存收到的部分）",
+     "Save Response (the body was cut at the limit: only what arrived is saved)"},
+    {"无法保存响应：%1", "Cannot save the response: %1"},
+    {"查找", "Find"},
+    {"复制响应体 (Ctrl+Shift+C)", "Copy the response body (Ctrl+Shift+C)"},
+    {"无匹配", "No matches"},
+    {"响应体已截断：只搜索显示的部分", "Body cut: only the shown part is searched"},
+    {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
+     "Send the request (Ctrl+Enter); Esc cancels a running request"},
+};
+
+} // namespace
+
+LanguageManager& LanguageManager::instance()
+{
+    static LanguageManager manager;
+    return manager;
+}
+
+LanguageManager::LanguageManager()
+{
+    for (const CatalogueRow& row : kCatalogue)
+        m_dictionary.insert(QString::fromUtf8(row.chinese), QString::fromUtf8(row.english));
+}
+
+void LanguageManager::setLanguage(int index)
+{
+    const int language = index != 0 ? 1 : 0;
+    if (language == m_language)
+        return;
+    m_language = language;
+    // Copied: a listener may add or remove listeners.
+    const auto listeners = m_listeners;
+    for (const auto& listener : listeners)
+        listener.second();
+}
+
+int LanguageManager::addListener(std::function<void()> listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.append({id, std::move(listener)});
+    return id;
+}
+
+void LanguageManager::removeListener(int id)
+{
+    m_listeners.removeIf([id](const auto& listener) { return listener.first == id; });
+}
+
+QString LanguageManager::translate(const QString& text) const
+{
+    if (m_language == 0)
+        return text;
+    return m_dictionary.value(text, text);
+}
+
+QString LanguageManager::pick(const QString& chinese, const QString& english) const
+{
+    return m_language == 1 ? english : chinese;
+}
+
+} // namespace brontel

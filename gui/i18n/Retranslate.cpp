@@ -1,0 +1,133 @@
+#include "gui/i18n/Retranslate.h"
+
+#include "core/i18n/LanguageManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVariant>
+
+namespace brontel {
+
+namespace {
+
+bool isStored(const QObject* object, const char* property)
+{
+    return !object->property(property).toString().isEmpty();
+}
+
+void rememberUnder(QObject* object, const char* property, const QString& text)
+{
+    if (!isStored(object, property))
+        object->setProperty(property, text);
+}
+
+// The rule shared by every kind: returns the text to show, or an empty string
+// when the widget's text stays as it is. In English the current text is kept
+// under `property` (once) and its translation shown; in Chinese the kept text
+// comes back.
+QString retranslated(QObject* object, const QByteArray& property, const QString& current, bool english)
+{
+    if (current.isEmpty())
+        return QString();
+    if (english) {
+        rememberUnder(object, property.constData(), current);
+        return LanguageManager::instance().translate(current);
+    }
+    return object->property(property.constData()).toString();
+}
+
+bool isUntouchedLabelText(const QString& text)
+{
+    return text == QStringLiteral("◆") || text == QStringLiteral("  ") || text == QStringLiteral("●") ||
+           text == QStringLiteral("○");
+}
+
+template <typename Widget>
+void treatText(Widget* widget, const char* property, bool english, QString (Widget::*get)() const,
+               void (Widget::*set)(const QString&))
+{
+    const QString text = retranslated(widget, property, (widget->*get)(), english);
+    if (!text.isEmpty())
+        (widget->*set)(text);
+}
+
+void treatComboBox(QComboBox* combo, bool english)
+{
+    if (combo->count() > 19)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString current = combo->itemText(i);
+        const QString text =
+            retranslated(combo, QStringLiteral("origItem%1").arg(i).toUtf8(), current, english);
+        // In English an item is only rewritten when its translation differs.
+        if (!text.isEmpty() && !(english && text == current))
+            combo->setItemText(i, text);
+    }
+}
+
+void treatTabWidget(QTabWidget* tabs, bool english)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QString text =
+            retranslated(tabs, QStringLiteral("tab%1").arg(i).toUtf8(), tabs->tabText(i), english);
+        if (!text.isEmpty())
+            tabs->setTabText(i, text);
+    }
+}
+
+// Each widget gets the treatment of the first kind it is an instance of.
+void treatWidget(QWidget* widget, bool english)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (!isUntouchedLabelText(label->text()))
+            treatText<QLabel>(label, "origText", english, &QLabel::text, &QLabel::setText);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        treatText<QAbstractButton>(button, "origText", english, &QAbstractButton::text,
+                                   &QAbstractButton::setText);
+    } else if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+        treatText<QAbstractButton>(check, "origText", english, &QAbstractButton::text,
+                                   &QAbstractButton::setText);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+        treatText<QAbstractButton>(radio, "origText", english, &QAbstractButton::text,
+                                   &QAbstractButton::setText);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        treatText<QGroupBox>(group, "origText", english, &QGroupBox::title, &QGroupBox::setTitle);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        treatTabWidget(tabs, english);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+        treatText<QPlainTextEdit>(plain, "origPH", english, &QPlainTextEdit::placeholderText,
+                                  &QPlainTextEdit::setPlaceholderText);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        treatText<QLineEdit>(line, "origPH", english, &QLineEdit::placeholderText,
+                             &QLineEdit::setPlaceholderText);
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        treatComboBox(combo, english);
+    }
+}
+
+} // namespace
+
+void rememberOriginalText(QObject* object, const QString& text)
+{
+    rememberUnder(object, "origText", text);
+}
+
+void retranslateWidgetTree(QWidget* root)
+{
+    const bool english = LanguageManager::instance().language() == 1;
+    const QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        treatWidget(widget, english);
+    const QString title = retranslated(root, "origTitle", root->windowTitle(), english);
+    if (!title.isEmpty())
+        root->setWindowTitle(title);
+}
+
+} // namespace brontel

@@ -1,0 +1,283 @@
+#include "gui/workbench/FindBar.h"
+
+#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/ResponseTextEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextBlock>
+
+namespace brontel {
+
+namespace {
+
+// Time spent reading and searching before the event loop runs again.
+constexpr qint64 kScanBudgetNs = 8 * 1000 * 1000;
+// Document characters read at a time.
+constexpr qsizetype kReadChars = 64 * 1024;
+// Matches highlighted at most (those on screen).
+constexpr int kMostHighlights = 2000;
+
+} // namespace
+
+FindBar::FindBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("findBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(6);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("findField"));
+    m_field->setPlaceholderText(QStringLiteral("查找"));
+    m_field->installEventFilter(this);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("findCount"));
+    m_count->setMinimumWidth(90);
+    m_case = new QCheckBox(QStringLiteral("Aa"), this);
+    m_case->setObjectName(QStringLiteral("findCase"));
+    m_case->installEventFilter(this);
+    auto* previous = new QPushButton(QStringLiteral("↑"), this);
+    auto* next = new QPushButton(QStringLiteral("↓"), this);
+    auto* close = new QPushButton(QStringLiteral("×"), this);
+    for (QPushButton* button : {previous, next, close})
+        button->setFixedSize(28, 24);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("findNote"));
+    m_note->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
+    layout->addWidget(m_field, 1);
+    layout->addWidget(m_count);
+    layout->addWidget(m_case);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    layout->addWidget(m_note);
+    layout->addWidget(close);
+
+    connect(m_field, &QLineEdit::textChanged, this, &FindBar::restart);
+    connect(m_case, &QCheckBox::toggled, this, &FindBar::restart);
+    connect(previous, &QPushButton::clicked, this, &FindBar::previous);
+    connect(next, &QPushButton::clicked, this, &FindBar::next);
+    connect(close, &QPushButton::clicked, this, &FindBar::close);
+    for (const auto& [keys, action] :
+         {std::pair{QKeySequence(QKeySequence::FindNext), &FindBar::next},
+          std::pair{QKeySequence(QKeySequence::FindPrevious), &FindBar::previous}}) {
+        auto* shortcut = new QShortcut(keys, parent ? parent->window() : this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, action = action] {
+            if (isVisible())
+                (this->*action)();
+        });
+    }
+    m_scanTimer.setInterval(0);
+    connect(&m_scanTimer, &QTimer::timeout, this, &FindBar::scan);
+    hide();
+}
+
+void FindBar::open(ResponseTextEdit* view, bool cut)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != m_field)
+        m_focusBefore = focus;
+    show();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+    refresh(view, cut);
+}
+
+void FindBar::refresh(ResponseTextEdit* view, bool cut)
+{
+    if (m_view && m_view != view) {
+        m_view->setExtraSelections({});
+        m_view->removeEventFilter(this);
+        disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
+    }
+    if (m_view != view) {
+        m_view = view;
+        m_view->installEventFilter(this);
+        connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::highlight);
+    }
+    m_cut = cut;
+    retranslate();
+    restart();
+}
+
+void FindBar::close()
+{
+    m_scanTimer.stop();
+    if (m_view)
+        m_view->setExtraSelections({});
+    hide();
+    if (m_focusBefore)
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+}
+
+void FindBar::retranslate()
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    m_field->setPlaceholderText(lm.translate(QStringLiteral("查找")));
+    m_note->setText(m_cut ? lm.translate(QStringLiteral("响应体已截断：只搜索显示的部分")) : QString());
+    showCount();
+}
+
+void FindBar::restart()
+{
+    m_term = m_field->text();
+    m_text.clear();
+    m_matches.clear();
+    m_current = -1;
+    m_searched = 0;
+    m_read = 0;
+    if (!m_view || !isVisible()) {
+        m_scanTimer.stop();
+        return;
+    }
+    m_end = m_view->endPosition();
+    m_anchor = m_view->shownPosition(m_view->textCursor().selectionStart());
+    if (m_term.isEmpty()) {
+        m_scanTimer.stop();
+        m_view->setExtraSelections({});
+        showCount();
+        return;
+    }
+    m_scanTimer.start();
+    scan();
+}
+
+void FindBar::scan()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Qt::CaseSensitivity cs = m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    while (m_read < m_end && clock.nsecsElapsed() < kScanBudgetNs) {
+        const qsizetype to = std::min(m_end, m_read + kReadChars);
+        m_text += m_view->shownText(m_read, to);
+        m_read = to;
+        // Matches that end in what was read; a match across the last piece's
+        // end is found now.
+        for (qsizetype at = m_text.indexOf(m_term, m_searched, cs); at >= 0;
+             at = m_text.indexOf(m_term, at + m_term.size(), cs)) {
+            m_matches.append(at);
+            if (m_current < 0 && at >= m_anchor) {
+                select(m_matches.size() - 1);
+                highlight();
+            }
+        }
+        m_searched = std::max(m_searched, m_text.size() - m_term.size() + 1);
+        if (!m_matches.isEmpty())
+            m_searched = std::max(m_searched, m_matches.last() + m_term.size());
+    }
+    if (m_read >= m_end) {
+        m_scanTimer.stop();
+        if (m_current < 0 && !m_matches.isEmpty())
+            select(0); // wrapped: the first match before the cursor
+        highlight();   // the matches on screen are all known now
+    }
+    showCount();
+}
+
+void FindBar::select(qsizetype index)
+{
+    m_current = index;
+    const qsizetype start = m_matches.at(index);
+    QTextCursor cursor(m_view->document());
+    cursor.setPosition(int(m_view->documentPosition(start)));
+    cursor.setPosition(int(m_view->documentPosition(start + m_term.size() - 1) + 1), QTextCursor::KeepAnchor);
+    m_view->setTextCursor(cursor);
+    m_view->ensureCursorVisible();
+}
+
+void FindBar::next()
+{
+    if (m_matches.isEmpty())
+        return;
+    select(m_current + 1 < m_matches.size() ? m_current + 1 : 0);
+    highlight();
+    showCount();
+}
+
+void FindBar::previous()
+{
+    if (m_matches.isEmpty())
+        return;
+    select(m_current > 0 ? m_current - 1 : m_matches.size() - 1);
+    highlight();
+    showCount();
+}
+
+void FindBar::highlight()
+{
+    if (!m_view || !isVisible() || m_matches.isEmpty()) {
+        if (m_view)
+            m_view->setExtraSelections({});
+        return;
+    }
+    const qsizetype top = m_view->shownPosition(m_view->cursorForPosition(QPoint(0, 0)).position());
+    const qsizetype bottom = m_view->shownPosition(
+        m_view->cursorForPosition(QPoint(m_view->viewport()->width(), m_view->viewport()->height()))
+            .position());
+    QList<QTextEdit::ExtraSelection> selections;
+    auto it = std::lower_bound(m_matches.cbegin(), m_matches.cend(), top - m_term.size());
+    for (; it != m_matches.cend() && *it <= bottom && selections.size() < kMostHighlights; ++it) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(m_view->document());
+        selection.cursor.setPosition(int(m_view->documentPosition(*it)));
+        selection.cursor.setPosition(int(m_view->documentPosition(*it + m_term.size() - 1) + 1),
+                                     QTextCursor::KeepAnchor);
+        selection.format.setBackground(QColor(QStringLiteral("#854D0E")));
+        selection.format.setForeground(QColor(QStringLiteral("#F1F5F9")));
+        selections.append(selection);
+    }
+    m_view->setExtraSelections(selections);
+}
+
+void FindBar::showCount()
+{
+    if (m_term.isEmpty()) {
+        m_count->clear();
+        return;
+    }
+    if (m_matches.isEmpty()) {
+        m_count->setText(isCounting() ? QStringLiteral("…")
+                                      : LanguageManager::instance().translate(QStringLiteral("无匹配")));
+        return;
+    }
+    m_count->setText(QStringLiteral("%1/%2%3")
+                         .arg(m_current + 1)
+                         .arg(m_matches.size())
+                         .arg(isCounting() ? QStringLiteral("…") : QString()));
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool press = event->type() == QEvent::KeyPress;
+    // Esc in the field, on the case box or in the view searched closes the
+    // bar (not the window's Esc); Return in the field goes to the next match.
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+                        (watched == m_field || watched == m_case || watched == m_view) && isVisible();
+    const bool enter = watched == m_field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       !(key->modifiers() & Qt::ControlModifier);
+    if (!escape && !enter)
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (!press)
+        return false;
+    if (escape)
+        close();
+    else if (key->modifiers() & Qt::ShiftModifier)
+        previous();
+    else
+        next();
+    return true;
+}
+
+} // namespace brontel

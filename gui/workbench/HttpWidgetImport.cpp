@@ -1,0 +1,65 @@
+// A curl command pasted into the URL field fills the editors with the
+// request it describes.
+#include "gui/workbench/HttpWidget.h"
+
+#include "core/i18n/LanguageManager.h"
+#include "core/curl/CurlImport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+
+namespace brontel {
+
+void HttpWidget::importCommand(const QString& command)
+{
+    m_importShown = true;
+    curl::Imported request;
+    QString detail;
+    const curl::ImportError error = curl::import(command, request, &detail);
+    if (error != curl::ImportError::None) {
+        // The editors stay as they were.
+        showMessage(QStringLiteral("#EF4444"), [error, detail] {
+            const LanguageManager& lm = LanguageManager::instance();
+            switch (error) {
+            case curl::ImportError::UnbalancedQuote:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：引号不成对"));
+            case curl::ImportError::MissingArgument:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：%1 缺少参数")).arg(detail);
+            case curl::ImportError::TwoMethods:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：只能选择一种请求方法（%1）")).arg(detail);
+            default:
+                return lm.translate(QStringLiteral("无法读取 curl 命令：没有 URL"));
+            }
+        });
+        return;
+    }
+    m_methodCombo->setCurrentText(request.method);
+    m_urlEdit->setText(request.url);
+    m_headersEdit->setPlainText(request.headers);
+    m_bodyEdit->setPlainText(request.body);
+    m_sslCheck->setChecked(request.insecure);
+    // The URL carries its own query: the table starts over with one empty row.
+    m_paramsTable->setRowCount(0);
+    appendParamRow(QString(), QString());
+    syncParamsToEdit();
+
+    if (request.leftOut.isEmpty()) {
+        showMessage(QStringLiteral("#10B981"), [] {
+            return LanguageManager::instance().translate(QStringLiteral("已从 curl 命令导入"));
+        });
+    } else {
+        const QString leftOut = request.leftOut.join(QStringLiteral(", "));
+        showMessage(QStringLiteral("#F59E0B"), [leftOut] {
+            return LanguageManager::instance()
+                .translate(QStringLiteral("已从 curl 命令导入，未导入：%1"))
+                .arg(leftOut);
+        });
+    }
+}
+
+} // namespace brontel

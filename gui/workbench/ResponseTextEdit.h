@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/text/DisplayText.h"
+
+#include <QTextEdit>
+
+#include <functional>
+
+class QMenu;
+class QTextDocument;
+
+namespace brontel {
+class LayoutPacer;
+}
+
+namespace brontel {
+
+// The read-only response body view. Text is added a slice at a time
+// (display::Slice); the display-only breaks that keep its lines short are
+// left out again when the user copies or drags a selection.
+class ResponseTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ResponseTextEdit(QWidget* parent = nullptr);
+
+    // Empties the view, and drops text held back.
+    void clearText();
+    // Adds `slice` at the end of the view's text; returns the document
+    // position where it starts.
+    qsizetype appendSlice(const display::Slice& slice);
+    // From here on the text appended to the empty view is held back in a
+    // document of its own that nothing lays out: inserting text there costs
+    // a small part of laying it out. The view goes on showing appended text
+    // until it holds `previewChars`, so the top of a long text is on screen
+    // at once.
+    void holdText(qsizetype previewChars);
+    // Lets the text held back go; the view keeps what it shows.
+    void dropHeldText();
+    // Puts the whole text held back in the view at once; it is laid out
+    // from the top a few milliseconds at a time in the background (see
+    // LayoutPacer). What the user scrolled to or selected meanwhile stays.
+    void showHeldText();
+    // Whether the layout has reached the end of the view's text.
+    bool isLaidOut() const;
+    // The document position after the last character shown.
+    qsizetype endPosition() const;
+    // Removes the text from `position` to the end.
+    void removeFrom(qsizetype position);
+    // The text as shown, without display-only breaks: what selecting all
+    // and copying gives.
+    QString shownText() const;
+    // The shown text of document positions [from, to).
+    QString shownText(qsizetype from, qsizetype to) const;
+    // The document position of the character at `shown` in the shown text.
+    qsizetype documentPosition(qsizetype shown) const;
+    // The shown position of document position `position`.
+    qsizetype shownPosition(qsizetype position) const;
+    // Called with the context menu before it opens, to add to it.
+    void setMenuExtension(std::function<void(QMenu*)> extend) { m_extendMenu = std::move(extend); }
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    // Ctrl+Home and Ctrl+End go to the top and the bottom, as Home and End do.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    LayoutPacer* m_pacer;
+    QTextDocument* m_held = nullptr;
+    qsizetype m_previewRoom = 0; // characters the view takes yet of text held back
+    QList<qsizetype> m_breaks;   // document positions, ascending (held text's too)
+    std::function<void(QMenu*)> m_extendMenu;
+};
+
+} // namespace brontel
