@@ -5,6 +5,7 @@
 #include "core/common/Services.h"
 #include "core/common/Version.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/net/RequestRunner.h"
 #include "gui/i18n/LanguageSelector.h"
 #include "gui/i18n/Retranslate.h"
 #include "gui/workbench/BodySaver.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -40,16 +40,16 @@ namespace brontel {
 HttpWidget::HttpWidget(QWidget* parent) : QWidget(parent)
 {
     m_comm = new CommunicationBase(this);
-    m_network = new QNetworkAccessManager(this);
-    connect(m_network, &QNetworkAccessManager::finished, this, &HttpWidget::onReplyFinished);
+    m_runner = new net::RequestRunner(this);
+    connect(m_runner, &net::RequestRunner::finished, this, &HttpWidget::showResponse);
     setupUI();
 }
 
 HttpWidget::~HttpWidget()
 {
-    // A reply still in flight dies with the manager; it must not reach
-    // onReplyFinished while this widget is half torn down.
-    m_network->disconnect(this);
+    // A reply still in flight dies with the runner; it must not reach
+    // showResponse while this widget is half torn down.
+    m_runner->disconnect(this);
     LanguageManager::instance().removeListener(m_languageListener);
 }
 
@@ -83,11 +83,11 @@ void HttpWidget::setupUI()
 
     m_keys = new KeyBindings(this,
                     {[this] {
-                         if (!m_currentReply)
+                         if (!m_runner->isRunning())
                              sendRequest();
                      },
                      [this] {
-                         if (m_currentReply)
+                         if (m_runner->isRunning())
                              cancelRequest();
                      },
                      [this] {

@@ -2,10 +2,8 @@
 
 #include "core/history/History.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QListWidgetItem>
-#include <QNetworkReply> // slot arguments need the complete type
 #include <QWidget>
 
 #include <functional>
@@ -16,8 +14,6 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QNetworkAccessManager;
-class QNetworkRequest;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -27,6 +23,11 @@ class QTableWidgetItem;
 class QTextEdit;
 
 namespace brontel {
+
+namespace net {
+class RequestRunner;
+struct Response;
+} // namespace net
 
 class BodySaver;
 class FindBar;
@@ -47,7 +48,6 @@ public:
 
 private slots:
     void sendRequest();
-    void onReplyFinished(QNetworkReply* reply);
     void onHistoryClicked(QListWidgetItem* item);
     void onHistoryContext(QPoint pos);
     void renameHistoryItem(int idx);
@@ -81,12 +81,9 @@ private:
     void togglePinEntry(quint64 serial);
     void setSendButtonBusy(bool busy);
     void cancelRequest();
-    QNetworkRequest buildRequest(const QString& url) const;
     void showBusy();
-    QNetworkReply* startReply(const QString& method, const QNetworkRequest& request, const QByteArray& body);
-    void watchBody(QNetworkReply* reply);
-    void takeBody(QNetworkReply* reply);
-    void showStatus(QNetworkReply* reply, int status, bool overLimit);
+    void showResponse(const net::Response& response);
+    void showStatus(const net::Response& response);
     // Shows a message the workbench words itself in the status line, in
     // `color`; it is worded again when the language changes.
     void showMessage(const QString& color, std::function<QString()> words);
@@ -94,10 +91,13 @@ private:
     // The response page showing (Body or Headers), and whether its text is cut.
     ResponseTextEdit* shownView() const;
     bool shownViewIsCut() const;
-    void recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut);
 
     CommunicationBase* m_comm = nullptr;
-    QNetworkAccessManager* m_network = nullptr;
+    // Sends the request and takes its response; owns the network access
+    // manager and the reply in flight.
+    net::RequestRunner* m_runner = nullptr;
+    // The request that runs, as the editors held it when it was sent.
+    HistoryEntry m_sent;
     int m_languageListener = 0;
     QComboBox* m_methodCombo = nullptr;
     QLineEdit* m_urlEdit = nullptr;
@@ -108,8 +108,6 @@ private:
     QPlainTextEdit* m_bodyEdit = nullptr;
     QTextEdit* m_paramsEdit = nullptr;
     QCheckBox* m_sslCheck = nullptr;
-    QNetworkReply* m_currentReply = nullptr;
-    QElapsedTimer m_elapsed;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_timeLabel = nullptr;
     QLabel* m_sizeLabel = nullptr;
@@ -126,13 +124,6 @@ private:
     BodySaver* m_saver = nullptr;
     FindBar* m_findBar = nullptr;
     KeyBindings* m_keys = nullptr;
-    // The body of the reply in flight, taken in pieces as it arrives: a
-    // large body is never copied into a growing buffer, nor out of the reply
-    // in one long step when it finishes.
-    QList<QByteArray> m_receivedBody;
-    qint64 m_receivedBytes = 0;
-    // The reply was stopped because its body is over the size limit.
-    bool m_bodyOverLimit = false;
     // Words the status line again after a language switch, while it shows a
     // message of the workbench's own; empty otherwise.
     std::function<QString()> m_statusWords;

@@ -1,34 +1,26 @@
-// Dispatch: the request built from the editors and sent, its body taken as
-// it arrives, and the reply shown and recorded when it finishes.
+// Dispatch: the request captured from the editors when the user sends, run
+// by the request runner, and its response shown and recorded.
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/common/Services.h"
 #include "core/http/BodyName.h"
+#include "core/http/RequestRules.h"
+#include "core/http/ResponseFormat.h"
+#include "core/net/RequestRunner.h"
 #include "gui/workbench/BodySaver.h"
 #include "gui/workbench/KeyBindings.h"
-#include "core/http/RequestRules.h"
 #include "gui/workbench/ResponseBodyView.h"
-#include "core/http/ResponseFormat.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QSslConfiguration>
 #include <QTextEdit>
 
 namespace brontel {
-
-namespace {
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
-} // namespace
 
 QString HttpWidget::applyVariables(const QString& text) const
 {
@@ -44,63 +36,43 @@ void HttpWidget::setSendButtonBusy(bool busy)
 
 void HttpWidget::sendRequest()
 {
-    if (m_currentReply) {
+    if (m_runner->isRunning()) {
         cancelRequest();
         return;
     }
     const QString url = applyVariables(m_urlEdit->text().trimmed());
     if (url.isEmpty())
         return;
-
     const QString method = m_methodCombo->currentText();
-    const bool withoutBody = dispatch::hasNoBody(method);
-    m_bodyEdit->setEnabled(!withoutBody);
-    const QNetworkRequest request = buildRequest(url);
-    const QByteArray body = withoutBody ? QByteArray() : applyVariables(m_bodyEdit->toPlainText()).toUtf8();
+    m_bodyEdit->setEnabled(!dispatch::hasNoBody(method));
+
+    // The request as the editors hold it now; nothing reads them again, and
+    // the history records this request, whatever the editors hold when its
+    // reply finishes.
+    net::Request request;
+    request.method = method;
+    const QString queryText = m_paramsEdit->toPlainText().trimmed();
+    request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
+    for (const auto& [name, value] : dispatch::headerLines(m_headersEdit->toPlainText()))
+        request.headers.append({name.toUtf8(), value.toUtf8()});
+    if (!dispatch::hasNoBody(method))
+        request.body = applyVariables(m_bodyEdit->toPlainText()).toUtf8();
+    request.insecure = m_sslCheck->isChecked();
+
+    m_sent = HistoryEntry();
+    m_sent.method = method;
+    m_sent.url = m_urlEdit->text();
+    m_sent.body = m_bodyEdit->toPlainText().toUtf8();
+    m_sent.headers = m_headersEdit->toPlainText();
+    m_sent.params = m_paramsEdit->toPlainText();
 
     showBusy();
-    m_elapsed.start();
-    m_currentReply = startReply(method, request, body);
-    watchBody(m_currentReply);
+    m_runner->start(request);
 }
 
 void HttpWidget::cancelRequest()
 {
-    QNetworkReply* reply = m_currentReply;
-    reply->abort(); // finishes the reply, and onReplyFinished records it, during this call
-    reply->deleteLater();
-    m_currentReply = nullptr;
-    setSendButtonBusy(false);
-}
-
-QNetworkRequest HttpWidget::buildRequest(const QString& url) const
-{
-    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
-    request.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
-    const QList<QPair<QString, QString>> headers = dispatch::headerLines(m_headersEdit->toPlainText());
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name.toUtf8(), value.toUtf8());
-
-    const QString queryText = m_paramsEdit->toPlainText().trimmed();
-    if (!queryText.isEmpty())
-        request.setUrl(QUrl(dispatch::withQuery(url, queryText), QUrl::TolerantMode));
-
-    if (m_sslCheck->isChecked()) {
-        QSslConfiguration ssl = request.sslConfiguration();
-        ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
-        request.setSslConfiguration(ssl);
-        // The manager keeps connections open and hands them to later
-        // requests for the same host and port, whatever their verification
-        // mode; the name to verify is part of what it matches them by.
-        // Naming it here puts unverified requests in connection pools of
-        // their own, so a connection opened without verification is never
-        // reused for a request that asks for it. Verified requests keep the
-        // default (no name), so their redirects to other hosts are checked
-        // against those hosts; an unverified request's redirect carries this
-        // name along, which nothing checks.
-        request.setPeerVerifyName(request.url().host());
-    }
-    return request;
+    m_runner->cancel(); // the response (cancelled) is shown and recorded during this call
 }
 
 void HttpWidget::showBusy()
@@ -117,134 +89,49 @@ void HttpWidget::showBusy()
     m_headersView->stop();
 }
 
-QNetworkReply* HttpWidget::startReply(const QString& method, const QNetworkRequest& request,
-                                      const QByteArray& body)
+void HttpWidget::showResponse(const net::Response& response)
 {
-    if (method == QLatin1String("GET"))
-        return m_network->get(request);
-    if (method == QLatin1String("POST"))
-        return m_network->post(request, body);
-    if (method == QLatin1String("PUT"))
-        return m_network->put(request, body);
-    if (method == QLatin1String("DELETE"))
-        return m_network->deleteResource(request);
-    if (method == QLatin1String("HEAD"))
-        return m_network->head(request);
-    return m_network->sendCustomRequest(request, method.toUtf8(), body);
-}
-
-void HttpWidget::watchBody(QNetworkReply* reply)
-{
-    m_receivedBody.clear();
-    m_receivedBytes = 0;
-    m_bodyOverLimit = false;
-    // Data comes from the network thread in pieces no larger than this, and
-    // the network thread waits while this much is unread: without a bound a
-    // fast server hands over tens of megabytes at once.
-    reply->setReadBufferSize(kReadBufferBytes);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { takeBody(reply); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeBody(reply); });
-}
-
-void HttpWidget::takeBody(QNetworkReply* reply)
-{
-    if (reply != m_currentReply || m_bodyOverLimit)
-        return;
-    // The announced length is only a claim: it is never used to allocate,
-    // only to stop at once a body that would be over the limit anyway.
-    // A reply that carries no body by its nature (HEAD, 204, 304, 1xx)
-    // announces the length of what a GET would get: not judged by it.
-    const qint64 limit = response::maxBodyBytes();
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool head = reply->operation() == QNetworkAccessManager::HeadOperation;
-    bool overLimit =
-        response::mayCarryBody(head, status) && announced.isValid() && announced.toLongLong() > limit;
-    if (!overLimit && reply->bytesAvailable() > 0) {
-        QByteArray piece = reply->readAll();
-        if (m_receivedBytes + piece.size() > limit) {
-            piece.truncate(limit - m_receivedBytes);
-            overLimit = true;
-        }
-        m_receivedBytes += piece.size();
-        m_receivedBody.append(std::move(piece));
-    }
-    if (overLimit) {
-        m_bodyOverLimit = true;
-        // Stopped once the reply's own signal has returned: aborting inside it
-        // leaves the network layer to report a second error for the reply.
-        // onReplyFinished runs during the abort and keeps what arrived.
-        QMetaObject::invokeMethod(
-            this,
-            [this, reply = QPointer<QNetworkReply>(reply)] {
-                if (reply && reply == m_currentReply)
-                    reply->abort();
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-void HttpWidget::onReplyFinished(QNetworkReply* reply)
-{
-    // A cancelled reply yields nothing; one stopped at the size limit keeps
-    // what had arrived.
-    const bool current = reply == m_currentReply;
-    const bool overLimit = current && m_bodyOverLimit;
-    const bool cancelled = reply->error() == QNetworkReply::OperationCanceledError && !overLimit;
-    QList<QByteArray> body;
-    if (current) {
-        m_currentReply = nullptr;
-        if (!cancelled)
-            body = std::move(m_receivedBody);
-        m_receivedBody = QList<QByteArray>();
-        m_bodyOverLimit = false;
-    }
-    if (!cancelled && !overLimit && reply->isOpen())
-        body.append(reply->readAll());
-    qint64 size = 0;
-    for (const QByteArray& piece : std::as_const(body))
-        size += piece.size();
-
-    const qint64 ms = m_elapsed.elapsed();
-    m_timeLabel->setText(QStringLiteral("%1 ms").arg(ms));
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    showStatus(reply, status, overLimit);
-
-    m_headersView->show(response::headerText(reply->rawHeaderPairs()).toUtf8());
-
-    m_sizeLabel->setText(response::sizeText(size));
-    m_bodyView->show(body);
-    if (cancelled || status == 0)
+    m_timeLabel->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
+    showStatus(response);
+    m_headersView->show(response::headerText(response.headers).toUtf8());
+    m_sizeLabel->setText(response::sizeText(response.size));
+    m_bodyView->show(response.body);
+    if (response.cancelled || response.status == 0)
         m_saver->clear(); // nothing arrived to save
     else
-        m_saver->setBody(body,
-                         save::proposedName(reply->rawHeader("Content-Disposition"), reply->url(),
-                                            reply->rawHeader("Content-Type")),
-                         overLimit);
+        m_saver->setBody(response.body,
+                         save::proposedName(response.header("Content-Disposition"), response.url,
+                                            response.header("Content-Type")),
+                         response.cut);
 
-    recordHistory(status, ms, size, overLimit);
+    HistoryEntry entry = m_sent;
+    entry.statusCode = response.status;
+    entry.elapsedMs = response.elapsedMs;
+    entry.sizeBytes = response.size;
+    entry.bodyCut = response.cut;
+    entry.timestamp = QDateTime::currentDateTime();
+    addToHistory(entry);
 
     setSendButtonBusy(false);
-    reply->deleteLater();
 }
 
-void HttpWidget::showStatus(QNetworkReply* reply, int status, bool overLimit)
+void HttpWidget::showStatus(const net::Response& response)
 {
     m_statusWords = nullptr;
-    if (overLimit) {
+    const int status = response.status;
+    if (response.cut) {
         // Not a complete answer, whatever its status: never shown as a success.
         showMessage(response::cutStatusColor(status), [status] {
             return QStringLiteral("%1 %2").arg(status).arg(
                 response::overLimitMessage(response::maxBodyBytes()));
         });
-    } else {
-        m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
-        if (reply->error() == QNetworkReply::NoError)
-            m_statusLabel->setText(QStringLiteral("%1 OK").arg(status));
-        else
-            m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(reply->errorString()));
+        return;
     }
+    m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
+    if (response.failed)
+        m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(response.errorText));
+    else
+        m_statusLabel->setText(QStringLiteral("%1 OK").arg(status));
 }
 
 void HttpWidget::showMessage(const QString& color, std::function<QString()> words)
@@ -252,22 +139,6 @@ void HttpWidget::showMessage(const QString& color, std::function<QString()> word
     m_statusLabel->setStyleSheet(response::statusStyleSheet(color));
     m_statusLabel->setText(words());
     m_statusWords = std::move(words);
-}
-
-void HttpWidget::recordHistory(int status, qint64 elapsedMs, qint64 size, bool bodyCut)
-{
-    HistoryEntry entry;
-    entry.method = m_methodCombo->currentText();
-    entry.url = m_urlEdit->text();
-    entry.body = m_bodyEdit->toPlainText().toUtf8();
-    entry.headers = m_headersEdit->toPlainText();
-    entry.params = m_paramsEdit->toPlainText();
-    entry.statusCode = status;
-    entry.elapsedMs = elapsedMs;
-    entry.sizeBytes = size;
-    entry.bodyCut = bodyCut;
-    entry.timestamp = QDateTime::currentDateTime();
-    addToHistory(entry);
 }
 
 } // namespace brontel

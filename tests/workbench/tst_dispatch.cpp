@@ -422,22 +422,33 @@ private slots:
         QCOMPARE(wb.history->count(), 1);
     }
 
-    void editsWhileRunningAreRecorded()
+    // The history records the request that went out, not what the editors
+    // hold when its reply finishes.
+    void theHistoryRecordsTheRequestSent()
     {
-        // The server holds its answer until the URL has been edited.
+        // The server holds its answer until the editors have been changed.
         QPointer<QTcpSocket> held;
         LocalServer::Response hold;
         hold.custom = [&held](QTcpSocket* socket) { held = socket; };
         m_server->route("/held", hold);
         Workbench wb;
-        wb.url->setText(m_server->url(QStringLiteral("/held")));
+        const QString sentUrl = m_server->url(QStringLiteral("/held"));
+        wb.fill(QStringLiteral("POST"), sentUrl, QStringLiteral("X-Sent: 1"), QStringLiteral("sent body"));
         wb.send->click();
         BRONTEL_WAIT_UNTIL(held, 5000);
-        wb.url->setText(QStringLiteral("edited while running"));
+        wb.fill(QStringLiteral("PUT"), QStringLiteral("edited while running"), QStringLiteral("X-Later: 2"),
+                QStringLiteral("later body"));
         QVERIFY(wb.isBusy());
         held->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
         BRONTEL_WAIT_UNTIL(!wb.isBusy(), 5000);
-        QCOMPARE(wb.history->item(0)->text(), QStringLiteral("[200] GET edited while running"));
+        QCOMPARE(wb.history->item(0)->text(), QStringLiteral("[200] POST ") + sentUrl);
+        // Replaying it gives back the request sent.
+        QTest::mouseClick(wb.history->viewport(), Qt::LeftButton, {},
+                          wb.history->visualItemRect(wb.history->item(0)).center());
+        QCOMPARE(wb.method->currentText(), QStringLiteral("POST"));
+        QCOMPARE(wb.url->text(), sentUrl);
+        QCOMPARE(wb.headers->toPlainText(), QStringLiteral("X-Sent: 1"));
+        QCOMPARE(wb.body->toPlainText(), QStringLiteral("sent body"));
     }
 };
 

@@ -1,0 +1,175 @@
+#include "core/net/RequestRunner.h"
+
+#include "core/http/ResponseFormat.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+
+namespace brontel::net {
+
+namespace {
+
+// Data comes from the network thread in pieces no larger than this, and the
+// network thread waits while this much is unread: without a bound a fast
+// server hands over tens of megabytes at once.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+QNetworkRequest networkRequest(const Request& request)
+{
+    QNetworkRequest out(request.url);
+    out.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
+    for (const auto& [name, value] : request.headers)
+        out.setRawHeader(name, value);
+    if (request.insecure) {
+        QSslConfiguration ssl = out.sslConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+        out.setSslConfiguration(ssl);
+        // The manager keeps connections open and hands them to later
+        // requests for the same host and port, whatever their verification
+        // mode; the name to verify is part of what it matches them by.
+        // Naming it here puts unverified requests in connection pools of
+        // their own, so a connection opened without verification is never
+        // reused for a request that asks for it. Verified requests keep the
+        // default (no name), so their redirects to other hosts are checked
+        // against those hosts; an unverified request's redirect carries this
+        // name along, which nothing checks.
+        out.setPeerVerifyName(request.url.host());
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray Response::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
+}
+
+RequestRunner::RequestRunner(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    connect(m_network, &QNetworkAccessManager::finished, this, &RequestRunner::finish);
+}
+
+RequestRunner::~RequestRunner()
+{
+    // A reply still in flight dies with the manager; it must not report to
+    // an object half torn down.
+    m_network->disconnect(this);
+}
+
+bool RequestRunner::start(const Request& request)
+{
+    if (m_reply)
+        return false;
+    m_body.clear();
+    m_received = 0;
+    m_overLimit = false;
+    m_elapsed.start();
+    m_reply = send(request);
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::take);
+    connect(m_reply, &QNetworkReply::readyRead, this, &RequestRunner::take);
+    return true;
+}
+
+QNetworkReply* RequestRunner::send(const Request& request)
+{
+    const QNetworkRequest out = networkRequest(request);
+    if (request.method == QLatin1String("GET"))
+        return m_network->get(out);
+    if (request.method == QLatin1String("POST"))
+        return m_network->post(out, request.body);
+    if (request.method == QLatin1String("PUT"))
+        return m_network->put(out, request.body);
+    if (request.method == QLatin1String("DELETE"))
+        return m_network->deleteResource(out);
+    if (request.method == QLatin1String("HEAD"))
+        return m_network->head(out);
+    return m_network->sendCustomRequest(out, request.method.toUtf8(), request.body);
+}
+
+void RequestRunner::cancel()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    reply->abort(); // finishes the reply, and finish() reports it, during this call
+    m_reply = nullptr;
+}
+
+void RequestRunner::take()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply || sender() != reply || m_overLimit)
+        return;
+    // The announced length is only a claim: it is never used to allocate,
+    // only to stop at once a body that would be over the limit anyway.
+    // A reply that carries no body by its nature (HEAD, 204, 304, 1xx)
+    // announces the length of what a GET would get: not judged by it.
+    const qint64 limit = response::maxBodyBytes();
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool head = reply->operation() == QNetworkAccessManager::HeadOperation;
+    bool overLimit =
+        response::mayCarryBody(head, status) && announced.isValid() && announced.toLongLong() > limit;
+    if (!overLimit && reply->bytesAvailable() > 0) {
+        QByteArray piece = reply->readAll();
+        if (m_received + piece.size() > limit) {
+            piece.truncate(limit - m_received);
+            overLimit = true;
+        }
+        m_received += piece.size();
+        m_body.append(std::move(piece));
+    }
+    if (overLimit) {
+        m_overLimit = true;
+        // Stopped once the reply's own signal has returned: aborting inside it
+        // leaves the network layer to report a second error for the reply.
+        // finish() runs during the abort and keeps what arrived.
+        QMetaObject::invokeMethod(
+            this,
+            [this, reply = QPointer<QNetworkReply>(reply)] {
+                if (reply && reply == m_reply)
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void RequestRunner::finish(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    Response response;
+    response.cut = m_overLimit;
+    response.cancelled = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit;
+    response.failed = reply->error() != QNetworkReply::NoError;
+    response.errorText = reply->errorString();
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.headers = reply->rawHeaderPairs();
+    response.url = reply->url();
+    response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
+    if (!response.cancelled) {
+        response.body = std::move(m_body);
+        if (!m_overLimit && reply->isOpen())
+            response.body.append(reply->readAll());
+        response.body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
+    }
+    for (const QByteArray& piece : std::as_const(response.body))
+        response.size += piece.size();
+    response.elapsedMs = m_elapsed.elapsed();
+    m_body = QList<QByteArray>();
+    m_overLimit = false;
+    m_reply = nullptr;
+    emit finished(response);
+}
+
+} // namespace brontel::net

@@ -1,0 +1,172 @@
+// The request runner without a window: a request value in, one response
+// value out, against a loopback server that records what arrived.
+#include "LocalServer.h"
+#include "Wait.h"
+#include "core/http/ResponseFormat.h"
+#include "core/net/RequestRunner.h"
+
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+
+using brontel::net::Request;
+using brontel::net::RequestRunner;
+using brontel::net::Response;
+using testsupport::LocalServer;
+
+Q_DECLARE_METATYPE(brontel::net::Response)
+
+class TestRequestRunner : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+    // Runs `request` to its end and returns what came back.
+    static Response run(RequestRunner& runner, const Request& request)
+    {
+        Response response;
+        bool done = false;
+        const auto connection = QObject::connect(&runner, &RequestRunner::finished, [&](const Response& r) {
+            response = r;
+            done = true;
+        });
+        if (runner.start(request))
+            testsupport::waitUntil([&done] { return done; }, 15000);
+        QObject::disconnect(connection);
+        return response;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.route("/echo", [](const LocalServer::Request&) {
+            LocalServer::Response answer;
+            answer.status = 201;
+            answer.reason = "Created";
+            answer.headers = {{"Set-Cookie", "a=1"}, {"X-Reply", "yes"}};
+            answer.body = "created";
+            return answer;
+        });
+        LocalServer::Response missing;
+        missing.status = 404;
+        missing.reason = "Not Found";
+        missing.body = "no such thing";
+        m_server.route("/missing", missing);
+        LocalServer::Response hang;
+        hang.hang = true;
+        m_server.route("/hang", hang);
+        LocalServer::Response endless;
+        endless.custom = LocalServer::stream("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                                             QByteArray(64 * 1024, 'x'), 64 * 1024 * 1024);
+        m_server.route("/endless", endless);
+    }
+
+    // What the server received is the request value, byte for byte.
+    void sendsTheRequestValue_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("GET") << "GET" << QByteArray();
+        QTest::newRow("POST with a body") << "POST" << QByteArray("{\"a\": \"é\"}");
+        QTest::newRow("PUT") << "PUT" << QByteArray("put body");
+        QTest::newRow("a method of its own") << "PURGE" << QByteArray("purged");
+        QTest::newRow("DELETE") << "DELETE" << QByteArray();
+    }
+
+    void sendsTheRequestValue()
+    {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, body);
+        RequestRunner runner;
+        Request request;
+        request.method = method;
+        request.url = QUrl(m_server.url(QStringLiteral("/echo?q=1")));
+        request.headers = {{"X-One", "1"}, {"Content-Type", "text/plain"}};
+        request.body = body;
+        const qsizetype before = m_server.requests.size();
+        const Response response = run(runner, request);
+        QCOMPARE(m_server.requests.size(), before + 1);
+        const LocalServer::Request& arrived = m_server.requests.last();
+        QCOMPARE(arrived.method, method.toUtf8());
+        QCOMPARE(arrived.target, QByteArray("/echo?q=1"));
+        QCOMPARE(arrived.headers.value("x-one"), QByteArray("1"));
+        QCOMPARE(arrived.headers.value("user-agent"), QByteArray("Corvantis-HTTP/1.0"));
+        QCOMPARE(arrived.body, body);
+
+        QCOMPARE(response.status, 201);
+        QVERIFY(!response.failed && !response.cancelled && !response.cut);
+        QCOMPARE(response.header("x-reply"), QByteArray("yes"));
+        QCOMPARE(response.header("Set-Cookie"), QByteArray("a=1"));
+        QCOMPARE(response.body.join(), QByteArray("created"));
+        QCOMPARE(response.size, 7);
+        QVERIFY(response.elapsedMs >= 0);
+        QVERIFY(!runner.isRunning());
+    }
+
+    void reportsWhatWentWrong_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("an error status keeps its body") << m_server.url(QStringLiteral("/missing")) << 404
+                                                         << QByteArray("no such thing");
+        QTest::newRow("no server") << QStringLiteral("http://127.0.0.1:1/x") << 0 << QByteArray();
+    }
+
+    void reportsWhatWentWrong()
+    {
+        QFETCH(QString, url);
+        RequestRunner runner;
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = QUrl(url);
+        const Response response = run(runner, request);
+        QTEST(response.status, "status");
+        QVERIFY(response.failed);
+        QVERIFY(!response.cancelled);
+        QVERIFY(!response.errorText.isEmpty());
+        QTEST(response.body.join(), "body");
+    }
+
+    // Cancelling reports the response at once, with nothing of a body.
+    void cancelReportsDuringTheCall()
+    {
+        RequestRunner runner;
+        QSignalSpy finished(&runner, &RequestRunner::finished);
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = QUrl(m_server.url(QStringLiteral("/hang")));
+        QVERIFY(runner.start(request));
+        QVERIFY(!runner.start(request)); // one at a time
+        BRONTEL_WAIT_UNTIL(!m_server.requests.isEmpty() && m_server.requests.last().path == "/hang", 5000);
+        runner.cancel();
+        QCOMPARE(finished.size(), 1);
+        const auto response = finished.first().first().value<Response>();
+        QVERIFY(response.cancelled);
+        QCOMPARE(response.size, 0);
+        QVERIFY(!runner.isRunning());
+        QTest::qWait(50);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // A body beyond the limit is stopped there, and what arrived is kept.
+    void aBodyOverTheLimitIsCut()
+    {
+        brontel::response::setMaxBodyBytes(1024 * 1024);
+        const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
+        RequestRunner runner;
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = QUrl(m_server.url(QStringLiteral("/endless")));
+        const Response response = run(runner, request);
+        QVERIFY(response.cut);
+        QVERIFY(!response.cancelled);
+        QCOMPARE(response.status, 200);
+        QCOMPARE(response.size, 1024 * 1024);
+        QCOMPARE(response.body.join(), QByteArray(1024 * 1024, 'x'));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRequestRunner)
+#include "tst_request_runner.moc"
