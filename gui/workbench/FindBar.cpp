@@ -128,11 +128,8 @@ void FindBar::retranslate()
 
 void FindBar::restart()
 {
-    m_term = m_field->text();
-    m_text.clear();
-    m_matches.clear();
+    m_finder.start(m_field->text(), m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
     m_current = -1;
-    m_searched = 0;
     m_read = 0;
     if (!m_view || !isVisible()) {
         m_scanTimer.stop();
@@ -140,7 +137,7 @@ void FindBar::restart()
     }
     m_end = m_view->endPosition();
     m_anchor = m_view->shownPosition(m_view->textCursor().selectionStart());
-    if (m_term.isEmpty()) {
+    if (m_finder.term().isEmpty()) {
         m_scanTimer.stop();
         m_view->setExtraSelections({});
         showCount();
@@ -154,28 +151,20 @@ void FindBar::scan()
 {
     QElapsedTimer clock;
     clock.start();
-    const Qt::CaseSensitivity cs = m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     while (m_read < m_end && clock.nsecsElapsed() < kScanBudgetNs) {
         const qsizetype to = std::min(m_end, m_read + kReadChars);
-        m_text += m_view->shownText(m_read, to);
+        const bool found = m_finder.add(m_view->shownText(m_read, to)) > 0;
         m_read = to;
-        // Matches that end in what was read; a match across the last piece's
-        // end is found now.
-        for (qsizetype at = m_text.indexOf(m_term, m_searched, cs); at >= 0;
-             at = m_text.indexOf(m_term, at + m_term.size(), cs)) {
-            m_matches.append(at);
-            if (m_current < 0 && at >= m_anchor) {
-                select(m_matches.size() - 1);
+        if (found && m_current < 0) {
+            if (const qsizetype first = m_finder.firstFrom(m_anchor); first >= 0) {
+                select(first);
                 highlight();
             }
         }
-        m_searched = std::max(m_searched, m_text.size() - m_term.size() + 1);
-        if (!m_matches.isEmpty())
-            m_searched = std::max(m_searched, m_matches.last() + m_term.size());
     }
     if (m_read >= m_end) {
         m_scanTimer.stop();
-        if (m_current < 0 && !m_matches.isEmpty())
+        if (m_current < 0 && !m_finder.matches().isEmpty())
             select(0); // wrapped: the first match before the cursor
         highlight();   // the matches on screen are all known now
     }
@@ -185,35 +174,37 @@ void FindBar::scan()
 void FindBar::select(qsizetype index)
 {
     m_current = index;
-    const qsizetype start = m_matches.at(index);
+    const qsizetype start = m_finder.matches().at(index);
+    const qsizetype size = m_finder.term().size();
     QTextCursor cursor(m_view->document());
     cursor.setPosition(int(m_view->documentPosition(start)));
-    cursor.setPosition(int(m_view->documentPosition(start + m_term.size() - 1) + 1), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(m_view->documentPosition(start + size - 1) + 1), QTextCursor::KeepAnchor);
     m_view->setTextCursor(cursor);
     m_view->ensureCursorVisible();
 }
 
 void FindBar::next()
 {
-    if (m_matches.isEmpty())
+    if (m_finder.matches().isEmpty())
         return;
-    select(m_current + 1 < m_matches.size() ? m_current + 1 : 0);
+    select(m_finder.next(m_current));
     highlight();
     showCount();
 }
 
 void FindBar::previous()
 {
-    if (m_matches.isEmpty())
+    if (m_finder.matches().isEmpty())
         return;
-    select(m_current > 0 ? m_current - 1 : m_matches.size() - 1);
+    select(m_finder.previous(m_current));
     highlight();
     showCount();
 }
 
 void FindBar::highlight()
 {
-    if (!m_view || !isVisible() || m_matches.isEmpty()) {
+    const QList<qsizetype>& matches = m_finder.matches();
+    if (!m_view || !isVisible() || matches.isEmpty()) {
         if (m_view)
             m_view->setExtraSelections({});
         return;
@@ -222,13 +213,14 @@ void FindBar::highlight()
     const qsizetype bottom = m_view->shownPosition(
         m_view->cursorForPosition(QPoint(m_view->viewport()->width(), m_view->viewport()->height()))
             .position());
+    const qsizetype size = m_finder.term().size();
     QList<QTextEdit::ExtraSelection> selections;
-    auto it = std::lower_bound(m_matches.cbegin(), m_matches.cend(), top - m_term.size());
-    for (; it != m_matches.cend() && *it <= bottom && selections.size() < kMostHighlights; ++it) {
+    for (qsizetype i = m_finder.firstEndingAfter(top);
+         i < matches.size() && matches.at(i) <= bottom && selections.size() < kMostHighlights; ++i) {
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(m_view->document());
-        selection.cursor.setPosition(int(m_view->documentPosition(*it)));
-        selection.cursor.setPosition(int(m_view->documentPosition(*it + m_term.size() - 1) + 1),
+        selection.cursor.setPosition(int(m_view->documentPosition(matches.at(i))));
+        selection.cursor.setPosition(int(m_view->documentPosition(matches.at(i) + size - 1) + 1),
                                      QTextCursor::KeepAnchor);
         selection.format.setBackground(QColor(QStringLiteral("#854D0E")));
         selection.format.setForeground(QColor(QStringLiteral("#F1F5F9")));
@@ -239,18 +231,18 @@ void FindBar::highlight()
 
 void FindBar::showCount()
 {
-    if (m_term.isEmpty()) {
+    if (m_finder.term().isEmpty()) {
         m_count->clear();
         return;
     }
-    if (m_matches.isEmpty()) {
+    if (m_finder.matches().isEmpty()) {
         m_count->setText(isCounting() ? QStringLiteral("…")
                                       : LanguageManager::instance().translate(QStringLiteral("无匹配")));
         return;
     }
     m_count->setText(QStringLiteral("%1/%2%3")
                          .arg(m_current + 1)
-                         .arg(m_matches.size())
+                         .arg(m_finder.matches().size())
                          .arg(isCounting() ? QStringLiteral("…") : QString()));
 }
 

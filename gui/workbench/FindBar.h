@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/Finder.h"
+
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -38,7 +40,7 @@ public:
     void next();
     void previous();
     // Matches found so far.
-    qsizetype matchCount() const { return m_matches.size(); }
+    qsizetype matchCount() const { return m_finder.matches().size(); }
     bool isCounting() const { return m_scanTimer.isActive(); }
     void retranslate();
 
@@ -60,15 +62,13 @@ private:
     QLabel* m_note;
     QCheckBox* m_case;
     QTimer m_scanTimer;
-    QString m_term;
     bool m_cut = false;
-    // The shown text read so far, and where the reading goes on.
-    QString m_text;
-    qsizetype m_searched = 0;   // shown characters searched
-    qsizetype m_read = 0;       // document position read up to
-    qsizetype m_end = 0;        // document end
-    qsizetype m_anchor = 0;     // shown position the first match is looked for from
-    QList<qsizetype> m_matches; // shown positions
+    // Matches in the shown text, read from the view a slice at a time; the
+    // text itself is not kept.
+    display::Finder m_finder;
+    qsizetype m_read = 0;   // document position read up to
+    qsizetype m_end = 0;    // document end
+    qsizetype m_anchor = 0; // shown position the first match is looked for from
     qsizetype m_current = -1;
 };
 
