@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/QueryText.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -7,7 +9,7 @@
 
 namespace brontel {
 
-// One finished request, as the editors stood when its reply finished.
+// One finished request, as the editors stood when it was sent.
 struct HistoryEntry
 {
     QString method;
@@ -16,6 +18,7 @@ struct HistoryEntry
     QByteArray body; // UTF-8
     QString headers;
     QString params; // the query text
+    QList<query::Pair> paramRows; // the parameter rows as typed, which the query text encodes
     int statusCode = 0;
     qint64 elapsedMs = 0;
     qint64 sizeBytes = 0;

@@ -19,7 +19,6 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTableWidget;
-class QTableWidgetItem;
 class QTextEdit;
 
 namespace brontel {
@@ -30,6 +29,7 @@ struct Response;
 } // namespace net
 
 class BodySaver;
+class ParamsEditor;
 class FindBar;
 class KeyBindings;
 class ResponseTextEdit;
@@ -55,10 +55,6 @@ private slots:
     void clearHistory();
     void copyResponse();
     void copyAsCurl();
-    void addParamRow();
-    void removeParamRow();
-    void onParamTypeChanged(int row, QString type);
-    void syncParamsToEdit();
     void retranslateUi();
 
 private:
@@ -68,12 +64,9 @@ private:
     void buildRequestPanel(QSplitter* splitter);
     QHBoxLayout* buildRequestLine(QWidget* panel);
     QTabWidget* buildRequestTabs(QWidget* panel);
-    void buildParamsPage(QWidget* page);
     void buildResponsePanel(QSplitter* splitter);
     void openDocumentation();
     void onMethodChanged();
-    void appendParamRow(const QString& key, const QString& value);
-    void chooseParamFile(QTableWidgetItem* valueItem);
     QString applyVariables(const QString& text) const;
     void addToHistory(const HistoryEntry& entry);
     void refreshHistoryList();
@@ -103,6 +96,8 @@ private:
     QLineEdit* m_urlEdit = nullptr;
     QPushButton* m_sendButton = nullptr;
     QTabWidget* m_requestTabs = nullptr;
+    // The Params page; the table and the query text are its.
+    ParamsEditor* m_params = nullptr;
     QTableWidget* m_paramsTable = nullptr;
     QTextEdit* m_headersEdit = nullptr;
     QPlainTextEdit* m_bodyEdit = nullptr;

@@ -9,6 +9,7 @@
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/BodySaver.h"
 #include "gui/workbench/KeyBindings.h"
+#include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
@@ -65,6 +66,7 @@ void HttpWidget::sendRequest()
     m_sent.body = m_bodyEdit->toPlainText().toUtf8();
     m_sent.headers = m_headersEdit->toPlainText();
     m_sent.params = m_paramsEdit->toPlainText();
+    m_sent.paramRows = m_params->rows();
 
     showBusy();
     m_runner->start(request);

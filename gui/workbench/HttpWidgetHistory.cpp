@@ -1,7 +1,7 @@
 // The history panel of the workbench: recording, listing, replay, pin, rename, clear.
 #include "gui/workbench/HttpWidget.h"
 
-#include "core/http/QueryText.h"
+#include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/ResponseBodyView.h"
 
 #include <QColor>
@@ -49,13 +49,7 @@ void HttpWidget::onHistoryClicked(QListWidgetItem* item)
     m_urlEdit->setText(entry.url);
     m_headersEdit->setPlainText(entry.headers);
 
-    m_paramsTable->setRowCount(0);
-    const QList<query::Pair> rows = query::split(entry.params);
-    for (const query::Pair& row : rows)
-        appendParamRow(row.first, row.second);
-    if (rows.isEmpty())
-        appendParamRow(QString(), QString());
-    syncParamsToEdit();
+    m_params->setRows(entry.paramRows); // as typed: a typed "%26" stays "%26"
 
     m_bodyEdit->setPlainText(QString::fromUtf8(entry.body));
 }

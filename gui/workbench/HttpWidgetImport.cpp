@@ -4,6 +4,7 @@
 
 #include "core/i18n/LanguageManager.h"
 #include "core/curl/CurlImport.h"
+#include "gui/workbench/ParamsEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,9 +45,7 @@ void HttpWidget::importCommand(const QString& command)
     m_bodyEdit->setPlainText(request.body);
     m_sslCheck->setChecked(request.insecure);
     // The URL carries its own query: the table starts over with one empty row.
-    m_paramsTable->setRowCount(0);
-    appendParamRow(QString(), QString());
-    syncParamsToEdit();
+    m_params->setRows({});
 
     if (request.leftOut.isEmpty()) {
         showMessage(QStringLiteral("#10B981"), [] {

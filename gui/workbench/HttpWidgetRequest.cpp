@@ -5,6 +5,7 @@
 #include "core/common/Services.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/http/RequestRules.h"
+#include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/UrlEdit.h"
 #include "gui/workbench/WholeItemsComboBox.h"
 #include "gui/workbench/WorkbenchStyles.h"
@@ -96,9 +97,10 @@ QTabWidget* HttpWidget::buildRequestTabs(QWidget* panel)
 {
     m_requestTabs = new QTabWidget(panel);
     m_requestTabs->setObjectName(QStringLiteral("requestTabs"));
-    auto* params = new QWidget(m_requestTabs);
-    m_requestTabs->addTab(params, QStringLiteral("Params"));
-    buildParamsPage(params);
+    m_params = new ParamsEditor(m_requestTabs);
+    m_requestTabs->addTab(m_params, QStringLiteral("Params"));
+    m_paramsTable = m_params->table();
+    m_paramsEdit = m_params->queryEdit();
 
     m_headersEdit = new QTextEdit(m_requestTabs);
     m_requestTabs->addTab(m_headersEdit, QStringLiteral("Headers"));

@@ -139,6 +139,34 @@ private slots:
         QCOMPARE(wb.history->count(), 1);
     }
 
+    // Parameter rows come back as they were typed, whatever the query text
+    // made of them: a typed "%26" is not turned into "&".
+    void replayGivesTheRowsAsTyped()
+    {
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), url(1));
+        const QList<QPair<QString, QString>> typed = {
+            {QStringLiteral("enc"), QStringLiteral("%26")},
+            {QStringLiteral("amp"), QStringLiteral("a&b")},
+            {QStringLiteral("k=%2B"), QStringLiteral("x y")}};
+        for (int row = 0; row < typed.size(); ++row) {
+            if (row > 0)
+                wb.find<QPushButton>("addParamButton")->click();
+            wb.setCell(row, 0, typed.at(row).first);
+            wb.setCell(row, 1, typed.at(row).second);
+        }
+        const QString query = wb.query->toPlainText();
+        QVERIFY(wb.sendAndWait());
+        wb.setCell(0, 1, QStringLiteral("changed"));
+        wb.history->itemClicked(wb.history->item(0));
+        QCOMPARE(wb.params->rowCount(), typed.size());
+        for (int row = 0; row < typed.size(); ++row) {
+            QCOMPARE(wb.params->item(row, 0)->text(), typed.at(row).first);
+            QCOMPARE(wb.params->item(row, 1)->text(), typed.at(row).second);
+        }
+        QCOMPARE(wb.query->toPlainText(), query);
+    }
+
     void replayOfEmptyQueryLeavesOneEmptyRow()
     {
         Workbench wb;

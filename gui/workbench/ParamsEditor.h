@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/http/QueryText.h"
+
+#include <QList>
+#include <QWidget>
+
+class QTableWidget;
+class QTableWidgetItem;
+class QTextEdit;
+
+namespace brontel {
+
+// The Params page: a table of query parameters (key, value, and a Text/File
+// type whose File choice puts a file chooser in the value cell), the buttons
+// that add and remove rows, and the never-shown query text, derived from the
+// rows whenever they change (query::join).
+class ParamsEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ParamsEditor(QWidget* parent = nullptr);
+
+    QTableWidget* table() const { return m_table; }
+    // The query text joined from the rows.
+    QTextEdit* queryEdit() const { return m_query; }
+
+    // The rows as typed (key and value; rows without a key item left out).
+    QList<query::Pair> rows() const;
+    // Replaces the rows; none gives one empty row.
+    void setRows(const QList<query::Pair>& rows);
+
+private:
+    void appendRow(const QString& key, const QString& value);
+    void removeCurrentRow();
+    void typeChanged(int row, const QString& type);
+    void chooseFile(QTableWidgetItem* valueItem);
+    void sync();
+
+    QTableWidget* m_table;
+    QTextEdit* m_query;
+};
+
+} // namespace brontel
