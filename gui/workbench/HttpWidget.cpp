@@ -8,30 +8,23 @@
 #include "core/net/RequestRunner.h"
 #include "gui/i18n/LanguageSelector.h"
 #include "gui/i18n/Retranslate.h"
-#include "gui/workbench/BodySaver.h"
-#include "gui/workbench/FindBar.h"
 #include "gui/workbench/KeyBindings.h"
-#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/ResponseTextEdit.h"
-#include "gui/workbench/StatusLabel.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -94,7 +87,7 @@ void HttpWidget::setupUI()
                          m_urlEdit->setFocus(Qt::ShortcutFocusReason);
                          m_urlEdit->selectAll();
                      },
-                     [this] { m_saver->save(); }, [this] { m_findBar->open(shownView(), shownViewIsCut()); },
+                     [this] { m_response->save(); }, [this] { m_response->find(); },
                      [this] { copyResponse(); }});
     retranslateUi();
     // Removed with the window. The guard covers a window that another
@@ -173,82 +166,14 @@ QWidget* HttpWidget::buildHistoryPanel()
 
 void HttpWidget::buildResponsePanel(QSplitter* splitter)
 {
-    auto* panel = new QWidget(splitter);
-    splitter->addWidget(panel);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-
-    auto* statusRow = new QHBoxLayout;
-    m_statusLabel = new StatusLabel(QStringLiteral("就绪"), panel);
-    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    m_statusLabel->setStyleSheet(styles::kStatusReady);
-    m_timeLabel = new QLabel(QString(), panel);
-    m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
-    m_timeLabel->setStyleSheet(styles::kResponseFigure);
-    m_sizeLabel = new QLabel(QString(), panel);
-    m_sizeLabel->setObjectName(QStringLiteral("sizeLabel"));
-    m_sizeLabel->setStyleSheet(styles::kResponseFigure);
-    statusRow->addWidget(m_statusLabel);
-    statusRow->addWidget(m_timeLabel);
-    statusRow->addWidget(m_sizeLabel);
-    statusRow->addStretch(0);
-    auto* copyButton = new QPushButton(QStringLiteral("复制响应"), panel);
-    copyButton->setObjectName(QStringLiteral("copyResponseButton"));
-    copyButton->setFixedHeight(24);
-    connect(copyButton, &QPushButton::clicked, this, &HttpWidget::copyResponse);
-    statusRow->addWidget(copyButton);
-    layout->addLayout(statusRow);
-
-    m_responseTabs = new QTabWidget(panel);
-    m_responseTabs->setObjectName(QStringLiteral("responseTabs"));
-    auto* responseBody = new ResponseTextEdit(m_responseTabs);
-    m_responseTabs->addTab(responseBody, QStringLiteral("Body"));
-    m_responseBody = responseBody;
-    m_responseBody->setObjectName(QStringLiteral("responseBody"));
-    m_responseBody->setStyleSheet(styles::kResponseBody);
-    auto* responseHeaders = new ResponseTextEdit(m_responseTabs);
-    m_responseTabs->addTab(responseHeaders, QStringLiteral("Headers"));
-    m_responseHeaders = responseHeaders;
-    m_responseHeaders->setObjectName(QStringLiteral("responseHeaders"));
-    m_responseHeaders->setStyleSheet(styles::kResponseHeaders);
-    layout->addWidget(m_responseTabs, 1);
-    m_findBar = new FindBar(panel);
-    layout->addWidget(m_findBar);
-    m_bodyView = new ResponseBodyView(responseBody, this);
-    m_saver = new BodySaver(this);
-    responseBody->setMenuExtension([this](QMenu* menu) {
-        menu->addSeparator();
-        QAction* save = menu->addAction(LanguageManager::instance().translate(QStringLiteral("保存响应…")));
-        save->setObjectName(QStringLiteral("saveResponseAction"));
-        save->setEnabled(m_saver->canSave());
-        connect(save, &QAction::triggered, m_saver, &BodySaver::save);
-    });
-    // A server can send a megabyte of headers: they are shown the same way.
-    m_headersView = new ResponseBodyView(responseHeaders, this, ResponseBodyView::Json::AsIs);
-    // The find bar follows the page shown and what it shows.
-    const auto refreshFind = [this] {
-        if (m_findBar->isVisible())
-            m_findBar->refresh(shownView(), shownViewIsCut());
-    };
-    connect(m_responseTabs, &QTabWidget::currentChanged, this, refreshFind);
-    connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
-    connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
-    // The text of a large body is worked out in the background; it goes to
-    // the clipboard when it is ready.
-    connect(m_bodyView, &ResponseBodyView::textReady, this,
-            [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
-}
-
-ResponseTextEdit* HttpWidget::shownView() const
-{
-    return static_cast<ResponseTextEdit*>(m_responseTabs->currentIndex() == 1 ? m_responseHeaders
-                                                                              : m_responseBody);
-}
-
-bool HttpWidget::shownViewIsCut() const
-{
-    return m_responseTabs->currentIndex() == 0 && m_bodyView->isCut();
+    m_response = new ResponsePanel(splitter);
+    splitter->addWidget(m_response);
+    m_statusLabel = m_response->statusLabel();
+    m_timeLabel = m_response->timeLabel();
+    m_sizeLabel = m_response->sizeLabel();
+    m_responseTabs = m_response->tabs();
+    m_responseBody = m_response->bodyView();
+    m_responseHeaders = m_response->headersView();
 }
 
 void HttpWidget::openDocumentation()
@@ -264,18 +189,9 @@ void HttpWidget::retranslateUi()
     m_requestTabs->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
     m_requestTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
     m_requestTabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
-    m_responseTabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
-    m_responseTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
     // Tooltips are not in the widget tree's retranslation.
     m_sendButton->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
-    findChild<QPushButton*>(QStringLiteral("copyResponseButton"))
-        ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
-    m_findBar->retranslate();
-    // Texts the workbench wrote itself, with figures in them.
-    m_bodyView->retranslate();
-    m_headersView->retranslate();
-    if (m_statusWords)
-        m_statusLabel->setText(m_statusWords());
+    m_response->retranslate();
 }
 
 } // namespace brontel

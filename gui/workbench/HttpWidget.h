@@ -28,13 +28,10 @@ class RequestRunner;
 struct Response;
 } // namespace net
 
-class BodySaver;
-class ParamsEditor;
-class FindBar;
-class KeyBindings;
-class ResponseTextEdit;
 class CommunicationBase;
-class ResponseBodyView;
+class KeyBindings;
+class ParamsEditor;
+class ResponsePanel;
 
 // The program's one window: header bar, request history on the left, and the
 // request editors above the response view on the right.
@@ -74,16 +71,8 @@ private:
     void togglePinEntry(quint64 serial);
     void setSendButtonBusy(bool busy);
     void cancelRequest();
-    void showBusy();
     void showResponse(const net::Response& response);
-    void showStatus(const net::Response& response);
-    // Shows a message the workbench words itself in the status line, in
-    // `color`; it is worded again when the language changes.
-    void showMessage(const QString& color, std::function<QString()> words);
     void importCommand(const QString& command);
-    // The response page showing (Body or Headers), and whether its text is cut.
-    ResponseTextEdit* shownView() const;
-    bool shownViewIsCut() const;
 
     CommunicationBase* m_comm = nullptr;
     // Sends the request and takes its response; owns the network access
@@ -112,16 +101,10 @@ private:
     QListWidget* m_historyList = nullptr;
     QList<HistoryEntry> m_history;
     QComboBox* m_langCombo = nullptr;
-    // Fills m_responseBody; large bodies are prepared off the GUI thread.
-    ResponseBodyView* m_bodyView = nullptr;
-    ResponseBodyView* m_headersView = nullptr;
-    // Saves the body of the last response.
-    BodySaver* m_saver = nullptr;
-    FindBar* m_findBar = nullptr;
+    // The status row, the response pages, the find bar and the saver; the
+    // labels, tabs and views above are its.
+    ResponsePanel* m_response = nullptr;
     KeyBindings* m_keys = nullptr;
-    // Words the status line again after a language switch, while it shows a
-    // message of the workbench's own; empty otherwise.
-    std::function<QString()> m_statusWords;
     // The status line shows what the last curl paste did.
     bool m_importShown = false;
 };

@@ -3,7 +3,7 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/curl/CurlCommand.h"
-#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponsePanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,8 +17,7 @@ namespace brontel {
 
 void HttpWidget::copyResponse()
 {
-    // Lands on the clipboard through textReady (connected in setupUI).
-    m_bodyView->requestText();
+    m_response->copyBody();
 }
 
 void HttpWidget::copyAsCurl()

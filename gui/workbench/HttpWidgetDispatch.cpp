@@ -3,19 +3,15 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/common/Services.h"
-#include "core/http/BodyName.h"
 #include "core/http/RequestRules.h"
-#include "core/http/ResponseFormat.h"
 #include "core/net/RequestRunner.h"
-#include "gui/workbench/BodySaver.h"
 #include "gui/workbench/KeyBindings.h"
 #include "gui/workbench/ParamsEditor.h"
-#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,7 +64,9 @@ void HttpWidget::sendRequest()
     m_sent.params = m_paramsEdit->toPlainText();
     m_sent.paramRows = m_params->rows();
 
-    showBusy();
+    m_importShown = false;
+    m_response->showBusy();
+    setSendButtonBusy(true);
     m_runner->start(request);
 }
 
@@ -77,35 +75,9 @@ void HttpWidget::cancelRequest()
     m_runner->cancel(); // the response (cancelled) is shown and recorded during this call
 }
 
-void HttpWidget::showBusy()
-{
-    m_statusWords = nullptr;
-    m_importShown = false;
-    m_statusLabel->setText(QStringLiteral("请求中.."));
-    m_statusLabel->setStyleSheet(styles::kStatusBusy);
-    m_timeLabel->setText(QString());
-    m_sizeLabel->setText(QString());
-    setSendButtonBusy(true);
-    // A large body of the previous response may still be arriving in the view.
-    m_bodyView->stop();
-    m_headersView->stop();
-}
-
 void HttpWidget::showResponse(const net::Response& response)
 {
-    m_timeLabel->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
-    showStatus(response);
-    m_headersView->show(response::headerText(response.headers).toUtf8());
-    m_sizeLabel->setText(response::sizeText(response.size));
-    m_bodyView->show(response.body);
-    if (response.cancelled || response.status == 0)
-        m_saver->clear(); // nothing arrived to save
-    else
-        m_saver->setBody(response.body,
-                         save::proposedName(response.header("Content-Disposition"), response.url,
-                                            response.header("Content-Type")),
-                         response.cut);
-
+    m_response->show(response);
     HistoryEntry entry = m_sent;
     entry.statusCode = response.status;
     entry.elapsedMs = response.elapsedMs;
@@ -113,34 +85,7 @@ void HttpWidget::showResponse(const net::Response& response)
     entry.bodyCut = response.cut;
     entry.timestamp = QDateTime::currentDateTime();
     addToHistory(entry);
-
     setSendButtonBusy(false);
-}
-
-void HttpWidget::showStatus(const net::Response& response)
-{
-    m_statusWords = nullptr;
-    const int status = response.status;
-    if (response.cut) {
-        // Not a complete answer, whatever its status: never shown as a success.
-        showMessage(response::cutStatusColor(status), [status] {
-            return QStringLiteral("%1 %2").arg(status).arg(
-                response::overLimitMessage(response::maxBodyBytes()));
-        });
-        return;
-    }
-    m_statusLabel->setStyleSheet(response::statusStyleSheet(status));
-    if (response.failed)
-        m_statusLabel->setText(QStringLiteral("%1 %2").arg(status).arg(response.errorText));
-    else
-        m_statusLabel->setText(QStringLiteral("%1 OK").arg(status));
-}
-
-void HttpWidget::showMessage(const QString& color, std::function<QString()> words)
-{
-    m_statusLabel->setStyleSheet(response::statusStyleSheet(color));
-    m_statusLabel->setText(words());
-    m_statusWords = std::move(words);
 }
 
 } // namespace brontel

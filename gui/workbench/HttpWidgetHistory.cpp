@@ -2,7 +2,6 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "gui/workbench/ParamsEditor.h"
-#include "gui/workbench/ResponseBodyView.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/curl/CurlImport.h"
 #include "gui/workbench/ParamsEditor.h"
+#include "gui/workbench/ResponsePanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@ void HttpWidget::importCommand(const QString& command)
     const curl::ImportError error = curl::import(command, request, &detail);
     if (error != curl::ImportError::None) {
         // The editors stay as they were.
-        showMessage(QStringLiteral("#EF4444"), [error, detail] {
+        m_response->showMessage(QStringLiteral("#EF4444"), [error, detail] {
             const LanguageManager& lm = LanguageManager::instance();
             switch (error) {
             case curl::ImportError::UnbalancedQuote:
@@ -48,12 +49,12 @@ void HttpWidget::importCommand(const QString& command)
     m_params->setRows({});
 
     if (request.leftOut.isEmpty()) {
-        showMessage(QStringLiteral("#10B981"), [] {
+        m_response->showMessage(QStringLiteral("#10B981"), [] {
             return LanguageManager::instance().translate(QStringLiteral("已从 curl 命令导入"));
         });
     } else {
         const QString leftOut = request.leftOut.join(QStringLiteral(", "));
-        showMessage(QStringLiteral("#F59E0B"), [leftOut] {
+        m_response->showMessage(QStringLiteral("#F59E0B"), [leftOut] {
             return LanguageManager::instance()
                 .translate(QStringLiteral("已从 curl 命令导入，未导入：%1"))
                 .arg(leftOut);

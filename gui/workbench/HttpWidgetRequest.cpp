@@ -6,6 +6,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/http/RequestRules.h"
 #include "gui/workbench/ParamsEditor.h"
+#include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/UrlEdit.h"
 #include "gui/workbench/WholeItemsComboBox.h"
 #include "gui/workbench/WorkbenchStyles.h"
@@ -59,7 +60,7 @@ QHBoxLayout* HttpWidget::buildRequestLine(QWidget* panel)
         if (!m_importShown)
             return;
         m_importShown = false;
-        showMessage(QStringLiteral("#10B981"),
+        m_response->showMessage(QStringLiteral("#10B981"),
                     [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
     });
     m_urlEdit = urlEdit;

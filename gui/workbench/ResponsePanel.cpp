@@ -1,0 +1,186 @@
+#include "gui/workbench/ResponsePanel.h"
+
+#include "core/http/BodyName.h"
+#include "core/http/ResponseFormat.h"
+#include "core/i18n/LanguageManager.h"
+#include "core/net/RequestRunner.h"
+#include "gui/workbench/BodySaver.h"
+#include "gui/workbench/FindBar.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/workbench/StatusLabel.h"
+#include "gui/workbench/WorkbenchStyles.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace brontel {
+
+ResponsePanel::ResponsePanel(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto* statusRow = new QHBoxLayout;
+    m_status = new StatusLabel(QStringLiteral("就绪"), this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setStyleSheet(styles::kStatusReady);
+    m_time = new QLabel(QString(), this);
+    m_time->setObjectName(QStringLiteral("timeLabel"));
+    m_time->setStyleSheet(styles::kResponseFigure);
+    m_size = new QLabel(QString(), this);
+    m_size->setObjectName(QStringLiteral("sizeLabel"));
+    m_size->setStyleSheet(styles::kResponseFigure);
+    statusRow->addWidget(m_status);
+    statusRow->addWidget(m_time);
+    statusRow->addWidget(m_size);
+    statusRow->addStretch(0);
+    auto* copyButton = new QPushButton(QStringLiteral("复制响应"), this);
+    copyButton->setObjectName(QStringLiteral("copyResponseButton"));
+    copyButton->setFixedHeight(24);
+    connect(copyButton, &QPushButton::clicked, this, &ResponsePanel::copyBody);
+    statusRow->addWidget(copyButton);
+    layout->addLayout(statusRow);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("responseTabs"));
+    m_body = new ResponseTextEdit(m_tabs);
+    m_tabs->addTab(m_body, QStringLiteral("Body"));
+    m_body->setObjectName(QStringLiteral("responseBody"));
+    m_body->setStyleSheet(styles::kResponseBody);
+    m_headers = new ResponseTextEdit(m_tabs);
+    m_tabs->addTab(m_headers, QStringLiteral("Headers"));
+    m_headers->setObjectName(QStringLiteral("responseHeaders"));
+    m_headers->setStyleSheet(styles::kResponseHeaders);
+    layout->addWidget(m_tabs, 1);
+    m_findBar = new FindBar(this);
+    layout->addWidget(m_findBar);
+    m_bodyView = new ResponseBodyView(m_body, this);
+    // A server can send a megabyte of headers: they are shown the same way.
+    m_headersView = new ResponseBodyView(m_headers, this, ResponseBodyView::Json::AsIs);
+    m_saver = new BodySaver(this);
+    m_body->setMenuExtension([this](QMenu* menu) {
+        menu->addSeparator();
+        QAction* saveAction =
+            menu->addAction(LanguageManager::instance().translate(QStringLiteral("保存响应…")));
+        saveAction->setObjectName(QStringLiteral("saveResponseAction"));
+        saveAction->setEnabled(m_saver->canSave());
+        connect(saveAction, &QAction::triggered, m_saver, &BodySaver::save);
+    });
+    // The find bar follows the page shown and what it shows.
+    const auto refreshFind = [this] {
+        if (m_findBar->isVisible())
+            m_findBar->refresh(shownView(), shownViewIsCut());
+    };
+    connect(m_tabs, &QTabWidget::currentChanged, this, refreshFind);
+    connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
+    connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
+    // The text of a large body is worked out in the background; it goes to
+    // the clipboard when it is ready.
+    connect(m_bodyView, &ResponseBodyView::textReady, this,
+            [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
+}
+
+void ResponsePanel::showBusy()
+{
+    m_statusWords = nullptr;
+    m_status->setText(QStringLiteral("请求中.."));
+    m_status->setStyleSheet(styles::kStatusBusy);
+    m_time->setText(QString());
+    m_size->setText(QString());
+    // A large body of the previous response may still be arriving in the view.
+    m_bodyView->stop();
+    m_headersView->stop();
+}
+
+void ResponsePanel::show(const net::Response& response)
+{
+    m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
+    showStatus(response);
+    m_headersView->show(response::headerText(response.headers).toUtf8());
+    m_size->setText(response::sizeText(response.size));
+    m_bodyView->show(response.body);
+    if (response.cancelled || response.status == 0)
+        m_saver->clear(); // nothing arrived to save
+    else
+        m_saver->setBody(response.body,
+                         save::proposedName(response.header("Content-Disposition"), response.url,
+                                            response.header("Content-Type")),
+                         response.cut);
+}
+
+void ResponsePanel::showStatus(const net::Response& response)
+{
+    m_statusWords = nullptr;
+    const int status = response.status;
+    if (response.cut) {
+        // Not a complete answer, whatever its status: never shown as a success.
+        showMessage(response::cutStatusColor(status), [status] {
+            return QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes()));
+        });
+        return;
+    }
+    m_status->setStyleSheet(response::statusStyleSheet(status));
+    if (response.failed)
+        m_status->setText(QStringLiteral("%1 %2").arg(status).arg(response.errorText));
+    else
+        m_status->setText(QStringLiteral("%1 OK").arg(status));
+}
+
+void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)
+{
+    m_status->setStyleSheet(response::statusStyleSheet(color));
+    m_status->setText(words());
+    m_statusWords = std::move(words);
+}
+
+void ResponsePanel::save()
+{
+    m_saver->save();
+}
+
+void ResponsePanel::find()
+{
+    m_findBar->open(shownView(), shownViewIsCut());
+}
+
+void ResponsePanel::copyBody()
+{
+    // Lands on the clipboard through textReady.
+    m_bodyView->requestText();
+}
+
+ResponseTextEdit* ResponsePanel::shownView() const
+{
+    return m_tabs->currentIndex() == 1 ? m_headers : m_body;
+}
+
+bool ResponsePanel::shownViewIsCut() const
+{
+    return m_tabs->currentIndex() == 0 && m_bodyView->isCut();
+}
+
+void ResponsePanel::retranslate()
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    m_tabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    // Tooltips are not in the widget tree's retranslation.
+    findChild<QPushButton*>(QStringLiteral("copyResponseButton"))
+        ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
+    m_findBar->retranslate();
+    // Texts the workbench wrote itself, with figures in them.
+    m_bodyView->retranslate();
+    m_headersView->retranslate();
+    if (m_statusWords)
+        m_status->setText(m_statusWords());
+}
+
+} // namespace brontel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+
+namespace brontel {
+
+namespace net {
+struct Response;
+}
+
+class BodySaver;
+class FindBar;
+class ResponseBodyView;
+class ResponseTextEdit;
+
+// The lower part of the window: the status row (status line, time, size,
+// "复制响应"), the Body and Headers pages, the find bar and the saver. It shows
+// one response value, and the workbench's own messages in the status line.
+class ResponsePanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ResponsePanel(QWidget* parent = nullptr);
+
+    QLabel* statusLabel() const { return m_status; }
+    QLabel* timeLabel() const { return m_time; }
+    QLabel* sizeLabel() const { return m_size; }
+    QTabWidget* tabs() const { return m_tabs; }
+    ResponseTextEdit* bodyView() const { return m_body; }
+    ResponseTextEdit* headersView() const { return m_headers; }
+
+    // A request runs: "请求中..", no figures, the previous display stopped.
+    void showBusy();
+    // The response of the request that ran.
+    void show(const net::Response& response);
+    // A message the workbench words itself, in `color`; worded again when
+    // the language changes.
+    void showMessage(const QString& color, std::function<QString()> words);
+
+    // Ctrl+S, Ctrl+F and Ctrl+Shift+C.
+    void save();
+    void find();
+    void copyBody();
+
+    void retranslate();
+
+private:
+    void showStatus(const net::Response& response);
+    // The page showing (Body or Headers), and whether its text is cut.
+    ResponseTextEdit* shownView() const;
+    bool shownViewIsCut() const;
+
+    QLabel* m_status;
+    QLabel* m_time;
+    QLabel* m_size;
+    QTabWidget* m_tabs;
+    ResponseTextEdit* m_body;
+    ResponseTextEdit* m_headers;
+    FindBar* m_findBar;
+    // Fill the two pages; large texts are prepared off the GUI thread.
+    ResponseBodyView* m_bodyView;
+    ResponseBodyView* m_headersView;
+    BodySaver* m_saver;
+    // Words the status line again after a language switch, while it shows a
+    // message of the workbench's own; empty otherwise.
+    std::function<QString()> m_statusWords;
+};
+
+} // namespace brontel
