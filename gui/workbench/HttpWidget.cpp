@@ -8,6 +8,7 @@
 #include "core/net/RequestRunner.h"
 #include "gui/i18n/LanguageSelector.h"
 #include "gui/i18n/Retranslate.h"
+#include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
 #include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -134,34 +135,10 @@ QWidget* HttpWidget::buildHeaderBar()
 
 QWidget* HttpWidget::buildHistoryPanel()
 {
-    auto* panel = new QWidget(this);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(QStringLiteral("请求历史")));
-    titleRow->addStretch(0);
-    auto* clearButton = new QPushButton(QStringLiteral("清空"));
-    clearButton->setObjectName(QStringLiteral("clearHistoryButton"));
-    clearButton->setFixedSize(60, 26);
-    connect(clearButton, &QPushButton::clicked, this, &HttpWidget::clearHistory);
-    titleRow->addWidget(clearButton);
-    layout->addLayout(titleRow);
-
-    m_historyList = new QListWidget(panel);
-    m_historyList->setObjectName(QStringLiteral("historyList"));
-    m_historyList->setFixedWidth(240);
-    m_historyList->setSpacing(2);
-    m_historyList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_historyList, &QListWidget::itemClicked, this, &HttpWidget::onHistoryClicked);
-    connect(m_historyList, &QListWidget::customContextMenuRequested, this, &HttpWidget::onHistoryContext);
-    layout->addWidget(m_historyList);
-
-    auto* hint = new QLabel(QStringLiteral("右键条目可重命名/固定"));
-    hint->setStyleSheet(styles::kHistoryHint);
-    layout->addWidget(hint);
-    return panel;
+    m_historyPanel = new HistoryPanel(this);
+    m_historyList = m_historyPanel->list();
+    connect(m_historyPanel, &HistoryPanel::replayRequested, this, &HttpWidget::replay);
+    return m_historyPanel;
 }
 
 void HttpWidget::buildResponsePanel(QSplitter* splitter)

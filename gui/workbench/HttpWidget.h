@@ -3,10 +3,9 @@
 #include "core/history/History.h"
 
 #include <QList>
-#include <QListWidgetItem>
+#include <QString>
 #include <QWidget>
 
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -29,6 +28,7 @@ struct Response;
 } // namespace net
 
 class CommunicationBase;
+class HistoryPanel;
 class KeyBindings;
 class ParamsEditor;
 class ResponsePanel;
@@ -45,8 +45,6 @@ public:
 
 private slots:
     void sendRequest();
-    void onHistoryClicked(QListWidgetItem* item);
-    void onHistoryContext(QPoint pos);
     void renameHistoryItem(int idx);
     void togglePin(int idx);
     void clearHistory();
@@ -65,10 +63,8 @@ private:
     void openDocumentation();
     void onMethodChanged();
     QString applyVariables(const QString& text) const;
-    void addToHistory(const HistoryEntry& entry);
-    void refreshHistoryList();
-    void renameHistoryEntry(quint64 serial);
-    void togglePinEntry(quint64 serial);
+    // Puts a history entry's request back into the editors.
+    void replay(const HistoryEntry& entry);
     void setSendButtonBusy(bool busy);
     void cancelRequest();
     void showResponse(const net::Response& response);
@@ -98,8 +94,9 @@ private:
     QTabWidget* m_responseTabs = nullptr;
     QTextEdit* m_responseBody = nullptr;
     QTextEdit* m_responseHeaders = nullptr;
+    // The history and its list; the entries are its.
+    HistoryPanel* m_historyPanel = nullptr;
     QListWidget* m_historyList = nullptr;
-    QList<HistoryEntry> m_history;
     QComboBox* m_langCombo = nullptr;
     // The status row, the response pages, the find bar and the saver; the
     // labels, tabs and views above are its.

@@ -5,6 +5,7 @@
 #include "core/common/Services.h"
 #include "core/http/RequestRules.h"
 #include "core/net/RequestRunner.h"
+#include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
 #include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/ResponsePanel.h"
@@ -84,7 +85,7 @@ void HttpWidget::showResponse(const net::Response& response)
     entry.sizeBytes = response.size;
     entry.bodyCut = response.cut;
     entry.timestamp = QDateTime::currentDateTime();
-    addToHistory(entry);
+    m_historyPanel->add(entry);
     setSendButtonBusy(false);
 }
 

@@ -1,0 +1,137 @@
+#include "gui/workbench/HistoryPanel.h"
+
+#include "gui/workbench/WorkbenchStyles.h"
+
+#include <QColor>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brontel {
+
+HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(QStringLiteral("请求历史")));
+    titleRow->addStretch(0);
+    auto* clearButton = new QPushButton(QStringLiteral("清空"));
+    clearButton->setObjectName(QStringLiteral("clearHistoryButton"));
+    clearButton->setFixedSize(60, 26);
+    connect(clearButton, &QPushButton::clicked, this, &HistoryPanel::clear);
+    titleRow->addWidget(clearButton);
+    layout->addLayout(titleRow);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("historyList"));
+    m_list->setFixedWidth(240);
+    m_list->setSpacing(2);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QListWidget::itemClicked, this, &HistoryPanel::clicked);
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryPanel::openMenu);
+    layout->addWidget(m_list);
+
+    auto* hint = new QLabel(QStringLiteral("右键条目可重命名/固定"));
+    hint->setStyleSheet(styles::kHistoryHint);
+    layout->addWidget(hint);
+}
+
+void HistoryPanel::add(const HistoryEntry& entry)
+{
+    history::add(m_entries, entry);
+    refresh();
+}
+
+void HistoryPanel::refresh()
+{
+    m_list->clear();
+    for (const HistoryEntry& entry : std::as_const(m_entries)) {
+        auto* item = new QListWidgetItem(history::itemText(entry));
+        item->setToolTip(history::itemToolTip(entry));
+        item->setForeground(QBrush(QColor::fromString(history::itemColor(entry))));
+        if (entry.pinned) {
+            QFont font = item->font();
+            font.setWeight(QFont::Bold);
+            item->setFont(font);
+        }
+        m_list->addItem(item);
+    }
+}
+
+void HistoryPanel::clicked(QListWidgetItem* item)
+{
+    const int i = m_list->row(item);
+    if (i >= 0 && i < m_entries.size())
+        emit replayRequested(m_entries.at(i));
+}
+
+void HistoryPanel::openMenu(QPoint pos)
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= m_entries.size())
+        return;
+    // Held by serial: a reply may finish while the menu is open and shift the rows.
+    const quint64 serial = m_entries.at(row).serial;
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("重命名"), this, [this, serial] { rename(serial); });
+    menu.addAction(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定"), this,
+                   [this, serial] { togglePin(serial); });
+    menu.exec(m_list->mapToGlobal(pos));
+}
+
+void HistoryPanel::renameAt(int row)
+{
+    if (row >= 0 && row < m_entries.size())
+        rename(m_entries.at(row).serial);
+}
+
+void HistoryPanel::togglePinAt(int row)
+{
+    if (row >= 0 && row < m_entries.size())
+        togglePin(m_entries.at(row).serial);
+}
+
+void HistoryPanel::rename(quint64 serial)
+{
+    int idx = history::indexOf(m_entries, serial);
+    if (idx < 0)
+        return;
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(window(), QStringLiteral("重命名"), QStringLiteral("名称:"), QLineEdit::Normal,
+                              history::proposedName(m_entries.at(idx)), &ok);
+    if (!ok)
+        return;
+    // The dialog ran an event loop: find the entry again, it may have moved or gone.
+    idx = history::indexOf(m_entries, serial);
+    if (idx < 0)
+        return;
+    if (history::rename(m_entries, idx, answer))
+        refresh();
+}
+
+void HistoryPanel::togglePin(quint64 serial)
+{
+    const int idx = history::indexOf(m_entries, serial);
+    if (idx < 0)
+        return;
+    history::togglePin(m_entries, idx);
+    refresh();
+}
+
+void HistoryPanel::clear()
+{
+    history::clearUnpinned(m_entries);
+    refresh();
+}
+
+} // namespace brontel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/history/History.h"
+
+#include <QList>
+#include <QWidget>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace brontel {
+
+// The history on the left: "请求历史" with its clear button, the list of
+// finished requests (newest first, pinned ones on top), and the hint under
+// it. A click replays an entry; the right button's menu renames and pins;
+// "清空" drops every unpinned entry. The entries live in memory only.
+class HistoryPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HistoryPanel(QWidget* parent = nullptr);
+
+    QListWidget* list() const { return m_list; }
+    void add(const HistoryEntry& entry);
+    // Asks for a new name for the entry at `row`, and pins it; flips its pin.
+    void renameAt(int row);
+    void togglePinAt(int row);
+    // Drops every unpinned entry.
+    void clear();
+
+signals:
+    // An entry was clicked: its request goes back into the editors.
+    void replayRequested(const brontel::HistoryEntry& entry);
+
+private:
+    void refresh();
+    void clicked(QListWidgetItem* item);
+    void openMenu(QPoint pos);
+    void rename(quint64 serial);
+    void togglePin(quint64 serial);
+
+    QListWidget* m_list;
+    QList<HistoryEntry> m_entries;
+};
+
+} // namespace brontel
