@@ -10,6 +10,7 @@
 #include "gui/i18n/Retranslate.h"
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
+#include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/WorkbenchStyles.h"
@@ -162,12 +163,7 @@ void HttpWidget::openDocumentation()
 void HttpWidget::retranslateUi()
 {
     retranslateWidgetTree(this);
-    const LanguageManager& lm = LanguageManager::instance();
-    m_requestTabs->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
-    m_requestTabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
-    m_requestTabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
-    // Tooltips are not in the widget tree's retranslation.
-    m_sendButton->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
+    m_request->retranslate();
     m_response->retranslate();
 }
 

@@ -31,6 +31,7 @@ class CommunicationBase;
 class HistoryPanel;
 class KeyBindings;
 class ParamsEditor;
+class RequestPanel;
 class ResponsePanel;
 
 // The program's one window: header bar, request history on the left, and the
@@ -57,12 +58,8 @@ private:
     QWidget* buildHeaderBar();
     QWidget* buildHistoryPanel();
     void buildRequestPanel(QSplitter* splitter);
-    QHBoxLayout* buildRequestLine(QWidget* panel);
-    QTabWidget* buildRequestTabs(QWidget* panel);
     void buildResponsePanel(QSplitter* splitter);
     void openDocumentation();
-    void onMethodChanged();
-    QString applyVariables(const QString& text) const;
     // Puts a history entry's request back into the editors.
     void replay(const HistoryEntry& entry);
     void setSendButtonBusy(bool busy);
@@ -77,6 +74,9 @@ private:
     // The request that runs, as the editors held it when it was sent.
     HistoryEntry m_sent;
     int m_languageListener = 0;
+    // The method, URL, buttons and request pages; the editor fields below
+    // are its.
+    RequestPanel* m_request = nullptr;
     QComboBox* m_methodCombo = nullptr;
     QLineEdit* m_urlEdit = nullptr;
     QPushButton* m_sendButton = nullptr;

@@ -3,22 +3,13 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "gui/workbench/HistoryPanel.h"
-#include "gui/workbench/ParamsEditor.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include "gui/workbench/RequestPanel.h"
 
 namespace brontel {
 
 void HttpWidget::replay(const HistoryEntry& entry)
 {
-    m_methodCombo->setCurrentText(entry.method);
-    m_urlEdit->setText(entry.url);
-    m_headersEdit->setPlainText(entry.headers);
-    m_params->setRows(entry.paramRows); // as typed: a typed "%26" stays "%26"
-    m_bodyEdit->setPlainText(QString::fromUtf8(entry.body));
+    m_request->setEditors(entry);
 }
 
 void HttpWidget::renameHistoryItem(int idx)

@@ -4,7 +4,7 @@
 
 #include "core/i18n/LanguageManager.h"
 #include "core/curl/CurlImport.h"
-#include "gui/workbench/ParamsEditor.h"
+#include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 
 #include <QCheckBox>
@@ -40,13 +40,14 @@ void HttpWidget::importCommand(const QString& command)
         });
         return;
     }
-    m_methodCombo->setCurrentText(request.method);
-    m_urlEdit->setText(request.url);
-    m_headersEdit->setPlainText(request.headers);
-    m_bodyEdit->setPlainText(request.body);
-    m_sslCheck->setChecked(request.insecure);
+    HistoryEntry editors;
+    editors.method = request.method;
+    editors.url = request.url;
+    editors.headers = request.headers;
+    editors.body = request.body.toUtf8();
     // The URL carries its own query: the table starts over with one empty row.
-    m_params->setRows({});
+    m_request->setEditors(editors);
+    m_sslCheck->setChecked(request.insecure);
 
     if (request.leftOut.isEmpty()) {
         m_response->showMessage(QStringLiteral("#10B981"), [] {

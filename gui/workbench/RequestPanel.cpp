@@ -1,0 +1,165 @@
+#include "gui/workbench/RequestPanel.h"
+
+#include "core/common/Services.h"
+#include "core/http/RequestRules.h"
+#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/ParamsEditor.h"
+#include "gui/workbench/UrlEdit.h"
+#include "gui/workbench/WholeItemsComboBox.h"
+#include "gui/workbench/WorkbenchStyles.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace brontel {
+
+namespace {
+const QString kBodyPlaceholder = QStringLiteral("{\"key\": \"value\"}");
+} // namespace
+
+RequestPanel::RequestPanel(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    // Each container goes to its place before it is filled: moving a filled
+    // widget under a style sheet styles everything in it once more.
+    layout->addLayout(buildRequestLine());
+    layout->addWidget(buildTabs(), 1);
+}
+
+QHBoxLayout* RequestPanel::buildRequestLine()
+{
+    QWidget* line = this;
+    auto* row = new QHBoxLayout;
+    m_method = new WholeItemsComboBox(line);
+    m_method->setObjectName(QStringLiteral("methodCombo"));
+    m_method->addItems(dispatch::methods());
+    m_method->setFixedSize(90, 34);
+    m_method->setStyleSheet(styles::kMethodFirst);
+    connect(m_method, &QComboBox::currentIndexChanged, this, &RequestPanel::methodChanged);
+    row->addWidget(m_method);
+
+    m_url = new UrlEdit(QStringLiteral("https://%1/get").arg(services::echoHost()), line);
+    m_url->setObjectName(QStringLiteral("urlEdit"));
+    m_url->setFixedHeight(34);
+    m_url->setPlaceholderText(QStringLiteral("输入 URL..."));
+    m_url->setStyleSheet(styles::kUrlEdit);
+    row->addWidget(m_url, 1);
+
+    m_send = new QPushButton(QStringLiteral("发送"), line);
+    m_send->setObjectName(QStringLiteral("accentButton"));
+    m_send->setFixedSize(72, 34);
+    m_send->setStyleSheet(styles::kSendIdle);
+    connect(m_send, &QPushButton::clicked, this, &RequestPanel::sendClicked);
+    connect(m_url, &QLineEdit::returnPressed, this, &RequestPanel::sendClicked);
+    row->addWidget(m_send);
+
+    m_ssl = new QCheckBox(QStringLiteral("SSL"), line);
+    m_ssl->setObjectName(QStringLiteral("sslCheck"));
+    m_ssl->setChecked(false);
+    row->addWidget(m_ssl);
+
+    auto* curlButton = new QPushButton(QStringLiteral("cURL"), line);
+    curlButton->setObjectName(QStringLiteral("curlButton"));
+    curlButton->setFixedHeight(34);
+    curlButton->setFixedWidth(64);
+    curlButton->setToolTip(QStringLiteral("复制等效 curl 命令"));
+    curlButton->setStyleSheet(styles::kCurlButton);
+    connect(curlButton, &QPushButton::clicked, this, &RequestPanel::curlClicked);
+    row->addWidget(curlButton);
+    return row;
+}
+
+QTabWidget* RequestPanel::buildTabs()
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("requestTabs"));
+    m_params = new ParamsEditor(m_tabs);
+    m_tabs->addTab(m_params, QStringLiteral("Params"));
+
+    m_headers = new QTextEdit(m_tabs);
+    m_tabs->addTab(m_headers, QStringLiteral("Headers"));
+    m_headers->setObjectName(QStringLiteral("headersEdit"));
+    m_headers->setPlaceholderText(
+        QStringLiteral("Content-Type: application/json\nAuthorization: Bearer {{token}}"));
+    m_headers->setStyleSheet(styles::kHeadersEdit);
+    m_headers->setPlainText(QStringLiteral("Content-Type: application/json"));
+
+    m_body = new QPlainTextEdit(m_tabs);
+    m_tabs->addTab(m_body, QStringLiteral("Body"));
+    m_body->setObjectName(QStringLiteral("bodyEdit"));
+    m_body->setPlaceholderText(kBodyPlaceholder);
+    m_body->setStyleSheet(styles::kBodyEdit);
+    return m_tabs;
+}
+
+void RequestPanel::methodChanged()
+{
+    const QString method = m_method->currentText();
+    m_method->setStyleSheet(styles::kMethodByColour.arg(dispatch::methodColor(method)));
+    const bool withoutBody = dispatch::hasNoBody(method);
+    m_body->setEnabled(!withoutBody);
+    m_body->setPlaceholderText(withoutBody ? QStringLiteral("此方法不支持 Body") : kBodyPlaceholder);
+}
+
+std::optional<net::Request> RequestPanel::request(const QString& host) const
+{
+    const QString url = dispatch::applyVariables(m_url->text().trimmed(), host);
+    if (url.isEmpty())
+        return std::nullopt;
+    net::Request request;
+    request.method = m_method->currentText();
+    const QString queryText = m_params->queryEdit()->toPlainText().trimmed();
+    request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
+    for (const auto& [name, value] : dispatch::headerLines(m_headers->toPlainText()))
+        request.headers.append({name.toUtf8(), value.toUtf8()});
+    if (!dispatch::hasNoBody(request.method))
+        request.body = dispatch::applyVariables(m_body->toPlainText(), host).toUtf8();
+    request.insecure = m_ssl->isChecked();
+    return request;
+}
+
+HistoryEntry RequestPanel::editors() const
+{
+    HistoryEntry entry;
+    entry.method = m_method->currentText();
+    entry.url = m_url->text();
+    entry.body = m_body->toPlainText().toUtf8();
+    entry.headers = m_headers->toPlainText();
+    entry.params = m_params->queryEdit()->toPlainText();
+    entry.paramRows = m_params->rows();
+    return entry;
+}
+
+void RequestPanel::setEditors(const HistoryEntry& entry)
+{
+    m_method->setCurrentText(entry.method);
+    m_url->setText(entry.url);
+    m_headers->setPlainText(entry.headers);
+    m_params->setRows(entry.paramRows); // as typed: a typed "%26" stays "%26"
+    m_body->setPlainText(QString::fromUtf8(entry.body));
+}
+
+void RequestPanel::setBusy(bool busy)
+{
+    m_send->setText(QStringLiteral("发送"));
+    m_send->setStyleSheet(busy ? styles::kSendBusy : styles::kSendIdle);
+}
+
+void RequestPanel::retranslate()
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    m_tabs->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
+    m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    m_tabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    // Tooltips are not in the widget tree's retranslation.
+    m_send->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
+}
+
+} // namespace brontel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/history/History.h"
+#include "core/net/RequestRunner.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QHBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+
+namespace brontel {
+
+class ParamsEditor;
+class UrlEdit;
+
+// The upper part of the window: the method selector, the URL field, the send
+// button, the "SSL" box, the "cURL" button, and the Params, Headers and Body
+// pages. It turns what the editors hold into a request value when the user
+// sends, and takes a request back into the editors (replay, import).
+class RequestPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RequestPanel(QWidget* parent = nullptr);
+
+    QComboBox* methodCombo() const { return m_method; }
+    UrlEdit* urlEdit() const { return m_url; }
+    QPushButton* sendButton() const { return m_send; }
+    QCheckBox* sslCheck() const { return m_ssl; }
+    QTabWidget* tabs() const { return m_tabs; }
+    ParamsEditor* params() const { return m_params; }
+    QTextEdit* headersEdit() const { return m_headers; }
+    QPlainTextEdit* bodyEdit() const { return m_body; }
+
+    // The request the editors describe, "{{host}}" and "{{port}}" applied;
+    // nothing when the URL is blank.
+    std::optional<net::Request> request(const QString& host) const;
+    // The editors' texts as typed, as a history entry records them.
+    HistoryEntry editors() const;
+    // Puts a request into the editors: method, URL, header lines, the
+    // parameter rows and the body (the "SSL" box stays as it is).
+    void setEditors(const HistoryEntry& entry);
+    // The send button while a request runs, and after.
+    void setBusy(bool busy);
+    void retranslate();
+
+signals:
+    // The send button, or Return in the URL field.
+    void sendClicked();
+    void curlClicked();
+
+private:
+    QHBoxLayout* buildRequestLine();
+    QTabWidget* buildTabs();
+    void methodChanged();
+
+    QComboBox* m_method;
+    UrlEdit* m_url;
+    QPushButton* m_send;
+    QCheckBox* m_ssl;
+    QTabWidget* m_tabs;
+    ParamsEditor* m_params;
+    QTextEdit* m_headers;
+    QPlainTextEdit* m_body;
+};
+
+} // namespace brontel
