@@ -1,33 +1,21 @@
 #include "gui/workbench/HttpWidget.h"
 
-#include "gui/ads/AdBanner.h"
-#include "core/log/CommunicationBase.h"
-#include "core/common/Services.h"
-#include "core/common/Version.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/log/CommunicationBase.h"
 #include "core/net/RequestRunner.h"
-#include "gui/i18n/LanguageSelector.h"
 #include "gui/i18n/Retranslate.h"
+#include "gui/workbench/HeaderBar.h"
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/ResponseTextEdit.h"
-#include "gui/workbench/WorkbenchStyles.h"
 
-#include <QComboBox>
-#include <QDesktopServices>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
-#include <QPushButton>
 #include <QSplitter>
-#include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace brontel {
@@ -59,7 +47,9 @@ void HttpWidget::setupUI()
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
 
-    mainLayout->addWidget(buildHeaderBar());
+    auto* header = new HeaderBar(this);
+    m_langCombo = header->languageSelector();
+    mainLayout->addWidget(header);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(12, 4, 12, 8);
@@ -100,40 +90,6 @@ void HttpWidget::setupUI()
     });
 }
 
-QWidget* HttpWidget::buildHeaderBar()
-{
-    auto* header = new QFrame(this);
-    header->setObjectName(QStringLiteral("headerBar"));
-    header->setFixedHeight(48);
-    auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(16, 0, 16, 0);
-
-    auto* icon = new QLabel(QStringLiteral("◆"), header);
-    icon->setObjectName(QStringLiteral("headerIcon"));
-    headerLayout->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("HTTP调试助手"));
-    title->setObjectName(QStringLiteral("headerTitle"));
-    headerLayout->addWidget(title);
-    auto* version = new QLabel(QStringLiteral("v" BRONTEL_VERSION_SHORT));
-    version->setObjectName(QStringLiteral("headerVersion"));
-    headerLayout->addWidget(version);
-    headerLayout->addStretch(1);
-    headerLayout->addWidget(new AdBanner(QStringLiteral("brontel"), header), 2);
-    headerLayout->addStretch(1);
-    m_langCombo = createLanguageSelector(header);
-    m_langCombo->setObjectName(QStringLiteral("langCombo"));
-    headerLayout->addWidget(m_langCombo);
-
-    auto* docButton = new QPushButton(QStringLiteral("📖 文档"), header);
-    docButton->setObjectName(QStringLiteral("docButton"));
-    docButton->setCursor(Qt::PointingHandCursor);
-    docButton->setFixedHeight(24);
-    docButton->setStyleSheet(styles::kDocButton);
-    connect(docButton, &QPushButton::clicked, this, [this] { openDocumentation(); });
-    headerLayout->addWidget(docButton);
-    return header;
-}
-
 QWidget* HttpWidget::buildHistoryPanel()
 {
     m_historyPanel = new HistoryPanel(this);
@@ -152,12 +108,6 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_responseTabs = m_response->tabs();
     m_responseBody = m_response->bodyView();
     m_responseHeaders = m_response->headersView();
-}
-
-void HttpWidget::openDocumentation()
-{
-    QDesktopServices::openUrl(
-        QUrl(services::makerBaseUrl() + QStringLiteral("/docs/quorvik/brontel"), QUrl::TolerantMode));
 }
 
 void HttpWidget::retranslateUi()

@@ -55,11 +55,9 @@ private slots:
 
 private:
     void setupUI();
-    QWidget* buildHeaderBar();
     QWidget* buildHistoryPanel();
     void buildRequestPanel(QSplitter* splitter);
     void buildResponsePanel(QSplitter* splitter);
-    void openDocumentation();
     // Puts a history entry's request back into the editors.
     void replay(const HistoryEntry& entry);
     void setSendButtonBusy(bool busy);
