@@ -1,7 +1,8 @@
 #include "app/Startup.h"
 
-#include "core/log/DiagnosticLog.h"
 #include "core/common/Version.h"
+#include "core/i18n/ToolkitTranslation.h"
+#include "core/log/DiagnosticLog.h"
 #include "gui/workbench/HttpWidget.h"
 
 #include <QApplication>
@@ -9,7 +10,30 @@
 #include <QIcon>
 #include <QTextStream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace brontel {
+
+void setUpProcess()
+{
+    static const bool done = [] {
+        // Qt's own texts switch with the interface language.
+        toolkit::followLanguage();
+#ifdef __GLIBC__
+        // The response view's document grows its text buffer by doubling.
+        // glibc serves large blocks from the heap once a freed large block
+        // has raised its threshold, and then growing a buffer of many
+        // megabytes copies it into fresh memory: 50 ms at 8 M characters,
+        // 100 ms at 16 M. Blocks served as mappings of their own grow by
+        // remapping, without a copy, and go back to the system when freed.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 
 bool installTheme(QFile& theme)
 {
@@ -27,6 +51,7 @@ bool installTheme(QFile& theme)
 int runApplication(int& argc, char** argv)
 {
     QApplication app(argc, argv);
+    setUpProcess();
     // Opened before the name is set, so the directory follows the executable's name.
     DiagnosticLog::instance().openLog(QStringLiteral("Brontel"));
     QApplication::setApplicationName(QStringLiteral("Brontel"));

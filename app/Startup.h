@@ -15,6 +15,11 @@ inline const QString kBuiltInTheme = QStringLiteral(":/styles/DarkTheme.qss");
 // installed and nothing is logged. Returns whether a sheet was installed.
 bool installTheme(QFile& theme);
 
+// What the process sets up once, before its first window, with the
+// application object made: Qt's own texts follow the interface language,
+// and large memory blocks are mappings of their own. Later calls do nothing.
+void setUpProcess();
+
 // The whole program: application object, diagnostic log, identity, theme,
 // the one window and the event loop. Returns the event loop's exit code.
 int runApplication(int& argc, char** argv);

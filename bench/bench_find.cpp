@@ -5,6 +5,7 @@
 // copy text and whatever the find bar keeps).
 #include "FirstFrame.h"
 #include "JsonRecords.h"
+#include "app/Startup.h"
 #include "gui/workbench/FindBar.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setUpProcess();
     std::printf("%-22s %10s %12s %12s %10s %10s\n", "body", "matches", "first ms", "count ms", "stall ms",
                 "RSS MB");
     for (const auto& [name, body] :

@@ -79,7 +79,7 @@ LanguageManager::LanguageManager()
 
 void LanguageManager::setLanguage(int index)
 {
-    const int language = index != 0 ? 1 : 0;
+    const Language language = index != 0 ? English : Chinese;
     if (language == m_language)
         return;
     m_language = language;
@@ -103,14 +103,14 @@ void LanguageManager::removeListener(int id)
 
 QString LanguageManager::translate(const QString& text) const
 {
-    if (m_language == 0)
+    if (m_language == Chinese)
         return text;
     return m_dictionary.value(text, text);
 }
 
 QString LanguageManager::pick(const QString& chinese, const QString& english) const
 {
-    return m_language == 1 ? english : chinese;
+    return m_language == English ? english : chinese;
 }
 
 } // namespace brontel

@@ -9,7 +9,7 @@
 
 namespace brontel {
 
-// The process-wide interface language: 0 Chinese (every start), 1 English.
+// The process-wide interface language: Chinese at every start, or English.
 // English texts come from a fixed Chinese-to-English catalogue looked up by
 // exact key:
 //     translate("发送")   -> "发送" in Chinese, "Send" in English
@@ -18,11 +18,16 @@ namespace brontel {
 class LanguageManager final
 {
 public:
+    // The languages, numbered as the selector lists them.
+    enum Language : int { Chinese = 0, English = 1 };
+
     static LanguageManager& instance();
 
-    int language() const { return m_language; }
-    // 0 selects Chinese, any other index English. Listeners run, in the order
-    // they were added, only when the language really changes.
+    Language language() const { return m_language; }
+    bool isEnglish() const { return m_language == English; }
+    // The selector's index: 0 selects Chinese, any other English. Listeners
+    // run, in the order they were added, only when the language really
+    // changes.
     void setLanguage(int index);
     // Returns the listener's number, for removeListener: a listener that
     // belongs to a window goes with the window.
@@ -37,7 +42,7 @@ public:
 private:
     LanguageManager();
 
-    int m_language = 0;
+    Language m_language = Chinese;
     QList<QPair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
     QMap<QString, QString> m_dictionary;

@@ -19,7 +19,7 @@ void apply()
 {
     if (!QCoreApplication::instance())
         return;
-    const bool chinese = LanguageManager::instance().language() == 0;
+    const bool chinese = !LanguageManager::instance().isEnglish();
     if (chinese && !g_installed) {
         if (!g_chinese) {
             g_chinese = new QTranslator(QCoreApplication::instance());

@@ -1,7 +1,6 @@
 #include "gui/i18n/LanguageSelector.h"
 
 #include "core/i18n/LanguageManager.h"
-#include "core/i18n/ToolkitTranslation.h"
 
 #include <QComboBox>
 
@@ -21,12 +20,10 @@ const QString kSelector = QStringLiteral(
 
 QComboBox* createLanguageSelector(QWidget* parent)
 {
-    // Qt's own texts switch with the selector's.
-    toolkit::followLanguage();
     auto* combo = new QComboBox(parent);
     combo->addItem(QStringLiteral("中文"), 0);
     combo->addItem(QStringLiteral("English"), 1);
-    combo->setCurrentIndex(LanguageManager::instance().language() == 1 ? 1 : 0);
+    combo->setCurrentIndex(LanguageManager::instance().language());
     combo->setFixedWidth(80);
     combo->setStyleSheet(kSelector);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,

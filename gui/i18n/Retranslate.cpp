@@ -121,7 +121,7 @@ void rememberOriginalText(QObject* object, const QString& text)
 
 void retranslateWidgetTree(QWidget* root)
 {
-    const bool english = LanguageManager::instance().language() == 1;
+    const bool english = LanguageManager::instance().isEnglish();
     const QList<QWidget*> widgets = root->findChildren<QWidget*>();
     for (QWidget* widget : widgets)
         treatWidget(widget, english);

@@ -8,9 +8,6 @@
 #include <QElapsedTimer>
 #include <QTextDocument>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 namespace brontel {
 
@@ -21,20 +18,6 @@ constexpr qint64 kDrainBudgetNs = 8 * 1000 * 1000;
 
 // How often the view looks whether its background layout is done.
 constexpr int kLayoutCheckMs = 100;
-
-// The view's document grows its text buffer by doubling. glibc serves
-// large blocks from the heap once a freed large block has raised its
-// threshold, and then growing a buffer of many megabytes copies it into
-// fresh memory: 50 ms at 8 M characters, 100 ms at 16 M. Blocks served as
-// mappings of their own grow by remapping, without a copy, and go back to
-// the system when freed.
-void keepLargeBuffersMapped()
-{
-#ifdef __GLIBC__
-    static const bool done = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
-    Q_UNUSED(done);
-#endif
-}
 
 } // namespace
 
@@ -61,7 +44,6 @@ private:
 ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json json)
     : QObject(parent), m_view(view), m_json(json), m_fonts(std::make_unique<FallbackFonts>())
 {
-    keepLargeBuffersMapped();
     m_drainTimer.setSingleShot(true);
     m_drainTimer.setInterval(0);
     connect(&m_drainTimer, &QTimer::timeout, this, &ResponseBodyView::drain);

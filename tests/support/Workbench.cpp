@@ -1,5 +1,7 @@
 #include "Workbench.h"
 
+#include "app/Startup.h"
+
 #include "Wait.h"
 
 #include <QSignalSpy>
@@ -11,6 +13,8 @@ namespace testsupport {
 
 void useLoopbackServices(const QString& feedBaseUrl)
 {
+    // The program's process-wide set-up, as its start-up makes it.
+    brontel::setUpProcess();
     brontel::services::setMakerBaseUrl(feedBaseUrl.isEmpty() ? QStringLiteral("https://127.0.0.1:1")
                                                              : feedBaseUrl);
     brontel::services::setEchoHost(QStringLiteral("127.0.0.1"));
