@@ -249,34 +249,23 @@ private:
     void apply(const Option& option, const QString& spelt, const QString& argument)
     {
         switch (option.does) {
+        case Does::Data:
+        case Does::DataRaw:
+        case Does::DataEncoded:
+        case Does::Json:
+            data(option.does, spelt, argument);
+            break;
+        case Does::User:
+        case Does::Bearer:
+        case Does::Agent:
+        case Does::Referer:
+            generated(option.does, argument);
+            break;
         case Does::Method:
             m_method = argument;
             break;
         case Does::Header:
             header(spelt, argument);
-            break;
-        case Does::Data:
-            choose(Kind::Data, spelt);
-            if (argument.startsWith(u'@'))
-                fromFile(spelt, argument);
-            else
-                m_data << argument;
-            break;
-        case Does::DataRaw:
-            choose(Kind::Data, spelt);
-            m_data << argument;
-            break;
-        case Does::DataEncoded:
-            choose(Kind::Data, spelt);
-            urlencoded(spelt, argument);
-            break;
-        case Does::Json:
-            choose(Kind::Data, spelt);
-            m_isJson = true;
-            if (argument.startsWith(u'@'))
-                fromFile(spelt, argument);
-            else
-                m_json += argument;
             break;
         case Does::Get:
             m_get = true;
@@ -284,26 +273,6 @@ private:
         case Does::Head:
             choose(Kind::Head, spelt);
             break;
-        case Does::User: {
-            const QString pair = argument.contains(u':') ? argument : argument + QLatin1Char(':');
-            m_generated << QStringLiteral("Authorization: Basic ") +
-                               QString::fromLatin1(pair.toUtf8().toBase64());
-            break;
-        }
-        case Does::Bearer:
-            m_generated << QStringLiteral("Authorization: Bearer ") + argument;
-            break;
-        case Does::Agent:
-            m_generated << QStringLiteral("User-Agent: ") + argument;
-            break;
-        case Does::Referer: {
-            QString referer = argument;
-            if (referer.endsWith(QLatin1String(";auto")))
-                referer.chop(5);
-            if (!referer.isEmpty())
-                m_generated << QStringLiteral("Referer: ") + referer;
-            break;
-        }
         case Does::Cookie:
             if (argument.contains(u'='))
                 m_cookies << argument;
@@ -322,16 +291,48 @@ private:
         case Does::Ignored:
             break;
         case Does::LeftOut:
-            m_out.leftOut << spelt;
-            break;
         case Does::Form:
-            choose(Kind::Form, spelt);
-            m_out.leftOut << spelt;
-            break;
         case Does::Upload:
-            choose(Kind::Upload, spelt);
+            if (option.does != Does::LeftOut)
+                choose(option.does == Does::Form ? Kind::Form : Kind::Upload, spelt);
             m_out.leftOut << spelt;
             break;
+        }
+    }
+
+    // -d and its kin: what the request sends (a POST unless -G).
+    void data(Does does, const QString& spelt, const QString& argument)
+    {
+        choose(Kind::Data, spelt);
+        if (does == Does::DataEncoded) {
+            urlencoded(spelt, argument);
+        } else if (argument.startsWith(u'@') && does != Does::DataRaw) {
+            fromFile(spelt, argument);
+            m_isJson = m_isJson || does == Does::Json;
+        } else if (does == Does::Json) {
+            m_json += argument;
+            m_isJson = true;
+        } else {
+            m_data << argument;
+        }
+    }
+
+    // Header lines curl makes from an option.
+    void generated(Does does, const QString& argument)
+    {
+        if (does == Does::User) {
+            const QString pair = argument.contains(u':') ? argument : argument + QLatin1Char(':');
+            m_generated << QStringLiteral("Authorization: Basic ") + QString::fromLatin1(pair.toUtf8().toBase64());
+        } else if (does == Does::Bearer) {
+            m_generated << QStringLiteral("Authorization: Bearer ") + argument;
+        } else if (does == Does::Agent) {
+            m_generated << QStringLiteral("User-Agent: ") + argument;
+        } else {
+            QString referer = argument;
+            if (referer.endsWith(QLatin1String(";auto")))
+                referer.chop(5);
+            if (!referer.isEmpty())
+                m_generated << QStringLiteral("Referer: ") + referer;
         }
     }
 

@@ -1,6 +1,7 @@
 #include "core/curl/ShellWords.h"
 
 #include <QByteArray>
+#include <QHash>
 
 namespace brontel::curl {
 
@@ -43,120 +44,119 @@ void noteExpansion(const QString& text, qsizetype at, QStringList& literal)
     literal << text.mid(at, end - at);
 }
 
-// $'…' from just after the opening quote, as bash reads it; false when it
-// does not end. A NUL (\0, \x00, \u0000, \c@) ends what the quotes give:
-// bash stops the text there, and the word goes on after the closing quote.
-bool ansiQuoted(const QString& text, qsizetype& i, QString& word)
+// $'…' as bash reads it, from just after the opening quote. A NUL (\0,
+// \x00, \u0000, \c@) ends what the quotes give: bash stops the text there,
+// and the word goes on after the closing quote.
+class AnsiQuoted
 {
-    QByteArray bytes; // \xHH and octal escapes give bytes: UTF-8 may be spelt out
-    bool ended = false;
-    const auto add = [&](QByteArrayView more) {
-        if (!ended)
-            bytes += more;
-    };
-    const auto addByte = [&](uint value) {
-        ended = ended || value == 0;
-        add(QByteArray(1, char(value)));
-    };
-    // Up to `most` hex digits after i; how many were read goes to `count`.
-    const auto hex = [&](int most, int& count) {
-        uint value = 0;
-        count = 0;
-        while (count < most && i + 1 < text.size() && isHexDigit(text.at(i + 1))) {
-            value = value * 16 + uint(QStringView(text).sliced(++i, 1).toUInt(nullptr, 16));
-            ++count;
+public:
+    AnsiQuoted(const QString& text, qsizetype& at) : m_text(text), m_at(at) {}
+
+    // Adds the quoted text to `word`; false when the quotes do not end.
+    bool read(QString& word)
+    {
+        for (; m_at < m_text.size(); ++m_at) {
+            const QChar c = m_text.at(m_at);
+            if (c == u'\'') {
+                word += QString::fromUtf8(m_bytes);
+                return true;
+            }
+            if (c != u'\\' || m_at + 1 >= m_text.size()) {
+                // A character above U+FFFF (an emoji) is two code units.
+                const qsizetype units =
+                    c.isHighSurrogate() && m_at + 1 < m_text.size() && m_text.at(m_at + 1).isLowSurrogate() ? 2 : 1;
+                add(QStringView(m_text).sliced(m_at, units).toUtf8());
+                m_at += units - 1;
+                continue;
+            }
+            escape(m_text.at(++m_at));
         }
-        return value;
-    };
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\'') {
-            word += QString::fromUtf8(bytes);
-            return true;
-        }
-        if (c != u'\\' || i + 1 >= text.size()) {
-            // A character above U+FFFF (an emoji) is two code units.
-            const qsizetype units =
-                c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
-            add(QStringView(text).sliced(i, units).toUtf8());
-            i += units - 1;
-            continue;
-        }
-        const QChar e = text.at(++i);
-        int count = 0;
-        switch (e.unicode()) {
-        case 'n':
-            add("\n");
-            break;
-        case 't':
-            add("\t");
-            break;
-        case 'r':
-            add("\r");
-            break;
-        case 'a':
-            add("\a");
-            break;
-        case 'b':
-            add("\b");
-            break;
-        case 'e':
-        case 'E':
-            add("\x1b");
-            break;
-        case 'f':
-            add("\f");
-            break;
-        case 'v':
-            add("\v");
-            break;
-        case '\\':
-        case '\'':
-        case '"':
-        case '?':
-            add(QByteArray(1, char(e.unicode())));
-            break;
-        case 'x': {
-            const uint value = hex(2, count);
+        return false;
+    }
+
+private:
+    void escape(QChar e)
+    {
+        static const QHash<char16_t, char> simple = {{u'n', '\n'}, {u't', '\t'}, {u'r', '\r'}, {u'a', '\a'},
+                                                     {u'b', '\b'}, {u'e', '\x1b'}, {u'E', '\x1b'}, {u'f', '\f'},
+                                                     {u'v', '\v'}, {u'\\', '\\'}, {u'\'', '\''}, {u'"', '"'},
+                                                     {u'?', '?'}};
+        if (const auto it = simple.constFind(e.unicode()); it != simple.cend()) {
+            add(QByteArray(1, *it));
+        } else if (e == u'x' || e == u'u' || e == u'U') {
+            int count = 0;
+            const char32_t value = hex(e == u'x' ? 2 : e == u'u' ? 4 : 8, count);
             if (count == 0)
-                add("\\x");
-            else
+                add(QStringLiteral("\\%1").arg(e).toUtf8()); // no digit: as written
+            else if (e == u'x' || value == 0)
                 addByte(value);
-            break;
-        }
-        case 'u':
-        case 'U': {
-            const char32_t code = hex(e == u'u' ? 4 : 8, count);
-            if (count == 0)
-                add(e == u'u' ? "\\u" : "\\U");
-            else if (code == 0)
-                ended = true;
             else
-                add(QString::fromUcs4(&code, 1).toUtf8());
-            break;
-        }
-        case 'c':
+                add(QString::fromUcs4(&value, 1).toUtf8());
+        } else if (e == u'c' && m_at + 1 < m_text.size()) {
             // A control character: \cA is U+0001, \c? is DEL.
-            if (i + 1 < text.size()) {
-                const char16_t letter = text.at(++i).toUpper().unicode();
-                addByte(letter == u'?' ? 0x7f : letter & 0x1f);
-            } else {
-                add("\\c");
+            const char16_t letter = m_text.at(++m_at).toUpper().unicode();
+            addByte(letter == u'?' ? 0x7f : letter & 0x1f);
+        } else if (e >= u'0' && e <= u'7') {
+            uint value = uint(e.unicode() - '0');
+            for (int n = 1; n < 3 && m_at + 1 < m_text.size() && m_text.at(m_at + 1) >= u'0' &&
+                            m_text.at(m_at + 1) <= u'7';
+                 ++n)
+                value = value * 8 + uint(m_text.at(++m_at).unicode() - '0');
+            addByte(value & 0xff);
+        } else {
+            add(QStringLiteral("\\%1").arg(e).toUtf8()); // an escape bash does not know keeps its backslash
+        }
+    }
+
+    void add(QByteArrayView more)
+    {
+        if (!m_ended)
+            m_bytes += more;
+    }
+
+    void addByte(uint value)
+    {
+        m_ended = m_ended || value == 0;
+        add(QByteArray(1, char(value)));
+    }
+
+    // Up to `most` hex digits after the escape; how many were read goes to `count`.
+    char32_t hex(int most, int& count)
+    {
+        char32_t value = 0;
+        for (count = 0; count < most && m_at + 1 < m_text.size() && isHexDigit(m_text.at(m_at + 1)); ++count)
+            value = value * 16 + QStringView(m_text).sliced(++m_at, 1).toUInt(nullptr, 16);
+        return value;
+    }
+
+    const QString& m_text;
+    qsizetype& m_at;
+    QByteArray m_bytes; // \xHH and octal escapes give bytes: UTF-8 may be spelt out
+    bool m_ended = false;
+};
+
+// "…" from the opening quote to the closing one, as a POSIX shell reads it:
+// a backslash escapes only $ ` " \ and a line break; false when it does not end.
+bool doubleQuoted(const QString& text, qsizetype& i, QString& word, QStringList& literal)
+{
+    for (++i; i < text.size(); ++i) {
+        const QChar d = text.at(i);
+        if (d == u'"')
+            return true;
+        if (d == u'\\' && i + 1 < text.size()) {
+            const QChar e = text.at(i + 1);
+            if (e == u'\n') {
+                ++i;
+                continue;
             }
-            break;
-        default:
-            if (e >= u'0' && e <= u'7') {
-                uint value = uint(e.unicode() - '0');
-                for (int n = 1;
-                     n < 3 && i + 1 < text.size() && text.at(i + 1) >= u'0' && text.at(i + 1) <= u'7'; ++n)
-                    value = value * 8 + uint(text.at(++i).unicode() - '0');
-                addByte(value & 0xff);
-            } else {
-                // An escape bash does not know keeps its backslash.
-                add(QByteArrayView("\\"));
-                add(QString(e).toUtf8());
+            if (e == u'$' || e == u'`' || e == u'"' || e == u'\\') {
+                word += e;
+                ++i;
+                continue;
             }
         }
+        noteExpansion(text, i, literal);
+        word += d;
     }
     return false;
 }
@@ -194,32 +194,13 @@ bool splitPosix(const QString& text, QStringList& words, QStringList& literal)
             i = close;
         } else if (c == u'$' && i + 1 < text.size() && text.at(i + 1) == u'\'') {
             i += 2;
-            if (!ansiQuoted(text, i, word))
+            if (!AnsiQuoted(text, i).read(word))
                 return false;
             inWord = true;
         } else if (c == u'"') {
             inWord = true;
-            for (++i;; ++i) {
-                if (i >= text.size())
-                    return false;
-                const QChar d = text.at(i);
-                if (d == u'"')
-                    break;
-                if (d == u'\\' && i + 1 < text.size()) {
-                    const QChar e = text.at(i + 1);
-                    if (e == u'\n') {
-                        ++i;
-                        continue;
-                    }
-                    if (e == u'$' || e == u'`' || e == u'"' || e == u'\\') {
-                        word += e;
-                        ++i;
-                        continue;
-                    }
-                }
-                noteExpansion(text, i, literal);
-                word += d;
-            }
+            if (!doubleQuoted(text, i, word, literal))
+                return false;
         } else {
             noteExpansion(text, i, literal);
             word += c;

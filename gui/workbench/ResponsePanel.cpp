@@ -27,7 +27,12 @@ ResponsePanel::ResponsePanel(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    layout->addLayout(buildStatusRow());
+    buildPages(layout);
+}
 
+QHBoxLayout* ResponsePanel::buildStatusRow()
+{
     auto* statusRow = new QHBoxLayout;
     m_status = new StatusLabel(QStringLiteral("就绪"), this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
@@ -47,8 +52,11 @@ ResponsePanel::ResponsePanel(QWidget* parent) : QWidget(parent)
     copyButton->setFixedHeight(24);
     connect(copyButton, &QPushButton::clicked, this, &ResponsePanel::copyBody);
     statusRow->addWidget(copyButton);
-    layout->addLayout(statusRow);
+    return statusRow;
+}
 
+void ResponsePanel::buildPages(QVBoxLayout* layout)
+{
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("responseTabs"));
     m_body = new ResponseTextEdit(m_tabs);

@@ -4,8 +4,10 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace brontel {
 
@@ -51,6 +53,8 @@ public:
     void retranslate();
 
 private:
+    QHBoxLayout* buildStatusRow();
+    void buildPages(QVBoxLayout* layout);
     void showStatus(const net::Response& response);
     // The page showing (Body or Headers), and whether its text is cut.
     ResponseTextEdit* shownView() const;
