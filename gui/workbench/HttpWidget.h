@@ -2,14 +2,11 @@
 
 #include "core/history/History.h"
 
-#include <QList>
 #include <QString>
 #include <QWidget>
 
-
 class QCheckBox;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -35,7 +32,10 @@ class RequestPanel;
 class ResponsePanel;
 
 // The program's one window: header bar, request history on the left, and the
-// request editors above the response view on the right.
+// request editors above the response view on the right. Each part is a
+// class of its own; the window puts them in place, passes the request the
+// request panel captures to the runner, and its response to the response
+// panel and the history. The fields name the parts' widgets.
 class HttpWidget : public QWidget
 {
     Q_OBJECT
