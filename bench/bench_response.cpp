@@ -12,10 +12,10 @@
 //     bench_response CASE        runs one case and prints one table row
 #include "LocalServer.h"
 #include "Workbench.h"
-#include "gui/workbench/ResponseBodyView.h"
 #include "core/http/ResponseFormat.h"
-#include "gui/workbench/ResponseTextEdit.h"
 #include "core/text/ShownText.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "Modal.h"
 #include "Workbench.h"
 #include "app/Startup.h"
+#include "core/common/Services.h"
 #include "core/log/CommunicationBase.h"
 #include "gui/log/LogViewWidget.h"
-#include "core/common/Services.h"
 
 #include <QApplication>
 #include <QBuffer>

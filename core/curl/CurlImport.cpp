@@ -1,7 +1,7 @@
 #include "core/curl/CurlImport.h"
 
-#include "core/http/RequestRules.h"
 #include "core/curl/ShellWords.h"
+#include "core/http/RequestRules.h"
 
 #include <QByteArray>
 #include <QMap>

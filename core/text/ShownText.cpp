@@ -1,8 +1,8 @@
 #include "core/text/ShownText.h"
 
+#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/json/JsonStream.h"
-#include "core/http/ResponseFormat.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/text/DisplayText.h"
 #include "core/json/JsonStream.h"
+#include "core/text/DisplayText.h"
 
 #include <QByteArray>
 #include <QList>

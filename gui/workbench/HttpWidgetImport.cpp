@@ -2,8 +2,8 @@
 // request it describes.
 #include "gui/workbench/HttpWidget.h"
 
-#include "core/i18n/LanguageManager.h"
 #include "core/curl/CurlImport.h"
+#include "core/i18n/LanguageManager.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 

@@ -1,9 +1,9 @@
 #include "gui/workbench/ResponseBodyView.h"
 
 #include "core/common/Workers.h"
+#include "core/text/ShownText.h"
 #include "gui/workbench/FallbackFonts.h"
 #include "gui/workbench/ResponseTextEdit.h"
-#include "core/text/ShownText.h"
 
 #include <QElapsedTimer>
 #include <QTextDocument>

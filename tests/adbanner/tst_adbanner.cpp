@@ -5,8 +5,8 @@
 #include "ServiceUrls.h"
 #include "UrlCatcher.h"
 #include "Wait.h"
-#include "gui/ads/AdBanner.h"
 #include "core/common/Services.h"
+#include "gui/ads/AdBanner.h"
 
 #include <QBuffer>
 #include <QDesktopServices>

@@ -4,8 +4,8 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "gui/workbench/ResponseBodyView.h"
 #include "core/http/ResponseFormat.h"
+#include "gui/workbench/ResponseBodyView.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -3,12 +3,12 @@
 // tst_response_display.)
 #include "LargeBodies.h"
 #include "Wait.h"
+#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/text/DisplayText.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "core/http/ResponseFormat.h"
-#include "gui/workbench/ResponseTextEdit.h"
 #include "core/text/ShownText.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -3,9 +3,9 @@
 // endless bodies, and five large bodies in a row.
 #include "LargeBodies.h"
 #include "Wait.h"
+#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ResponseBodyView.h"
-#include "core/http/ResponseFormat.h"
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include <QClipboard>
