@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace brontel::dispatch {
 
 const QStringList& methods()
@@ -42,6 +44,31 @@ QList<QPair<QString, QString>> headerLines(const QString& text)
         headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     return headers;
+}
+
+QList<QPair<QString, QString>> sentHeaders(const QString& text)
+{
+    QList<QPair<QString, QString>> sent;
+    for (const auto& [name, value] : headerLines(text)) {
+        const auto same = std::find_if(sent.begin(), sent.end(), [&name = name](const auto& line) {
+            return line.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (same == sent.end()) {
+            sent.append({name, value});
+            continue;
+        }
+        const bool cookie = name.compare(QLatin1String("Cookie"), Qt::CaseInsensitive) == 0;
+        same->second += (cookie ? QStringLiteral("; ") : QStringLiteral(", ")) + value;
+    }
+    return sent;
+}
+
+QString withScheme(const QString& url)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(QLatin1String("://")))
+        return url;
+    return QStringLiteral("http://") + trimmed;
 }
 
 QString withQuery(const QString& url, const QString& query)

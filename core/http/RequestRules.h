@@ -26,6 +26,18 @@ QString methodColor(const QString& method);
 //     "A: 1\n:x\nnone\nB:" -> {("A", "1"), ("B", "")}
 QList<QPair<QString, QString>> headerLines(const QString& text);
 
+// The header lines as they go on the wire: the lines of one name (in any
+// case) joined on the first one's place, with "; " for Cookie and ", " for
+// any other name, as RFC 9110 allows a list to be written.
+//     "X: 1\nY: a\nx: 2\nCookie: a=1\nCookie: b=2"
+//  -> {("X", "1, 2"), ("Y", "a"), ("Cookie", "a=1; b=2")}
+QList<QPair<QString, QString>> sentHeaders(const QString& text);
+
+// A URL typed without a scheme goes to http://, as curl and every tool of
+// the trade take it; anything with "://" stays, as does a blank text.
+//     "127.0.0.1:8080/x" -> "http://127.0.0.1:8080/x", "localhost:8080" -> "http://localhost:8080"
+QString withScheme(const QString& url);
+
 // The URL with the query text appended: after "&" when the URL already
 // holds a "?", else after "?"; unchanged for an empty query.
 //     ("http://h/get", "a=1") -> "http://h/get?a=1", ("http://h/get?x=0", "a=1") -> "http://h/get?x=0&a=1"

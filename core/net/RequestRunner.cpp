@@ -20,6 +20,10 @@ constexpr qint64 kReadBufferBytes = 1024 * 1024;
 QNetworkRequest networkRequest(const Request& request)
 {
     QNetworkRequest out(request.url);
+    // No cookie store adds or replaces cookies behind the user's back: the
+    // Cookie line goes as typed, and Set-Cookie answers are only shown.
+    out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     out.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
     for (const auto& [name, value] : request.headers)
         out.setRawHeader(name, value);

@@ -110,14 +110,14 @@ void RequestPanel::methodChanged()
 
 std::optional<net::Request> RequestPanel::request(const QString& host) const
 {
-    const QString url = dispatch::applyVariables(m_url->text().trimmed(), host);
+    const QString url = dispatch::withScheme(dispatch::applyVariables(m_url->text().trimmed(), host));
     if (url.isEmpty())
         return std::nullopt;
     net::Request request;
     request.method = m_method->currentText();
     const QString queryText = m_params->queryEdit()->toPlainText().trimmed();
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
-    for (const auto& [name, value] : dispatch::headerLines(m_headers->toPlainText()))
+    for (const auto& [name, value] : dispatch::sentHeaders(m_headers->toPlainText()))
         request.headers.append({name.toUtf8(), value.toUtf8()});
     if (!dispatch::hasNoBody(request.method))
         request.body = dispatch::applyVariables(m_body->toPlainText(), host).toUtf8();
@@ -129,7 +129,7 @@ HistoryEntry RequestPanel::editors() const
 {
     HistoryEntry entry;
     entry.method = m_method->currentText();
-    entry.url = m_url->text();
+    entry.url = dispatch::withScheme(m_url->text()); // as sent: a URL without a scheme went to http://
     entry.body = m_body->toPlainText().toUtf8();
     entry.headers = m_headers->toPlainText();
     entry.params = m_params->queryEdit()->toPlainText();

@@ -44,6 +44,50 @@ private slots:
 
     void init() { m_server->requests.clear(); }
 
+    // What arrives is what the editors say, checked at a recording server.
+    void theWireCarriesWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("arrived");
+        QTest::newRow("a Cookie line as typed, after a page set cookies")
+            << "Cookie: a=1" << QByteArray("cookie") << QByteArray("a=1");
+        QTest::newRow("no cookie line, no cookies") << "X-A: 1" << QByteArray("cookie") << QByteArray();
+        QTest::newRow("every value of a name") << "X-Dup: 1\nX-Dup: 2" << QByteArray("x-dup")
+                                               << QByteArray("1, 2");
+        QTest::newRow("two cookie lines") << "Cookie: a=1\nCookie: b=2" << QByteArray("cookie")
+                                          << QByteArray("a=1; b=2");
+    }
+
+    void theWireCarriesWhatWasTyped()
+    {
+        QFETCH(QString, headers);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, arrived);
+        LocalServer::Response setter;
+        setter.headers = {{"Set-Cookie", "sid=abc123; Path=/"}, {"Set-Cookie", "theme=dark; Path=/"}};
+        m_server->route("/set", setter);
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/set")));
+        QVERIFY(wb.sendAndWait());
+        wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/echo")), headers);
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(lastRequest().path, QByteArray("/echo"));
+        QCOMPARE(lastRequest().headers.value(name), arrived);
+    }
+
+    // A URL typed without a scheme goes to http://, and the history says so.
+    void aUrlWithoutASchemeGoesToHttp()
+    {
+        Workbench wb;
+        const QString typed = m_server->url(QStringLiteral("/echo")).mid(int(qstrlen("http://")));
+        wb.fill(QStringLiteral("GET"), typed);
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(lastRequest().path, QByteArray("/echo"));
+        QVERIFY2(wb.status->text().startsWith(QLatin1String("200")), qPrintable(wb.status->text()));
+        QCOMPARE(wb.history->item(0)->text(), QStringLiteral("[200] GET http://") + typed);
+    }
+
     void methodReachesServer_data()
     {
         QTest::addColumn<QString>("method");
@@ -82,7 +126,7 @@ private slots:
         QVERIFY(wb.sendAndWait());
         const auto headers = lastRequest().headers;
         QCOMPARE(headers.value("user-agent"), QByteArray("Corvantis-HTTP/1.0"));
-        QCOMPARE(headers.value("x-a"), QByteArray("2"));
+        QCOMPARE(headers.value("x-a"), QByteArray("1, 2")); // every value, on one line
         QVERIFY(headers.contains("x-empty"));
         QCOMPARE(headers.value("x-empty"), QByteArray());
         QCOMPARE(headers.value("x-trim"), QByteArray("v w"));

@@ -66,6 +66,44 @@ private slots:
         QCOMPARE(brontel::dispatch::headerLines(text), expected);
     }
 
+    void sentHeaders_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Headers>("expected");
+        QTest::newRow("one name twice") << "X-Dup: 1\nX-Dup: 2" << headers({{"X-Dup", "1, 2"}});
+        QTest::newRow("names in any case, on the first one's place")
+            << "X: 1\nY: a\nx: 2" << headers({{"X", "1, 2"}, {"Y", "a"}});
+        QTest::newRow("cookies joined as a cookie line") << "Cookie: a=1\ncookie: b=2"
+                                                         << headers({{"Cookie", "a=1; b=2"}});
+        QTest::newRow("lines it cannot send left out") << "none\nA: 1" << headers({{"A", "1"}});
+        QTest::newRow("each name once") << "A: 1\nB: 2" << headers({{"A", "1"}, {"B", "2"}});
+    }
+
+    void sentHeaders()
+    {
+        QFETCH(QString, text);
+        QFETCH(Headers, expected);
+        QCOMPARE(brontel::dispatch::sentHeaders(text), expected);
+    }
+
+    void schemes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("address and port") << "127.0.0.1:8080/x" << "http://127.0.0.1:8080/x";
+        QTest::newRow("localhost and port") << "localhost:8080/x" << "http://localhost:8080/x";
+        QTest::newRow("a name") << "  example.com/x" << "http://example.com/x";
+        QTest::newRow("http kept") << "http://h/x" << "http://h/x";
+        QTest::newRow("https kept") << "https://h/x" << "https://h/x";
+        QTest::newRow("blank") << "  " << "  ";
+    }
+
+    void schemes()
+    {
+        QFETCH(QString, url);
+        QTEST(brontel::dispatch::withScheme(url), "sent");
+    }
+
     void query_data()
     {
         QTest::addColumn<QString>("url");
