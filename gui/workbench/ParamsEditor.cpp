@@ -78,6 +78,16 @@ void ParamsEditor::setRows(const QList<query::Pair>& rows)
     sync();
 }
 
+void ParamsEditor::commitEdit()
+{
+    // Leaving the cell commits its editor's text and closes it.
+    const QModelIndex current = m_table->currentIndex();
+    if (!m_table->indexWidget(current))
+        return;
+    m_table->setCurrentIndex(QModelIndex());
+    m_table->setCurrentIndex(current);
+}
+
 void ParamsEditor::appendRow(const QString& key, const QString& value)
 {
     const int row = m_table->rowCount();

@@ -30,6 +30,8 @@ public:
     QList<query::Pair> rows() const;
     // Replaces the rows; none gives one empty row.
     void setRows(const QList<query::Pair>& rows);
+    // Ends an edit still open in a cell, keeping what was typed.
+    void commitEdit();
 
 private:
     void appendRow(const QString& key, const QString& value);

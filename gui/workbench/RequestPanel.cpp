@@ -108,8 +108,9 @@ void RequestPanel::methodChanged()
     m_body->setPlaceholderText(withoutBody ? QStringLiteral("此方法不支持 Body") : kBodyPlaceholder);
 }
 
-std::optional<net::Request> RequestPanel::request(const QString& host) const
+std::optional<net::Request> RequestPanel::request(const QString& host)
 {
+    m_params->commitEdit();
     const QString url = dispatch::withScheme(dispatch::applyVariables(m_url->text().trimmed(), host));
     if (url.isEmpty())
         return std::nullopt;

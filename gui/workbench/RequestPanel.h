@@ -41,9 +41,10 @@ public:
     QTextEdit* headersEdit() const { return m_headers; }
     QPlainTextEdit* bodyEdit() const { return m_body; }
 
-    // The request the editors describe, "{{host}}" and "{{port}}" applied;
-    // nothing when the URL is blank.
-    std::optional<net::Request> request(const QString& host) const;
+    // The request the editors describe, "{{host}}" and "{{port}}" applied,
+    // an edit still open in a parameter cell taken as typed; nothing when
+    // the URL is blank.
+    std::optional<net::Request> request(const QString& host);
     // The editors' texts as typed, as a history entry records them.
     HistoryEntry editors() const;
     // Puts a request into the editors: method, URL, header lines, the

@@ -76,6 +76,29 @@ private slots:
         QCOMPARE(lastRequest().headers.value(name), arrived);
     }
 
+    // A value still being typed in its cell is sent, by one key press.
+    void anOpenCellEditIsSent()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/echo")));
+        wb.requestTabs->setCurrentIndex(0);
+        wb.setCell(0, 0, QStringLiteral("k2"));
+        const QRect cell = wb.params->visualRect(wb.params->model()->index(0, 1));
+        QTest::mouseClick(wb.params->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClicks(wb.params, QStringLiteral("v")); // opens the cell's editor
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor) && wb.params->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("2"));
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        BRONTEL_WAIT_UNTIL(!wb.isBusy(), 5000);
+        QCOMPARE(m_server->requests.size(), 1);
+        QCOMPARE(lastRequest().target, QByteArray("/echo?k2=v2"));
+        QCOMPARE(wb.params->item(0, 1)->text(), QStringLiteral("v2"));
+    }
+
     // A URL typed without a scheme goes to http://, and the history says so.
     void aUrlWithoutASchemeGoesToHttp()
     {
