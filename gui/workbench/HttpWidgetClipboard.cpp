@@ -3,6 +3,7 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/curl/CurlCommand.h"
+#include "core/http/RequestRules.h"
 #include "gui/workbench/ResponsePanel.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QUrl>
 
 namespace brontel {
 
@@ -24,7 +26,15 @@ void HttpWidget::copyAsCurl()
 {
     curl::Request request;
     request.method = m_methodCombo->currentText();
-    request.url = m_urlEdit->text();
+    // The query the parameter rows give goes with it: the command sends the
+    // request line the tool sends.
+    // It is written as it goes on the wire (spaces and other characters
+    // percent-encoded), which curl needs.
+    const QString query = m_paramsEdit->toPlainText().trimmed();
+    const QString wire = query.isEmpty() ? QString()
+                                         : QUrl(QStringLiteral("http://h/?") + query, QUrl::TolerantMode)
+                                               .query(QUrl::FullyEncoded);
+    request.url = dispatch::withQuery(m_urlEdit->text(), wire);
     request.headers = m_headersEdit->toPlainText();
     request.body = m_bodyEdit->toPlainText();
     request.insecure = m_sslCheck->isChecked();

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -101,6 +102,35 @@ private slots:
             QCOMPARE(args.value(QLatin1String("p")).toString(), QStringLiteral("$HOME"));
             QCOMPARE(args.value(QLatin1String("b")).toString(), QStringLiteral("{x}"));
         }
+    }
+
+    // The command carries the query the parameter rows give, so bash and
+    // curl send what the tool sends.
+    void theCommandCarriesTheQuery()
+    {
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), m_httpbin->url(QStringLiteral("/anything")));
+        const QList<QPair<QString, QString>> rows = {{QStringLiteral("q"), QStringLiteral("a b&c")},
+                                                     {QStringLiteral("tag"), QStringLiteral("x#y")},
+                                                     {QStringLiteral("plus"), QStringLiteral("1+1")},
+                                                     {QStringLiteral("名"), QStringLiteral("值 ✓")}};
+        for (int row = 0; row < rows.size(); ++row) {
+            if (row > 0)
+                wb.find<QPushButton>("addParamButton")->click();
+            wb.setCell(row, 0, rows.at(row).first);
+            wb.setCell(row, 1, rows.at(row).second);
+        }
+        QVERIFY(wb.sendAndWait());
+        const QJsonObject ours = QJsonDocument::fromJson(wb.responseBody->toPlainText().toUtf8()).object();
+        QGuiApplication::clipboard()->clear();
+        wb.curl->click();
+        const QString command = QGuiApplication::clipboard()->text();
+        const QJsonObject theirs = QJsonDocument::fromJson(runInShell(command)).object();
+        QVERIFY2(!theirs.isEmpty(), qPrintable(command));
+        const QJsonObject args = theirs.value(QLatin1String("args")).toObject();
+        for (const auto& [key, value] : rows)
+            QCOMPARE(args.value(key).toString(), value);
+        QCOMPARE(args, ours.value(QLatin1String("args")).toObject());
     }
 
     // Pastes `text` into the URL field with the keyboard, as a user does.
