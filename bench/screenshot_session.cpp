@@ -2,7 +2,7 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, history, english, chinese, logview, banner-text, banner-picture
+// scenarios: start, post, unsent, history, english, chinese, logview, banner-text, banner-picture
 #include "LocalServer.h"
 #include "Modal.h"
 #include "Workbench.h"
@@ -98,6 +98,12 @@ int main(int argc, char** argv)
                 QStringLiteral(
                     "{\n  \"name\": \"Brontel\",\n  \"tags\": [\"http\", \"debug\"],\n  \"size\": 3\n}"));
         wb.requestTabs->setCurrentIndex(2);
+        wb.sendAndWait();
+    } else if (scenario == QLatin1String("unsent")) {
+        // Two header lines that cannot go out, named beside the status.
+        wb.fill(QStringLiteral("GET"), echo + QStringLiteral("/headers"),
+                QStringLiteral("X-Trace: demo-1\nBad Name: x\nno colon here"));
+        wb.requestTabs->setCurrentIndex(1);
         wb.sendAndWait();
     } else if (scenario == QLatin1String("large")) {
         // A 3 MB JSON body: prepared off the GUI thread and shown in one piece.

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace brontel::dispatch {
 
@@ -33,17 +34,52 @@ QString methodColor(const QString& method)
     return QStringLiteral("#EF4444");
 }
 
+bool isHeaderName(const QString& name)
+{
+    static const QLatin1String marks("!#$%&'*+-.^_`|~");
+    if (name.isEmpty())
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+               (u < 0x80 && marks.contains(QLatin1Char(char(u))));
+    });
+}
+
+namespace {
+
+// The line as a name and a value, or nothing when it cannot go out.
+std::optional<QPair<QString, QString>> headerLine(const QString& line)
+{
+    const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return std::nullopt;
+    const QString name = line.left(colon).trimmed();
+    if (!isHeaderName(name))
+        return std::nullopt;
+    return QPair<QString, QString>{name, line.mid(colon + 1).trimmed()};
+}
+
+} // namespace
+
 QList<QPair<QString, QString>> headerLines(const QString& text)
 {
     QList<QPair<QString, QString>> headers;
-    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon <= 0)
-            continue;
-        headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (const auto header = headerLine(line))
+            headers.append(*header);
     }
     return headers;
+}
+
+QStringList unsentHeaderLines(const QString& text)
+{
+    QStringList unsent;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty() && !headerLine(line))
+            unsent.append(line.trimmed());
+    }
+    return unsent;
 }
 
 QList<QPair<QString, QString>> sentHeaders(const QString& text)

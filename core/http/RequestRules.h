@@ -19,12 +19,23 @@ bool hasNoBody(const QString& method);
 //     GET, HEAD, OPTIONS -> #10B981; POST -> #60A5FA; PUT, PATCH -> #F59E0B; anything else -> #EF4444
 QString methodColor(const QString& method);
 
+// A header name is a token (RFC 9110): ASCII letters, digits and
+// !#$%&'*+-.^_`|~, at least one of them.
+//     "X-Trace" -> true, "Bad Name" -> false, "" -> false, "名字" -> false
+bool isHeaderName(const QString& name);
+
 // The usable header lines of the editor's text, in order: split at "\n",
-// each cut at its first ":", name and value trimmed. Lines without a ":" or
-// starting with one are skipped; a later line for the same name is kept as
-// well (the sender lets it replace the earlier one).
-//     "A: 1\n:x\nnone\nB:" -> {("A", "1"), ("B", "")}
+// each cut at its first ":", name and value trimmed. Lines whose name is not
+// a header name (no ":", nothing before it, a space or another character a
+// name cannot hold) are left out, as are blank lines; a later line for the
+// same name is kept as well.
+//     "A: 1\n:x\nnone\nB:\nBad Name: 2" -> {("A", "1"), ("B", "")}
 QList<QPair<QString, QString>> headerLines(const QString& text);
+
+// The lines headerLines() leaves out, blank lines aside, trimmed, in order:
+// what the user typed and the request does not carry.
+//     "A: 1\n:x\n\nnone\nBad Name: 2" -> {":x", "none", "Bad Name: 2"}
+QStringList unsentHeaderLines(const QString& text);
 
 // The header lines as they go on the wire: the lines of one name (in any
 // case) joined on the first one's place, with "; " for Cookie and ", " for

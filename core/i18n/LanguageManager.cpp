@@ -59,6 +59,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {"复制响应体 (Ctrl+Shift+C)", "Copy the response body (Ctrl+Shift+C)"},
     {"无匹配", "No matches"},
     {"响应体已截断：只搜索显示的部分", "Body cut: only the shown part is searched"},
+    {"未发送的请求头行：%1（须为“名称: 值”，名称不含空格）",
+     "Header lines not sent: %1 (a line reads “Name: value”, no spaces in the name)"},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };

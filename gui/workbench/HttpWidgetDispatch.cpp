@@ -11,6 +11,7 @@
 #include "gui/workbench/ResponsePanel.h"
 
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace brontel {
 
@@ -36,6 +37,7 @@ void HttpWidget::sendRequest()
     m_sent = m_request->editors();
     m_importShown = false;
     m_response->showBusy();
+    m_response->showUnsentHeaders(dispatch::unsentHeaderLines(m_request->headersEdit()->toPlainText()));
     setSendButtonBusy(true);
     m_runner->start(*request);
 }

@@ -43,9 +43,14 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     m_size = new QLabel(QString(), this);
     m_size->setObjectName(QStringLiteral("sizeLabel"));
     m_size->setStyleSheet(styles::kResponseFigure);
+    m_unsentHeaders = new StatusLabel(QString(), this);
+    m_unsentHeaders->setObjectName(QStringLiteral("unsentHeadersLabel"));
+    m_unsentHeaders->setStyleSheet(styles::kStatusBusy);
+    m_unsentHeaders->hide();
     statusRow->addWidget(m_status);
     statusRow->addWidget(m_time);
     statusRow->addWidget(m_size);
+    statusRow->addWidget(m_unsentHeaders, 1);
     statusRow->addStretch(0);
     auto* copyButton = new QPushButton(QStringLiteral("复制响应"), this);
     copyButton->setObjectName(QStringLiteral("copyResponseButton"));
@@ -149,6 +154,27 @@ void ResponsePanel::showMessage(const QString& color, std::function<QString()> w
     m_statusWords = std::move(words);
 }
 
+void ResponsePanel::showUnsentHeaders(const QStringList& lines)
+{
+    m_unsentLines = lines;
+    m_unsentHeaders->setVisible(!lines.isEmpty());
+    wordUnsentHeaders();
+}
+
+void ResponsePanel::wordUnsentHeaders()
+{
+    if (m_unsentLines.isEmpty()) {
+        m_unsentHeaders->clear();
+        return;
+    }
+    const LanguageManager& lm = LanguageManager::instance();
+    QStringList quoted;
+    for (const QString& line : m_unsentLines)
+        quoted.append(QStringLiteral("“%1”").arg(line));
+    m_unsentHeaders->setText(lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）"))
+                                 .arg(quoted.join(lm.pick(QStringLiteral("、"), QStringLiteral(", ")))));
+}
+
 void ResponsePanel::save()
 {
     m_saver->save();
@@ -189,6 +215,7 @@ void ResponsePanel::retranslate()
     m_headersView->retranslate();
     if (m_statusWords)
         m_status->setText(m_statusWords());
+    wordUnsentHeaders();
 }
 
 } // namespace brontel

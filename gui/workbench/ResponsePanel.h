@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +34,7 @@ public:
     QLabel* statusLabel() const { return m_status; }
     QLabel* timeLabel() const { return m_time; }
     QLabel* sizeLabel() const { return m_size; }
+    QLabel* unsentHeadersLabel() const { return m_unsentHeaders; }
     QTabWidget* tabs() const { return m_tabs; }
     ResponseTextEdit* bodyView() const { return m_body; }
     ResponseTextEdit* headersView() const { return m_headers; }
@@ -44,6 +46,10 @@ public:
     // A message the workbench words itself, in `color`; worded again when
     // the language changes.
     void showMessage(const QString& color, std::function<QString()> words);
+
+    // The header lines the request that runs does not carry, named in amber
+    // beside the status until the next request; hidden when there are none.
+    void showUnsentHeaders(const QStringList& lines);
 
     // Ctrl+S, Ctrl+F and Ctrl+Shift+C.
     void save();
@@ -59,10 +65,13 @@ private:
     // The page showing (Body or Headers), and whether its text is cut.
     ResponseTextEdit* shownView() const;
     bool shownViewIsCut() const;
+    void wordUnsentHeaders();
 
     QLabel* m_status;
     QLabel* m_time;
     QLabel* m_size;
+    QLabel* m_unsentHeaders;
+    QStringList m_unsentLines;
     QTabWidget* m_tabs;
     ResponseTextEdit* m_body;
     ResponseTextEdit* m_headers;

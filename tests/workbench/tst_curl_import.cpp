@@ -280,7 +280,7 @@ private slots:
                                                  << "a\nb\nc" << false;
         QTest::newRow("Chinese") << "DELETE"
                                  << "https://h/路径"
-                                 << "X-名: 值"
+                                 << "X-Name: 值"
                                  << "" << false;
     }
 

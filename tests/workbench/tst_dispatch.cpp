@@ -3,14 +3,17 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
+#include "core/i18n/LanguageManager.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpSocket>
-#include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -145,9 +148,23 @@ private slots:
         Workbench wb;
         wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/echo")),
                 QStringLiteral("X-A: 1\nX-A: 2\n\n: nameless\nno colon here\nX-Empty:\n  X-Trim  :  v w  \n"
-                               "X-Var: {{host}}\nX-Utf: é"));
+                               "X-Var: {{host}}\nX-Utf: é\nBad Name: spaced"));
         QVERIFY(wb.sendAndWait());
         const auto headers = lastRequest().headers;
+        // The rest went; the lines that did not are named, in amber, in both languages.
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        QLabel* unsent = wb.find<QLabel>("unsentHeadersLabel");
+        QVERIFY(!unsent->isHidden());
+        QVERIFY(unsent->styleSheet().contains(QLatin1String("#F59E0B")));
+        QCOMPARE(unsent->text(), QStringLiteral("未发送的请求头行：“: nameless”、“no colon here”、“Bad Name: spaced”"
+                                                "（须为“名称: 值”，名称不含空格）"));
+        const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
+        wb.language->setFocus();
+        QTest::keyClick(wb.language, Qt::Key_Down);
+        QCOMPARE(unsent->text(), QStringLiteral("Header lines not sent: “: nameless”, “no colon here”, “Bad Name: spaced” "
+                                                "(a line reads “Name: value”, no spaces in the name)"));
+        QTest::keyClick(wb.language, Qt::Key_Up);
+        QVERIFY(unsent->text().startsWith(QStringLiteral("未发送的请求头行")));
         QCOMPARE(headers.value("user-agent"), QByteArray("Corvantis-HTTP/1.0"));
         QCOMPARE(headers.value("x-a"), QByteArray("1, 2")); // every value, on one line
         QVERIFY(headers.contains("x-empty"));
@@ -156,12 +173,14 @@ private slots:
         QCOMPARE(headers.value("x-var"), QByteArray("{{host}}"));
         QCOMPARE(headers.value("x-utf"), QByteArray("\xc3\xa9"));
         for (auto it = headers.cbegin(); it != headers.cend(); ++it)
-            QVERIFY2(!it.value().contains("nameless") && !it.key().contains("no colon"),
+            QVERIFY2(!it.value().contains("nameless") && !it.key().contains("no colon") &&
+                         !it.value().contains("spaced"),
                      it.key().constData());
 
         wb.headers->setPlainText(QStringLiteral("User-Agent: mine/2"));
         QVERIFY(wb.sendAndWait());
         QCOMPARE(lastRequest().headers.value("user-agent"), QByteArray("mine/2"));
+        QVERIFY(unsent->isHidden()); // every line went this time
     }
 
     void variablesInUrlOnlyNotInQuery()

@@ -16,6 +16,14 @@ Headers headers(std::initializer_list<std::pair<const char*, const char*>> pairs
         list.append({QString::fromUtf8(name), QString::fromUtf8(value)});
     return list;
 }
+
+QStringList lines(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
 } // namespace
 
 class TestRequestRules : public QObject
@@ -57,6 +65,9 @@ private slots:
         QTest::newRow("no colon, leading colon, empty lines") << "none\n:x\n\n\nC:" << headers({{"C", ""}});
         QTest::newRow("same name twice") << "X: 1\nX: 2" << headers({{"X", "1"}, {"X", "2"}});
         QTest::newRow("empty") << "" << Headers();
+        QTest::newRow("names that are not tokens")
+            << "Bad Name: 1\n名字: 2\nX(y): 3\n\"Q\": 4\nOk-Name_1.x~!: 5"
+            << headers({{"Ok-Name_1.x~!", "5"}});
     }
 
     void headerLines()
@@ -64,6 +75,25 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Headers, expected);
         QCOMPARE(brontel::dispatch::headerLines(text), expected);
+    }
+
+    void unsentHeaderLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("unsent");
+        QTest::newRow("every line sent") << "A: 1\n\n  \nB:" << QStringList();
+        QTest::newRow("no colon, no name, a space in the name, trimmed")
+            << "A: 1\n  no colon here  \n: nameless\nBad Name: x\nB: 2"
+            << lines({"no colon here", ": nameless", "Bad Name: x"});
+        QTest::newRow("a name in Chinese") << "名字: 值" << lines({"名字: 值"});
+        QTest::newRow("empty") << "" << QStringList();
+    }
+
+    void unsentHeaderLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, unsent);
+        QCOMPARE(brontel::dispatch::unsentHeaderLines(text), unsent);
     }
 
     void sentHeaders_data()
