@@ -234,7 +234,7 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
 
     testsupport::Workbench wb;
     showAndSettle(wb);
-    auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
+    auto* view = wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView"));
     auto* manager = wb.widget.findChild<QNetworkAccessManager*>();
 
     qint64 finishedNs = -1, firstNs = -1, shownNs = -1, laidOutNs = -1, lastBeatNs = -1;

@@ -14,6 +14,18 @@ QString statusColor(int status);
 QString statusStyleSheet(const QString& color);
 QString statusStyleSheet(int status);
 
+// The standard reason phrase of a status code (RFC 9110, and the common
+// registered ones); empty for a code without one.
+//     200 -> "OK", 201 -> "Created", 404 -> "Not Found", 418 -> "I'm a teapot", 299 -> ""
+QString standardPhrase(int status);
+
+// The status line as shown: the code and the server's own reason phrase,
+// or the standard phrase when the server sent none (HTTP/2 has none);
+// control characters in the phrase are shown as spaces.
+//     (201, "Created") -> "201 Created", (404, "") -> "404 Not Found",
+//     (200, "Fine") -> "200 Fine", (299, "") -> "299"
+QString statusLine(int status, const QString& reason);
+
 // Body size as shown beside the status:
 //     1023 -> "1023 B", 1024 -> "1.0 KB", 1048575 -> "1024.0 KB", 1048576 -> "1.0 MB"
 QString sizeText(qint64 bytes);

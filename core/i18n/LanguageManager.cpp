@@ -61,6 +61,13 @@ constexpr CatalogueRow kCatalogue[] = {
     {"响应体已截断：只搜索显示的部分", "Body cut: only the shown part is searched"},
     {"未发送的请求头行：%1（须为“名称: 值”，名称不含空格）",
      "Header lines not sent: %1 (a line reads “Name: value”, no spaces in the name)"},
+    {"[二进制内容，%1（%2 字节）：以下是前 %3 的十六进制；保存响应 (Ctrl+S) 可得到全部内容]",
+     "[Binary body, %1 (%2 bytes): the first %3 in hex below; Save Response (Ctrl+S) gets all of it]"},
+    {"[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]",
+     "[Binary body, %1 (%2 bytes), in hex below; Save Response (Ctrl+S) gets the bytes]"},
+    {"[无法显示图片：%1]", "[Cannot show the picture: %1]"},
+    {"按收到的样子显示响应体", "Show the body as it arrived"},
+    {"缩进显示 JSON（键已排序）", "Indent JSON (keys sorted)"},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };

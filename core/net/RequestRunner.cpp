@@ -45,6 +45,40 @@ QNetworkRequest networkRequest(const Request& request)
     return out;
 }
 
+// The network layer joins the lines of a repeated Set-Cookie with "\n" (a
+// value can hold no line end of its own): one pair a line again, in the
+// order they came.
+HeaderList receivedLines(const HeaderList& pairs)
+{
+    HeaderList lines;
+    for (const auto& [name, value] : pairs) {
+        if (!value.contains('\n')) {
+            lines.append({name, value});
+            continue;
+        }
+        for (const QByteArray& line : value.split('\n'))
+            lines.append({name, line});
+    }
+    return lines;
+}
+
+// A reason phrase is bytes: UTF-8 when it is valid UTF-8, Latin-1 otherwise.
+QString reasonPhrase(const QByteArray& raw)
+{
+    const QString utf8 = QString::fromUtf8(raw);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(raw) : utf8;
+}
+
+// The network layer reports a 4xx status as a content error and a 5xx as a
+// server error: such an error is the server's answer itself. Any other
+// error (a connection lost mid-body, say) is not, whatever the status.
+bool isStatusError(QNetworkReply::NetworkError error, int status)
+{
+    const bool content = error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError;
+    const bool server = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
+    return status >= 400 && (content || server);
+}
+
 } // namespace
 
 QByteArray Response::header(const QByteArray& name) const
@@ -158,7 +192,9 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.failed = reply->error() != QNetworkReply::NoError;
     response.errorText = reply->errorString();
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.headers = reply->rawHeaderPairs();
+    response.statusError = !m_overLimit && isStatusError(reply->error(), response.status);
+    response.reason = reasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    response.headers = receivedLines(reply->rawHeaderPairs());
     response.url = reply->url();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
     if (!response.cancelled) {

@@ -31,10 +31,12 @@ struct Response
 {
     int status = 0;       // 0: no HTTP answer (refused, cancelled, …)
     bool failed = false;  // the network layer reported an error
+    bool statusError = false; // that error is the status itself (4xx, 5xx)
     bool cancelled = false;
     bool cut = false;     // the body was stopped at the size limit
     QString errorText;    // the network layer's words for a failure
-    HeaderList headers;   // as received, in order
+    QString reason;       // the reason phrase of the status line, as sent
+    HeaderList headers;   // as received, in order, one pair a line
     QList<QByteArray> body; // the pieces as they arrived
     qint64 size = 0;
     qint64 elapsedMs = 0;

@@ -1,5 +1,6 @@
 #include "core/text/ShownText.h"
 
+#include "core/http/BodyKind.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/json/JsonStream.h"
@@ -38,8 +39,19 @@ constexpr qsizetype kCopyChunkBytes = 1024 * 1024;
 // Enough of a body's start to tell text that cannot be JSON.
 constexpr qsizetype kHeadBytes = 4096;
 
-// The first `size` bytes of a body that came in pieces (fewer if shorter).
-QByteArray head(const QList<QByteArray>& pieces, qsizetype size)
+// The body's bytes as UTF-8: as they are when `charset` is UTF-8, decoded
+// and written as UTF-8 otherwise (for the JSON reader, which reads UTF-8).
+QByteArray asUtf8(const QByteArray& body, const QByteArray& charset)
+{
+    if (response::isUtf8(charset))
+        return body;
+    QStringDecoder decoder = decoderFor(charset);
+    return QString(decoder.decode(body)).toUtf8();
+}
+
+} // namespace
+
+QByteArray firstBytes(const QList<QByteArray>& pieces, qsizetype size)
 {
     QByteArray start;
     for (qsizetype i = 0; i < pieces.size() && start.size() < size; ++i)
@@ -47,7 +59,15 @@ QByteArray head(const QList<QByteArray>& pieces, qsizetype size)
     return start;
 }
 
-} // namespace
+QStringDecoder decoderFor(const QByteArray& charset)
+{
+    if (!response::isUtf8(charset)) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder;
+    }
+    return QStringDecoder(QStringDecoder::Utf8);
+}
 
 qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit)
 {
@@ -154,14 +174,15 @@ bool Utf8Chunks::next(QByteArray& chunk, qsizetype size)
     return true;
 }
 
-QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped)
+QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped,
+                   const QByteArray& charset)
 {
     const qint64 size = totalSize(body);
-    if (indentJson && size <= kShownLimit && json::mayBeDocument(head(body, kHeadBytes))) {
+    if (indentJson && size <= kShownLimit && json::mayBeDocument(firstBytes(body, kHeadBytes))) {
         // The indented text when it fits the view, as the view shows it; it
         // is written a piece at a time and given up as soon as it does not
         // fit (deep nesting indents a few kilobytes into gigabytes).
-        const QByteArray whole = joined(body);
+        const QByteArray whole = asUtf8(joined(body), charset);
         json::Document doc;
         if (doc.parse(whole, stopped)) {
             CopyText text;
@@ -183,7 +204,7 @@ QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::fu
     // One string as long as the text, and a chunk of the body at a time.
     CopyText text(size);
     Utf8Chunks chunks(body);
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    QStringDecoder decoder = decoderFor(charset);
     QByteArray chunk;
     while (chunks.next(chunk, kCopyChunkBytes)) {
         if (stopped && stopped())
@@ -193,8 +214,10 @@ QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::fu
     return text.take();
 }
 
-std::optional<QString> smallText(const QByteArray& body, bool indentJson, qsizetype limit)
+std::optional<QString> smallText(const QByteArray& bytes, bool indentJson, qsizetype limit,
+                                 const QByteArray& charset)
 {
+    const QByteArray body = asUtf8(bytes, charset);
     json::Document doc;
     if (!indentJson || !doc.parse(body))
         return QString::fromUtf8(body);
@@ -245,11 +268,11 @@ void ShownTextJob::run(ShownTextSink& sink)
         runText(sink, Cut::Size);
         return;
     }
-    if (!m_indentJson || !json::mayBeDocument(head(m_body, kHeadBytes))) {
+    if (!m_indentJson || !json::mayBeDocument(firstBytes(m_body, kHeadBytes))) {
         runText(sink, Cut::None);
         return;
     }
-    const QByteArray body = joined(m_body);
+    const QByteArray body = asUtf8(joined(m_body), m_charset);
     m_body.clear();
     // One pass reads the whole document; the indented text is then handed
     // over as it is written, its top first.
@@ -276,8 +299,9 @@ void ShownTextJob::runText(ShownTextSink& sink, Cut cut)
     CopyText copy(whole ? totalSize(m_body) : 0);
     Utf8Chunks chunks(m_body, whole ? -1 : kShownLimit);
     // One decoder for the whole body: a byte-order mark is dropped at its
-    // start only, as decoding the whole at once would, never at a piece's.
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // start only, as decoding the whole at once would, never at a piece's,
+    // and a character split between pieces is decoded whole.
+    QStringDecoder decoder = decoderFor(m_charset);
     QByteArray chunk;
     while (chunks.next(chunk, kPieceBytes)) {
         const QString piece = QString(decoder.decode(chunk));

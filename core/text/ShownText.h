@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringDecoder>
 
 #include <functional>
 #include <optional>
@@ -58,20 +59,29 @@ QByteArray joined(const QList<QByteArray>& pieces);
 
 // The text copying gives for a body, worked out in one go: the indented
 // JSON when it is JSON (and `indentJson`) and its text fits the limit, the
-// body as text otherwise. A body above kShownLimit is decoded a chunk at a
-// time into one string, never joined; `stopped` is looked at between
-// chunks, and the result is empty when it said stop.
-QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped = {});
+// body as text otherwise. The body is decoded in `charset` (a name
+// QStringDecoder knows; empty for UTF-8). A body above kShownLimit is
+// decoded a chunk at a time into one string, never joined; `stopped` is
+// looked at between chunks, and the result is empty when it said stop.
+QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped = {},
+                   const QByteArray& charset = QByteArray());
 inline QString copyTextOf(const QByteArray& body, bool indentJson)
 {
     return copyTextOf(QList<QByteArray>{body}, indentJson);
 }
 
+// A decoder for `charset`; UTF-8 for an empty name or one no decoder knows.
+QStringDecoder decoderFor(const QByteArray& charset);
+
+// The first `size` bytes of a body that came in pieces (fewer if shorter).
+QByteArray firstBytes(const QList<QByteArray>& pieces, qsizetype size);
+
 // The text shown for a small body when it is cheap to work out at once: the
 // body as text, or its indented JSON when that is at most 8 × `limit`
 // characters; nothing when the indented text is longer (deep nesting
 // indents a few kilobytes into megabytes).
-std::optional<QString> smallText(const QByteArray& body, bool indentJson, qsizetype limit);
+std::optional<QString> smallText(const QByteArray& body, bool indentJson, qsizetype limit,
+                                 const QByteArray& charset = QByteArray());
 
 // Where a ShownTextJob hands its results. Called on the thread that runs
 // the job.
@@ -91,14 +101,16 @@ public:
 };
 
 // Works out the text the body view shows for one body and hands it over in
-// slices: an indented JSON document as it is written, its top first; a body over kShownLimit is cut
-// there (only that much of it is ever decoded). Runs in one go on the
+// slices: an indented JSON document as it is written, its top first; a
+// body over kShownLimit is cut there (only that much of it is ever decoded). Runs in one go on the
 // caller's thread: the view runs it on a worker thread, tests run it
 // directly.
 class ShownTextJob
 {
 public:
-    ShownTextJob(QList<QByteArray> body, bool indentJson) : m_body(std::move(body)), m_indentJson(indentJson)
+    // `charset`: what the body is decoded with (empty for UTF-8).
+    ShownTextJob(QList<QByteArray> body, bool indentJson, QByteArray charset = QByteArray())
+        : m_body(std::move(body)), m_indentJson(indentJson), m_charset(std::move(charset))
     {}
     ShownTextJob(const QByteArray& body, bool indentJson) : ShownTextJob(QList<QByteArray>{body}, indentJson)
     {}
@@ -114,6 +126,7 @@ private:
 
     QList<QByteArray> m_body;
     bool m_indentJson;
+    QByteArray m_charset;
     Shaper m_shaper;
 };
 

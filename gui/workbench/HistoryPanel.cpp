@@ -34,6 +34,11 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
     m_list->setObjectName(QStringLiteral("historyList"));
     m_list->setFixedWidth(240);
     m_list->setSpacing(2);
+    // An entry as wide as the list, elided in the middle: the method and the
+    // host at its start, the end of the path at its end.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setWordWrap(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListWidget::itemClicked, this, &HistoryPanel::clicked);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryPanel::openMenu);

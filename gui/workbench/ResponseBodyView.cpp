@@ -77,10 +77,36 @@ void ResponseBodyView::stop()
     m_showing = false;
 }
 
-void ResponseBodyView::show(const QList<QByteArray>& body)
+void ResponseBodyView::clear()
+{
+    stop();
+    m_body.clear();
+    m_bodyBytes = 0;
+    m_view->clearText();
+    m_text.clear();
+    m_textReady = true;
+    m_cut = display::Cut::None;
+    m_noticeAt = -1;
+}
+
+void ResponseBodyView::setJson(Json json)
+{
+    if (json == m_json)
+        return;
+    show(QList<QByteArray>(m_body), m_charset, json);
+}
+
+void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& charset, Json json)
+{
+    m_json = json;
+    show(body, charset);
+}
+
+void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& charset)
 {
     stop();
     m_body = body;
+    m_charset = charset;
     m_body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
     m_bodyBytes = display::totalSize(m_body);
     m_view->clearText();
@@ -92,7 +118,7 @@ void ResponseBodyView::show(const QList<QByteArray>& body)
         // Small bodies are shown at once, unless their text is large (deep
         // nesting indents a few kilobytes into megabytes).
         const QByteArray whole = display::joined(m_body);
-        if (const auto text = display::smallText(whole, m_json == Json::Indent, kShowAtOnceLimit)) {
+        if (const auto text = display::smallText(whole, m_json == Json::Indent, kShowAtOnceLimit, m_charset)) {
             showAtOnce(*text);
             return;
         }
@@ -125,11 +151,11 @@ void ResponseBodyView::startWorker()
     // as setPlainText would put it; until then the view shows its top.
     m_view->holdText(kPreviewChars);
     m_job = Job::create(this);
-    workers::start([job = m_job, body = m_body, indent = m_json == Json::Indent] {
+    workers::start([job = m_job, body = m_body, indent = m_json == Json::Indent, charset = m_charset] {
         if (job->cancelled())
             return; // outdated while it waited for a thread
         Posting posting(job);
-        display::ShownTextJob(body, indent).run(posting);
+        display::ShownTextJob(body, indent, charset).run(posting);
     });
 }
 
@@ -240,10 +266,10 @@ void ResponseBodyView::requestText()
     // A cut body, or one still being prepared: worked out on the pool, from
     // the pieces as they arrived.
     m_textJob = Job::create(this);
-    workers::start([job = m_textJob, body = m_body, indent = m_json == Json::Indent] {
+    workers::start([job = m_textJob, body = m_body, indent = m_json == Json::Indent, charset = m_charset] {
         if (job->cancelled())
             return;
-        QString text = display::copyTextOf(body, indent, [&job] { return job->cancelled(); });
+        QString text = display::copyTextOf(body, indent, [&job] { return job->cancelled(); }, charset);
         job->post([text = std::move(text)](ResponseBodyView* view) {
             view->m_textJob.reset();
             emit view->textReady(text);

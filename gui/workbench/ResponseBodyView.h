@@ -47,10 +47,18 @@ public:
     ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json json = Json::Indent);
     ~ResponseBodyView() override;
 
-    // Replaces what the view shows with the body's text. The body may come
-    // in pieces, as it arrived.
-    void show(const QList<QByteArray>& body);
+    // Replaces what the view shows with the body's text, decoded in
+    // `charset` (a name QStringDecoder knows; empty for UTF-8). The body may
+    // come in pieces, as it arrived.
+    void show(const QList<QByteArray>& body, const QByteArray& charset = QByteArray());
     void show(const QByteArray& body) { show(QList<QByteArray>{body}); }
+    // The same, JSON shown as `json` says, for this body and the next.
+    void show(const QList<QByteArray>& body, const QByteArray& charset, Json json);
+    // Empties the view and forgets the last body; no signal is emitted.
+    void clear();
+    // Shows the last body again with JSON indented or as it came.
+    void setJson(Json json);
+    Json json() const { return m_json; }
     // Stops a display still in progress, and a text asked for and not yet
     // delivered; what is shown stays.
     void stop();
@@ -92,6 +100,7 @@ private:
     QPointer<ResponseTextEdit> m_view; // a window may delete it before this
     Json m_json;
     QList<QByteArray> m_body;
+    QByteArray m_charset;
     qint64 m_bodyBytes = 0;
     QList<display::Slice> m_queue;
     QTimer m_drainTimer;

@@ -6,6 +6,7 @@
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/BodySaver.h"
 #include "gui/workbench/FindBar.h"
+#include "gui/workbench/ResponseBodyPage.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/StatusLabel.h"
@@ -64,10 +65,10 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
 {
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("responseTabs"));
-    m_body = new ResponseTextEdit(m_tabs);
-    m_tabs->addTab(m_body, QStringLiteral("Body"));
-    m_body->setObjectName(QStringLiteral("responseBody"));
-    m_body->setStyleSheet(styles::kResponseBody);
+    m_bodyPage = new ResponseBodyPage(m_tabs);
+    m_tabs->addTab(m_bodyPage, QStringLiteral("Body"));
+    m_tabs->setCornerWidget(m_bodyPage->modeSwitch(), Qt::TopRightCorner);
+    m_body = m_bodyPage->textEdit();
     m_headers = new ResponseTextEdit(m_tabs);
     m_tabs->addTab(m_headers, QStringLiteral("Headers"));
     m_headers->setObjectName(QStringLiteral("responseHeaders"));
@@ -75,7 +76,7 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     layout->addWidget(m_tabs, 1);
     m_findBar = new FindBar(this);
     layout->addWidget(m_findBar);
-    m_bodyView = new ResponseBodyView(m_body, this);
+    m_bodyView = m_bodyPage->textView();
     // A server can send a megabyte of headers: they are shown the same way.
     m_headersView = new ResponseBodyView(m_headers, this, ResponseBodyView::Json::AsIs);
     m_saver = new BodySaver(this);
@@ -108,9 +109,10 @@ void ResponsePanel::showBusy()
     m_status->setStyleSheet(styles::kStatusBusy);
     m_time->setText(QString());
     m_size->setText(QString());
-    // A large body of the previous response may still be arriving in the view.
-    m_bodyView->stop();
-    m_headersView->stop();
+    // Nothing of the previous response stays to be taken for this one's.
+    m_bodyPage->clear();
+    m_headersView->clear();
+    m_saver->clear();
 }
 
 void ResponsePanel::show(const net::Response& response)
@@ -119,7 +121,7 @@ void ResponsePanel::show(const net::Response& response)
     showStatus(response);
     m_headersView->show(response::headerText(response.headers).toUtf8());
     m_size->setText(response::sizeText(response.size));
-    m_bodyView->show(response.body);
+    m_bodyPage->show(response);
     if (response.cancelled || response.status == 0)
         m_saver->clear(); // nothing arrived to save
     else
@@ -140,11 +142,15 @@ void ResponsePanel::showStatus(const net::Response& response)
         });
         return;
     }
-    m_status->setStyleSheet(response::statusStyleSheet(status));
-    if (response.failed)
+    // The server's own status line, whatever the network layer thinks of
+    // its code; the network layer's words for anything else that failed.
+    const bool otherFailure = response.failed && !response.statusError;
+    m_status->setStyleSheet(response::statusStyleSheet(otherFailure ? response::cutStatusColor(status)
+                                                                    : response::statusColor(status)));
+    if (otherFailure || status == 0)
         m_status->setText(QStringLiteral("%1 %2").arg(status).arg(response.errorText));
     else
-        m_status->setText(QStringLiteral("%1 OK").arg(status));
+        m_status->setText(response::statusLine(status, response.reason));
 }
 
 void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)
@@ -187,8 +193,8 @@ void ResponsePanel::find()
 
 void ResponsePanel::copyBody()
 {
-    // Lands on the clipboard through textReady.
-    m_bodyView->requestText();
+    // A text lands on the clipboard through textReady.
+    m_bodyPage->copy();
 }
 
 ResponseTextEdit* ResponsePanel::shownView() const
@@ -211,7 +217,7 @@ void ResponsePanel::retranslate()
         ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
     m_findBar->retranslate();
     // Texts the workbench wrote itself, with figures in them.
-    m_bodyView->retranslate();
+    m_bodyPage->retranslate();
     m_headersView->retranslate();
     if (m_statusWords)
         m_status->setText(m_statusWords());

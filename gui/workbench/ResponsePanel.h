@@ -18,6 +18,7 @@ struct Response;
 
 class BodySaver;
 class FindBar;
+class ResponseBodyPage;
 class ResponseBodyView;
 class ResponseTextEdit;
 
@@ -37,6 +38,7 @@ public:
     QLabel* unsentHeadersLabel() const { return m_unsentHeaders; }
     QTabWidget* tabs() const { return m_tabs; }
     ResponseTextEdit* bodyView() const { return m_body; }
+    ResponseBodyPage* bodyPage() const { return m_bodyPage; }
     ResponseTextEdit* headersView() const { return m_headers; }
 
     // A request runs: "请求中..", no figures, the previous display stopped.
@@ -73,6 +75,7 @@ private:
     QLabel* m_unsentHeaders;
     QStringList m_unsentLines;
     QTabWidget* m_tabs;
+    ResponseBodyPage* m_bodyPage;
     ResponseTextEdit* m_body;
     ResponseTextEdit* m_headers;
     FindBar* m_findBar;

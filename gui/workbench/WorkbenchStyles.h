@@ -72,6 +72,12 @@ inline const QString kResponseFigure = QStringLiteral(
 inline const QString kResponseBody = QStringLiteral(
     "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 12px; }");
 
+// The Pretty/Raw switch of the response body, beside its page tabs.
+inline const QString kBodyModeButton = QStringLiteral(
+    "QPushButton { background: transparent; color: #64748B; border: 1px solid #1E2D3D; border-radius: 3px; padding: 1px 8px; font-size: 11px; } "
+    "QPushButton:checked { background: #1E3A5F; color: #F1F5F9; border-color: #2563EB; } "
+    "QPushButton:disabled { color: #334155; }");
+
 // The response header view.
 inline const QString kResponseHeaders = QStringLiteral(
     "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 11px; }");

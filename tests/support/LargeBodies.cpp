@@ -22,7 +22,7 @@ QString indented(const QByteArray& json)
 
 brontel::ResponseBodyView* bodyView(Workbench& wb)
 {
-    return wb.widget.findChild<brontel::ResponseBodyView*>();
+    return wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView"));
 }
 
 LargeBodyServer::LargeBodyServer()

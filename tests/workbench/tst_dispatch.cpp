@@ -264,15 +264,15 @@ private slots:
         QTest::addColumn<QString>("color");
         QTest::addColumn<QString>("sizeText");
         QTest::newRow("204 no content") << "/status/204"
-                                        << "^204 OK$"
+                                        << "^204 NO CONTENT$"
                                         << "#10B981"
                                         << "0 B";
         QTest::newRow("404 red with server body") << "/status/404"
-                                                  << "^404 .+"
+                                                  << "^404 NOT FOUND$"
                                                   << "#EF4444"
                                                   << "0 B";
         QTest::newRow("500 red") << "/status/500"
-                                 << "^500 .+"
+                                 << "^500 INTERNAL SERVER ERROR$"
                                  << "#EF4444"
                                  << "0 B";
         QTest::newRow("1023 bytes") << "/bytes/1023"

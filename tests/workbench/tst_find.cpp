@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, where);
         Workbench wb;
         show(wb);
-        QSignalSpy laidOut(wb.widget.findChild<brontel::ResponseBodyView*>(),
+        QSignalSpy laidOut(wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView")),
                            &brontel::ResponseBodyView::laidOut);
         wb.url->setText(m_server.url(QStringLiteral("/lines")));
         QVERIFY(wb.sendAndWait());
@@ -177,7 +177,7 @@ private slots:
         Workbench wb;
         show(wb);
         auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
-        QSignalSpy shown(wb.widget.findChild<brontel::ResponseBodyView*>(),
+        QSignalSpy shown(wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView")),
                          &brontel::ResponseBodyView::shown);
         wb.url->setText(m_server.url(QStringLiteral("/lines")));
         QVERIFY(wb.sendAndWait());

@@ -133,7 +133,7 @@ private slots:
         const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
         Workbench wb;
         wb.widget.show();
-        auto* view = wb.widget.findChild<brontel::ResponseBodyView*>();
+        auto* view = wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView"));
         QSignalSpy shown(view, &brontel::ResponseBodyView::shown);
         wb.url->setText(m_server.url(QString::fromLatin1(path)));
         if (cancel) {

@@ -6,6 +6,7 @@
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/text/DisplayText.h"
+#include "core/text/HexDump.h"
 #include "core/text/ShownText.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -60,14 +61,21 @@ private slots:
         row("CRLF lines", QByteArray("id,name,price\r\n") + QByteArray("17,widget,1.25\r\n").repeated(40000));
         row("lone CR", QByteArray("a\rb\r\rc").repeated(10000));
         row("CRLF, small", "one\r\ntwo\r\n");
-        row("invalid UTF-8", QByteArray("ok \xff\xfe \xc3 \xe2\x82 end\n").repeated(5000));
+        // Bytes that are not UTF-8 here and there in text (many more, and
+        // the body is taken for binary).
+        row("invalid UTF-8",
+            QByteArray("ok \xff\xfe \xc3 \xe2\x82 end of a line of ordinary words to read\n").repeated(5000));
         QByteArray binary(200 * 1024, '\0');
         quint32 seed = 7;
         for (char& c : binary) {
             seed = seed * 1103515245 + 12345;
             c = char(seed >> 24);
         }
-        row("binary", binary);
+        // Never decoded as text: its start as a hex dump, which is what a
+        // copy gives too.
+        const QString dump = brontel::display::copiedText(brontel::display::binaryText(
+            QByteArrayView(binary).first(brontel::display::kHexDumpBytes), binary.size()));
+        QTest::newRow("binary") << binary << dump << dump;
         row("surrogate pairs on one line", QString(QStringLiteral("😀a")).repeated(60000).toUtf8());
         row("separators and no-break spaces",
             QString(QStringLiteral("a\u2028b\u2029c\u00a0d\n")).repeated(5000).toUtf8());

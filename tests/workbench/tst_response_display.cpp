@@ -120,7 +120,7 @@ private slots:
             << "HEAD" << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3000000000\r\n\r\n") << "200 OK";
         QTest::newRow("GET, 204 with a length")
             << "GET" << QByteArray("HTTP/1.1 204 No Content\r\nContent-Length: 3000000000\r\n\r\n")
-            << "204 OK";
+            << "204 No Content";
     }
 
     void aReplyWithoutBodyIsNotJudgedByItsLength()

@@ -269,8 +269,11 @@ private slots:
 
         // A status too long for the row ends in "…", with the whole text in
         // its tooltip; time and size stay in view.
-        wb.url->setText(
-            m_server.url(QStringLiteral("/missing/") + QStringLiteral("long-path-segment/").repeated(40)));
+        LocalServer::Response wordy;
+        wordy.status = 404;
+        wordy.reason = "Not Found: " + QByteArray("no such long-path-segment here ").repeated(12);
+        m_server.route("/wordy", wordy);
+        wb.url->setText(m_server.url(QStringLiteral("/wordy")));
         QVERIFY(wb.sendAndWait());
         settle();
         QVERIFY(status->shownText().endsWith(QStringLiteral("…")));

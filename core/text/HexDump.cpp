@@ -1,0 +1,62 @@
+#include "core/text/HexDump.h"
+
+#include "core/http/ResponseFormat.h"
+#include "core/i18n/LanguageManager.h"
+
+namespace brontel::display {
+
+QString hexDump(QByteArrayView bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    constexpr qsizetype kPerLine = 16;
+    // "00000000  " + 16 × "xx " + 1 + "|" + 16 + "|\n"
+    constexpr qsizetype kLineChars = 10 + 3 * kPerLine + 1 + 1 + kPerLine + 2;
+    QString text;
+    text.reserve((bytes.size() + kPerLine - 1) / kPerLine * kLineChars);
+    for (qsizetype line = 0; line < bytes.size(); line += kPerLine) {
+        text += QStringLiteral("%1  ").arg(line, 8, 16, QLatin1Char('0'));
+        const QByteArrayView row = bytes.sliced(line, std::min(kPerLine, bytes.size() - line));
+        for (qsizetype i = 0; i < kPerLine; ++i) {
+            if (i < row.size()) {
+                const auto byte = static_cast<unsigned char>(row[i]);
+                text += QLatin1Char(digits[byte >> 4]);
+                text += QLatin1Char(digits[byte & 0xF]);
+                text += QLatin1Char(' ');
+            } else {
+                text += QLatin1String("   ");
+            }
+            if (i == 7)
+                text += QLatin1Char(' ');
+        }
+        text += QLatin1Char('|');
+        for (const char c : row) {
+            const auto byte = static_cast<unsigned char>(c);
+            text += byte >= 0x20 && byte < 0x7f ? QLatin1Char(c) : QLatin1Char('.');
+        }
+        text += QLatin1String("|\n");
+    }
+    return text;
+}
+
+QString binaryText(QByteArrayView first, qint64 total, const QString& note)
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    QString text;
+    if (!note.isEmpty())
+        text += note + QLatin1Char('\n');
+    if (first.size() < total) {
+        text += lm.translate(QStringLiteral("[二进制内容，%1（%2 字节）：以下是前 %3 的十六进制；保存响应 (Ctrl+S) "
+                                            "可得到全部内容]"))
+                    .arg(response::sizeText(total))
+                    .arg(total)
+                    .arg(response::sizeText(first.size()));
+    } else {
+        text += lm.translate(QStringLiteral("[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) "
+                                            "可得到原始字节]"))
+                    .arg(response::sizeText(total))
+                    .arg(total);
+    }
+    return text + QLatin1String("\n\n") + hexDump(first);
+}
+
+} // namespace brontel::display

@@ -1,0 +1,142 @@
+#include "gui/workbench/ResponseBodyPage.h"
+
+#include "core/i18n/LanguageManager.h"
+#include "core/net/RequestRunner.h"
+#include "core/text/HexDump.h"
+#include "core/text/ShownText.h"
+#include "gui/workbench/PictureView.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/workbench/WorkbenchStyles.h"
+
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace brontel {
+
+ResponseBodyPage::ResponseBodyPage(QWidget* parent)
+    : QStackedWidget(parent), m_text(new ResponseTextEdit(this)), m_picture(new PictureView(this))
+{
+    setObjectName(QStringLiteral("responseBodyPage"));
+    m_text->setObjectName(QStringLiteral("responseBody"));
+    m_text->setStyleSheet(styles::kResponseBody);
+    addWidget(m_text);
+    addWidget(m_picture);
+    m_textView = new ResponseBodyView(m_text, this);
+    m_textView->setObjectName(QStringLiteral("responseBodyView"));
+    m_modeSwitch = buildModeSwitch();
+    connect(m_picture, &PictureView::pictureShown, this, [this] { setCurrentWidget(m_picture); });
+    connect(m_picture, &PictureView::unreadable, this, [this](const QString& reason) {
+        m_pictureNote = reason;
+        showHex(reason);
+    });
+}
+
+QWidget* ResponseBodyPage::buildModeSwitch()
+{
+    auto* box = new QWidget(this);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 4, 0);
+    layout->setSpacing(2);
+    auto* group = new QButtonGroup(box);
+    m_pretty = new QPushButton(QStringLiteral("Pretty"), box);
+    m_pretty->setObjectName(QStringLiteral("prettyButton"));
+    m_raw = new QPushButton(QStringLiteral("Raw"), box);
+    m_raw->setObjectName(QStringLiteral("rawButton"));
+    for (QPushButton* button : {m_pretty, m_raw}) {
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setStyleSheet(styles::kBodyModeButton);
+        group->addButton(button);
+        layout->addWidget(button);
+    }
+    m_pretty->setChecked(true);
+    connect(m_raw, &QPushButton::toggled, this, &ResponseBodyPage::setRaw);
+    return box;
+}
+
+bool ResponseBodyPage::isRaw() const
+{
+    return m_raw->isChecked();
+}
+
+void ResponseBodyPage::setRaw(bool raw)
+{
+    // Only a text body is shown differently; the choice holds for the
+    // responses after it.
+    const auto json = raw ? ResponseBodyView::Json::AsIs : ResponseBodyView::Json::Indent;
+    if (m_kind == response::BodyKind::Text)
+        m_textView->setJson(json);
+}
+
+void ResponseBodyPage::show(const net::Response& response)
+{
+    m_body = response.body;
+    m_bodyBytes = response.size;
+    m_pictureNote.clear();
+    const QByteArray contentType = response.header("Content-Type");
+    const QByteArray head = display::firstBytes(m_body, response::kSniffBytes);
+    const QByteArray charset = response::charsetOf(contentType, head);
+    m_kind = response::kindOf(contentType, head, charset);
+    setCurrentWidget(m_text);
+    m_picture->clear();
+    if (m_kind == response::BodyKind::Text) {
+        m_textView->show(m_body, charset,
+                         isRaw() ? ResponseBodyView::Json::AsIs : ResponseBodyView::Json::Indent);
+    } else if (m_kind == response::BodyKind::Binary) {
+        showHex(QString());
+    } else {
+        m_textView->show(QList<QByteArray>());
+        m_picture->show(m_body);
+    }
+    m_modeSwitch->setEnabled(m_kind == response::BodyKind::Text);
+}
+
+void ResponseBodyPage::showHex(const QString& note)
+{
+    const QByteArray first = display::firstBytes(m_body, display::kHexDumpBytes);
+    const QString words =
+        note.isEmpty() ? QString()
+                       : LanguageManager::instance().translate(QStringLiteral("[无法显示图片：%1]")).arg(note);
+    setCurrentWidget(m_text);
+    m_textView->show(QList<QByteArray>{display::binaryText(first, m_bodyBytes, words).toUtf8()}, QByteArray(),
+                     ResponseBodyView::Json::AsIs);
+}
+
+void ResponseBodyPage::clear()
+{
+    m_body.clear();
+    m_bodyBytes = 0;
+    m_kind = response::BodyKind::Text;
+    m_picture->clear();
+    setCurrentWidget(m_text);
+    m_textView->clear();
+    m_modeSwitch->setEnabled(true);
+}
+
+void ResponseBodyPage::copy()
+{
+    if (currentWidget() == m_picture && !m_picture->image().isNull()) {
+        QGuiApplication::clipboard()->setImage(m_picture->image(), QClipboard::Clipboard);
+        emit pictureCopied();
+        return;
+    }
+    m_textView->requestText();
+}
+
+void ResponseBodyPage::retranslate()
+{
+    m_pretty->setToolTip(LanguageManager::instance().translate(QStringLiteral("缩进显示 JSON（键已排序）")));
+    m_raw->setToolTip(LanguageManager::instance().translate(QStringLiteral("按收到的样子显示响应体")));
+    // The hex dump's line is worded again; a text body's cut notice follows
+    // the language by itself.
+    if (m_kind != response::BodyKind::Text && currentWidget() == m_text)
+        showHex(m_pictureNote);
+    else
+        m_textView->retranslate();
+}
+
+} // namespace brontel
