@@ -69,14 +69,13 @@ QString reasonPhrase(const QByteArray& raw)
     return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(raw) : utf8;
 }
 
-// The network layer reports a 4xx status as a content error and a 5xx as a
-// server error: such an error is the server's answer itself. Any other
-// error (a connection lost mid-body, say) is not, whatever the status.
+// With a status of 400 or above the network layer reports an error of its
+// own for the status (a content, protocol, proxy or server error): that
+// error is the server's answer itself. An error of the connection (refused,
+// closed mid-body, timed out, cancelled) is not, whatever the status.
 bool isStatusError(QNetworkReply::NetworkError error, int status)
 {
-    const bool content = error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError;
-    const bool server = error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError;
-    return status >= 400 && (content || server);
+    return status >= 400 && error >= QNetworkReply::ProxyConnectionRefusedError;
 }
 
 } // namespace

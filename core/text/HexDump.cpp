@@ -9,8 +9,8 @@ QString hexDump(QByteArrayView bytes)
 {
     static const char digits[] = "0123456789abcdef";
     constexpr qsizetype kPerLine = 16;
-    // "00000000  " + 16 × "xx " + 1 + "|" + 16 + "|\n"
-    constexpr qsizetype kLineChars = 10 + 3 * kPerLine + 1 + 1 + kPerLine + 2;
+    // "00000000  " + 16 × "xx " + 1 + " |" + 16 + "|\n"
+    constexpr qsizetype kLineChars = 10 + 3 * kPerLine + 1 + 2 + kPerLine + 2;
     QString text;
     text.reserve((bytes.size() + kPerLine - 1) / kPerLine * kLineChars);
     for (qsizetype line = 0; line < bytes.size(); line += kPerLine) {
@@ -28,7 +28,7 @@ QString hexDump(QByteArrayView bytes)
             if (i == 7)
                 text += QLatin1Char(' ');
         }
-        text += QLatin1Char('|');
+        text += QLatin1String(" |");
         for (const char c : row) {
             const auto byte = static_cast<unsigned char>(c);
             text += byte >= 0x20 && byte < 0x7f ? QLatin1Char(c) : QLatin1Char('.');

@@ -1,0 +1,367 @@
+// What arrived is what is shown: the body in its charset, the server's
+// status line, every header line, Raw and Pretty, pictures and bytes, and
+// nothing of an older response taken for a newer one.
+#include "LocalServer.h"
+#include "Pictures.h"
+#include "Wait.h"
+#include "Workbench.h"
+#include "core/http/ResponseFormat.h"
+#include "gui/workbench/PictureView.h"
+#include "gui/workbench/ResponseBodyPage.h"
+#include "gui/workbench/ResponseBodyView.h"
+#include "gui/workbench/ResponseTextEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QGuiApplication>
+#include <QStringEncoder>
+#include <QTest>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+namespace {
+
+QByteArray encoded(const QString& text, const char* charset)
+{
+    QStringEncoder encoder(charset);
+    return encoder.encode(text);
+}
+
+QByteArray jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+} // namespace
+
+class TestShownResponse : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+    QString serve(const QByteArray& path, const QByteArray& contentType, const QByteArray& body)
+    {
+        LocalServer::Response response;
+        if (!contentType.isEmpty())
+            response.headers = {{"Content-Type", contentType}};
+        response.body = body;
+        m_server.route(path, response);
+        return m_server.url(QString::fromLatin1(path));
+    }
+
+    static brontel::ResponseBodyPage* page(Workbench& wb)
+    {
+        return wb.find<brontel::ResponseBodyPage>("responseBodyPage");
+    }
+
+    static QString copied(Workbench& wb)
+    {
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(wb.find<QPushButton>("copyResponseButton"), Qt::LeftButton);
+        auto* view = wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView"));
+        testsupport::waitUntil([view] { return !view->isWorkingOnText(); }, 30000);
+        return QGuiApplication::clipboard()->text();
+    }
+
+    // Types `text` as an input method commits it (as Chinese is typed).
+    static void typeCommitted(QWidget* field, const QString& text)
+    {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(field, &event);
+    }
+
+    static bool shown(Workbench& wb)
+    {
+        auto* view = wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView"));
+        return testsupport::waitUntil([view] { return !view->isShowing(); }, 30000);
+    }
+
+private slots:
+    void textInItsCharset_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("term"); // found once by the find bar
+        const QString chinese = QStringLiteral("中文页面，编码 GBK：你好，世界。");
+        QTest::newRow("GBK") << QByteArray("text/html; charset=GBK") << encoded(chinese, "GBK") << chinese
+                             << QStringLiteral("你好");
+        const QString simple = QStringLiteral("简体中文网页，编码是 GB2312。");
+        QTest::newRow("GB2312") << QByteArray("text/plain; charset=gb2312") << encoded(simple, "GB2312")
+                                << simple << QStringLiteral("网页");
+        const QString rare = QStringLiteral("GB18030 也有：㐀 和 😀");
+        QTest::newRow("GB18030") << QByteArray("text/plain; charset=GB18030") << encoded(rare, "GB18030") << rare
+                                 << QStringLiteral("㐀");
+        const QString traditional = QStringLiteral("繁體中文網頁，編碼是 Big5。");
+        QTest::newRow("Big5") << QByteArray("text/html; charset=big5") << encoded(traditional, "Big5")
+                              << traditional << QStringLiteral("網頁");
+        const QString japanese = QStringLiteral("日本語のページ、シフトJIS。");
+        QTest::newRow("Shift_JIS") << QByteArray("text/plain; charset=Shift_JIS") << encoded(japanese, "Shift_JIS")
+                                   << japanese << QStringLiteral("ページ");
+        QTest::newRow("ISO-8859-1") << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray("caf\xe9 na\xefve")
+                                    << QStringLiteral("café naïve") << QStringLiteral("café");
+        QTest::newRow("windows-1252") << QByteArray("text/plain; charset=windows-1252")
+                                      << QByteArray("\x93quoted\x94 \x80 5") << QStringLiteral("“quoted” € 5")
+                                      << QStringLiteral("€");
+        const QString page = QStringLiteral("<html><head><meta charset=\"gbk\"></head><body>网页正文</body></html>");
+        QTest::newRow("meta, no charset in the header")
+            << QByteArray("text/html") << encoded(page, "GBK") << page << QStringLiteral("正文");
+        QTest::newRow("byte-order mark") << QByteArray("text/plain")
+                                         << QByteArray("\xff\xfe") + encoded(QStringLiteral("标记 UTF-16"), "UTF-16LE")
+                                         << QStringLiteral("标记 UTF-16") << QStringLiteral("标记");
+        QTest::newRow("nothing said: UTF-8") << QByteArray("text/plain") << QStringLiteral("只是 UTF-8").toUtf8()
+                                             << QStringLiteral("只是 UTF-8") << QStringLiteral("只是");
+        QTest::newRow("JSON stays UTF-8") << QByteArray("application/json; charset=GBK")
+                                          << QStringLiteral("[\"值\"]").toUtf8()
+                                          << QStringLiteral("[\n    \"值\"\n]\n") << QStringLiteral("值");
+        const QString lines = QStringLiteral("第 %1 行：较长的 GBK 正文\n");
+        QString large;
+        for (int i = 0; i < 4000; ++i)
+            large += lines.arg(i);
+        QTest::newRow("GBK, large") << QByteArray("text/plain; charset=GBK") << encoded(large, "GBK") << large
+                                    << QStringLiteral("第 3999 行");
+    }
+
+    void textInItsCharset()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        QFETCH(QString, term);
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(serve("/charset", contentType, body));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown(wb));
+        QCOMPARE(page(wb)->kind(), brontel::response::BodyKind::Text);
+        QCOMPARE(wb.responseBody->toPlainText(), text);
+        QCOMPARE(copied(wb), text);
+        // The find bar searches the same text.
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_F, Qt::ControlModifier);
+        typeCommitted(wb.find<QLineEdit>("findField"), term);
+        BRONTEL_WAIT_UNTIL(wb.find<QLabel>("findCount")->text() == QStringLiteral("1/1"), 10000);
+    }
+
+    void theServersStatusLine_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("201") << 201 << QByteArray("Created") << "201 Created"
+                             << "#10B981";
+        QTest::newRow("204") << 204 << QByteArray("No Content") << "204 No Content"
+                             << "#10B981";
+        QTest::newRow("301, followed") << 301 << QByteArray("Moved Permanently") << "200 OK"
+                                       << "#10B981";
+        QTest::newRow("404") << 404 << QByteArray("Not Found") << "404 Not Found"
+                             << "#EF4444";
+        QTest::newRow("418") << 418 << QByteArray("I'm a teapot") << "418 I'm a teapot"
+                             << "#EF4444";
+        QTest::newRow("500") << 500 << QByteArray("Internal Server Error") << "500 Internal Server Error"
+                             << "#EF4444";
+        QTest::newRow("a phrase of its own") << 200 << QByteArray("Fine Thanks") << "200 Fine Thanks"
+                                             << "#10B981";
+        QTest::newRow("no phrase: the standard one") << 404 << QByteArray() << "404 Not Found"
+                                                     << "#EF4444";
+    }
+
+    void theServersStatusLine()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reason);
+        QFETCH(QString, shown);
+        QFETCH(QString, color);
+        LocalServer::Response response;
+        response.status = status;
+        response.reason = reason;
+        response.body = status == 204 ? QByteArray() : QByteArray("answer");
+        if (status == 301)
+            response.headers = {{"Location", "/final"}};
+        m_server.route("/status", response);
+        LocalServer::Response final;
+        final.body = "final";
+        m_server.route("/final", final);
+        Workbench wb;
+        wb.url->setText(m_server.url(QStringLiteral("/status")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.status->text(), shown);
+        QVERIFY2(wb.status->styleSheet().contains(color), qPrintable(wb.status->styleSheet()));
+    }
+
+    void everySetCookieLineWithItsName()
+    {
+        LocalServer::Response response;
+        response.headers = {{"Set-Cookie", "sid=abc123; Path=/"}, {"X-Other", "1"},
+                            {"Set-Cookie", "theme=dark; Path=/"}};
+        m_server.route("/cookies", response);
+        Workbench wb;
+        wb.url->setText(m_server.url(QStringLiteral("/cookies")));
+        QVERIFY(wb.sendAndWait());
+        const QString headers = wb.responseHeaders->toPlainText();
+        QVERIFY2(headers.contains(QStringLiteral("Set-Cookie: sid=abc123; Path=/\nSet-Cookie: theme=dark; Path=/\n")),
+                 qPrintable(headers));
+    }
+
+    void rawAndPretty_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("small") << QByteArray("{\"zeta\": 1, \"alpha\": [2,3]}");
+        QByteArray large = "{\"zeta\": 1, \"items\": [";
+        for (int i = 0; i < 3000; ++i)
+            large += (i ? "," : "") + QByteArray("{\"name\": \"item ") + QByteArray::number(i) + "\", \"id\": " +
+                     QByteArray::number(i) + "}";
+        large += "], \"alpha\": 2}";
+        QTest::newRow("larger than shown at once") << large;
+    }
+
+    void rawAndPretty()
+    {
+        QFETCH(QByteArray, body);
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(serve("/json", "application/json", body));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown(wb));
+        // Pretty by default: indented, keys sorted.
+        const QString pretty = copied(wb);
+        QVERIFY(pretty.startsWith(QStringLiteral("{\n    \"alpha\"")));
+        QCOMPARE(wb.responseBody->toPlainText(), pretty);
+        // Raw: as it arrived, copied and found so.
+        QTest::mouseClick(wb.find<QPushButton>("rawButton"), Qt::LeftButton);
+        QVERIFY(shown(wb));
+        QCOMPARE(static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->shownText(), QString::fromUtf8(body));
+        QCOMPARE(copied(wb), QString::fromUtf8(body));
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(wb.find<QLineEdit>("findField"), QStringLiteral("{\"zeta\": 1,"));
+        BRONTEL_WAIT_UNTIL(wb.find<QLabel>("findCount")->text() == QStringLiteral("1/1"), 10000);
+        // The choice holds for the next response, and goes back.
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown(wb));
+        QCOMPARE(copied(wb), QString::fromUtf8(body));
+        QTest::mouseClick(wb.find<QPushButton>("prettyButton"), Qt::LeftButton);
+        QVERIFY(shown(wb));
+        QCOMPARE(copied(wb), pretty);
+    }
+
+    void picturesAndBytes_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("caption"); // empty: shown as a hex dump
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("PNG") << QByteArray("image/png") << testsupport::png(40, 30)
+                             << QStringLiteral("PNG · 40 × 30 px · ") << QString();
+        QTest::newRow("JPEG without a type") << QByteArray() << jpeg(64, 48)
+                                             << QStringLiteral("JPEG · 64 × 48 px · ") << QString();
+        QTest::newRow("PNG behind a text type") << QByteArray("text/html") << testsupport::png(8, 8)
+                                                << QStringLiteral("PNG · 8 × 8 px · ") << QString();
+        QByteArray bytes(100 * 1024, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 256);
+        QTest::newRow("bytes") << QByteArray("application/octet-stream") << bytes << QString()
+                               << QStringLiteral("[二进制内容，100.0 KB（102400 字节）：以下是前 64.0 KB 的十六进制；"
+                                                 "保存响应 (Ctrl+S) 可得到全部内容]");
+        QTest::newRow("a few bytes") << QByteArray() << QByteArray("\x01\x02\x03\0", 4) << QString()
+                                     << QStringLiteral("[二进制内容，4 B（4 字节）：以下是十六进制；保存响应 (Ctrl+S) "
+                                                       "可得到原始字节]");
+        QTest::newRow("a broken picture")
+            << QByteArray("image/png") << QByteArray("\x89PNG\r\n\x1a\nbroken", 14) << QString()
+            << QStringLiteral("[无法显示图片：");
+    }
+
+    void picturesAndBytes()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, caption);
+        QFETCH(QString, firstLine);
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(serve("/bytes", contentType, body));
+        QVERIFY(wb.sendAndWait());
+        auto* picture = wb.find<brontel::PictureView>("pictureView");
+        if (!caption.isEmpty()) {
+            BRONTEL_WAIT_UNTIL(page(wb)->currentWidget() == picture, 10000);
+            QVERIFY2(picture->caption().startsWith(caption), qPrintable(picture->caption()));
+            QVERIFY(picture->isVisible());
+            QCOMPARE(wb.responseBody->toPlainText(), QString()); // never decoded as text
+            QVERIFY(!wb.find<QPushButton>("rawButton")->isEnabled());
+            QGuiApplication::clipboard()->clear();
+            QTest::mouseClick(wb.find<QPushButton>("copyResponseButton"), Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->image().size(), picture->image().size());
+            return;
+        }
+        BRONTEL_WAIT_UNTIL(wb.responseBody->toPlainText().contains(QLatin1String("00000000  ")), 10000);
+        QVERIFY(shown(wb));
+        const QString text = wb.responseBody->toPlainText();
+        QVERIFY2(text.startsWith(firstLine), qPrintable(text.left(200)));
+        QVERIFY(text.contains(QStringLiteral("00000000  ") +
+                              QString::fromLatin1(body.left(8).toHex(' ')) + QStringLiteral("  ")));
+        QCOMPARE(page(wb)->currentWidget(), wb.responseBody);
+        // At most the first 64 KB: 4096 lines of 16 bytes.
+        QVERIFY(!text.contains(QLatin1String("\n00010000  ")));
+        QCOMPARE(wb.size->text(), brontel::response::sizeText(body.size()));
+    }
+
+    void theViewsAreEmptiedWhenARequestStarts()
+    {
+        LocalServer::Response first;
+        first.headers = {{"X-First", "1"}};
+        first.body = "first body";
+        m_server.route("/first", first);
+        LocalServer::Response hang;
+        hang.hang = true;
+        m_server.route("/hang", hang);
+        Workbench wb;
+        wb.url->setText(m_server.url(QStringLiteral("/first")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("first body"));
+        wb.url->setText(m_server.url(QStringLiteral("/hang")));
+        QTest::mouseClick(wb.send, Qt::LeftButton);
+        QVERIFY(wb.isBusy());
+        QCOMPARE(wb.responseBody->toPlainText(), QString());
+        QCOMPARE(wb.responseHeaders->toPlainText(), QString());
+        QCOMPARE(wb.status->text(), QStringLiteral("请求中.."));
+        wb.send->click(); // cancel
+        QVERIFY(!wb.isBusy());
+        wb.url->setText(m_server.url(QStringLiteral("/first")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("first body"));
+        QVERIFY(wb.responseHeaders->toPlainText().contains(QStringLiteral("X-First: 1")));
+    }
+
+    void historyEntriesShowTheEndOfThePath()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        LocalServer::Response found;
+        m_server.route("/very/long/path/to/the/resource", found);
+        const QString url = m_server.url(QStringLiteral("/very/long/path/to/the/resource?x=1"));
+        wb.url->setText(url);
+        QVERIFY(wb.sendAndWait());
+        QListWidgetItem* item = wb.history->item(0);
+        QCOMPARE(item->text(), QStringLiteral("[200] GET ") + url); // the whole text, elided when drawn
+        QCOMPARE(wb.history->textElideMode(), Qt::ElideMiddle);
+        QVERIFY(wb.history->fontMetrics().horizontalAdvance(item->text()) > wb.history->viewport()->width());
+        // Drawn as wide as the list (elided), never scrolled sideways.
+        QCOMPARE(wb.history->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(wb.history->width(), 240);
+    }
+};
+
+QTEST_MAIN(TestShownResponse)
+#include "tst_shown_response.moc"
