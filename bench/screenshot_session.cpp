@@ -2,7 +2,7 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, history, english, chinese, logview, banner-text, banner-picture
+// scenarios: start, post, unsent, picture, hex, raw, gbk, history, english, chinese, logview, banner-text, banner-picture
 #include "LocalServer.h"
 #include "Modal.h"
 #include "Workbench.h"
@@ -16,14 +16,59 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPushButton>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <cstdio>
+
+// A picture, a binary body, a JSON body in the Raw view, or a GBK page,
+// served by the local feed server.
+void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& server, const QString& scenario)
+{
+    testsupport::LocalServer::Response response;
+    if (scenario == QLatin1String("picture")) {
+        QImage image(480, 300, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 480, 300);
+        gradient.setColorAt(0, QColor(0x25, 0x63, 0xEB));
+        gradient.setColorAt(1, QColor(0x10, 0xB9, 0x81));
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("image/png"));
+        painter.end();
+        QBuffer buffer(&response.body);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        response.headers = {{"Content-Type", "image/png"}};
+    } else if (scenario == QLatin1String("hex")) {
+        for (int i = 0; i < 96 * 1024; ++i)
+            response.body += char((i * 37) ^ (i >> 3));
+        response.headers = {{"Content-Type", "application/octet-stream"}};
+    } else if (scenario == QLatin1String("raw")) {
+        response.body = "{\"zeta\": 1, \"alpha\": {\"b\": [1, 2, 3], \"a\": \"raw, as it arrived\"}}";
+        response.headers = {{"Content-Type", "application/json"}};
+    } else {
+        QStringEncoder gbk("GBK");
+        response.body = gbk.encode(QStringLiteral(
+            "<html><head><title>中文页面</title></head>\n<body><p>这是一个 GBK 编码的网页：你好，世界。</p></body></html>"));
+        response.headers = {{"Content-Type", "text/html; charset=GBK"}};
+    }
+    server.route("/body", response);
+    wb.url->setText(server.url(QStringLiteral("/body")));
+    wb.sendAndWait();
+    if (scenario == QLatin1String("raw"))
+        wb.widget.findChild<QPushButton*>(QStringLiteral("rawButton"))->click();
+    QTest::qWait(500);
+}
 
 int main(int argc, char** argv)
 {
@@ -105,6 +150,9 @@ int main(int argc, char** argv)
                 QStringLiteral("X-Trace: demo-1\nBad Name: x\nno colon here"));
         wb.requestTabs->setCurrentIndex(1);
         wb.sendAndWait();
+    } else if (scenario == QLatin1String("picture") || scenario == QLatin1String("hex") ||
+               scenario == QLatin1String("raw") || scenario == QLatin1String("gbk")) {
+        showBodyScenario(wb, feed, scenario);
     } else if (scenario == QLatin1String("large")) {
         // A 3 MB JSON body: prepared off the GUI thread and shown in one piece.
         QByteArray body = "{\"items\":[";

@@ -76,7 +76,8 @@ inline const QString kResponseBody = QStringLiteral(
 inline const QString kBodyModeButton = QStringLiteral(
     "QPushButton { background: transparent; color: #64748B; border: 1px solid #1E2D3D; border-radius: 3px; padding: 1px 8px; font-size: 11px; } "
     "QPushButton:checked { background: #1E3A5F; color: #F1F5F9; border-color: #2563EB; } "
-    "QPushButton:disabled { color: #334155; }");
+    "QPushButton:disabled { color: #334155; } "
+    "QPushButton:checked:disabled { background: #111C2B; color: #475569; border-color: #1E2D3D; }");
 
 // The response header view.
 inline const QString kResponseHeaders = QStringLiteral(
