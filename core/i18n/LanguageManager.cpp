@@ -68,6 +68,19 @@ constexpr CatalogueRow kCatalogue[] = {
     {"[无法显示图片：%1]", "[Cannot show the picture: %1]"},
     {"按收到的样子显示响应体", "Show the body as it arrived"},
     {"缩进显示 JSON（键已排序）", "Indent JSON (keys sorted)"},
+    // Texts the workbench sets as it runs, in menus and in dialogs.
+    {"就绪", "Ready"},
+    {"请求中..", "Requesting…"},
+    {"📖 文档", "📖 Docs"},
+    {"重命名", "Rename"},
+    {"固定", "Pin"},
+    {"取消固定", "Unpin"},
+    {"名称:", "Name:"},
+    {"选择文件", "Choose File"},
+    {"所有文件(*)", "All files (*)"},
+    {"复制等效 curl 命令", "Copy an equivalent curl command"},
+    {"广告加载中...", "Loading ads..."},
+    {"图片加载中...", "loading picture..."},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };
@@ -82,8 +95,11 @@ LanguageManager& LanguageManager::instance()
 
 LanguageManager::LanguageManager()
 {
-    for (const CatalogueRow& row : kCatalogue)
+    for (const CatalogueRow& row : kCatalogue) {
         m_dictionary.insert(QString::fromUtf8(row.chinese), QString::fromUtf8(row.english));
+        if (!m_reverse.contains(QString::fromUtf8(row.english)))
+            m_reverse.insert(QString::fromUtf8(row.english), QString::fromUtf8(row.chinese));
+    }
 }
 
 void LanguageManager::setLanguage(int index)
@@ -115,6 +131,11 @@ QString LanguageManager::translate(const QString& text) const
     if (m_language == Chinese)
         return text;
     return m_dictionary.value(text, text);
+}
+
+QString LanguageManager::chineseOf(const QString& english) const
+{
+    return m_reverse.value(english);
 }
 
 QString LanguageManager::pick(const QString& chinese, const QString& english) const

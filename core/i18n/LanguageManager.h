@@ -13,7 +13,7 @@ namespace brontel {
 // English texts come from a fixed Chinese-to-English catalogue looked up by
 // exact key:
 //     translate("发送")   -> "发送" in Chinese, "Send" in English
-//     translate("就绪")   -> "就绪" in both (no row)
+//     translate("中文")   -> "中文" in both (no row)
 //     translate(" 发送")  -> " 发送" (keys are not trimmed)
 class LanguageManager final
 {
@@ -36,6 +36,10 @@ public:
     int listenerCount() const { return int(m_listeners.size()); }
 
     QString translate(const QString& text) const;
+    // The Chinese text whose English row reads `english`; empty when no
+    // row does.
+    //     chineseOf("Send") -> "发送", chineseOf("200 OK") -> ""
+    QString chineseOf(const QString& english) const;
     // The English text in English, the Chinese one otherwise.
     QString pick(const QString& chinese, const QString& english) const;
 
@@ -46,6 +50,7 @@ private:
     QList<QPair<int, std::function<void()>>> m_listeners;
     int m_nextListener = 1;
     QMap<QString, QString> m_dictionary;
+    QMap<QString, QString> m_reverse; // English to Chinese, the first row of each
 };
 
 } // namespace brontel

@@ -2,6 +2,7 @@
 
 #include "core/common/Services.h"
 #include "core/common/Workers.h"
+#include "core/i18n/LanguageManager.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -94,7 +95,8 @@ AdBanner::AdBanner(const QString& product, QWidget* parent)
     m_rotateTimer->setInterval(5000);
     connect(m_rotateTimer, &QTimer::timeout, this, &AdBanner::rotateAd);
 
-    m_label->setText(QStringLiteral("<span style='color:#64748B;'>▶ 广告加载中...</span>"));
+    m_label->setText(QStringLiteral("<span style='color:#64748B;'>▶ %1</span>")
+                         .arg(LanguageManager::instance().translate(QStringLiteral("广告加载中..."))));
     // The feed request loads the TLS back end, which would hold up the
     // window's first frame: it goes out right after that frame, or on the
     // first turn of the event loop when the banner's window is not shown.
@@ -208,7 +210,8 @@ QString AdBanner::renderAd(const AdItem& ad) const
 
     if (cached == m_imageCache.cend())
         return kBadgeAndLink.arg(badge.color, badge.text, link, title) +
-               QStringLiteral(" <span style='color:#64748B;font-size:11px;'>— 图片加载中...</span>");
+               QStringLiteral(" <span style='color:#64748B;font-size:11px;'>— %1</span>")
+                   .arg(LanguageManager::instance().translate(QStringLiteral("图片加载中...")));
 
     // The cache holds pictures already decoded at the size they are drawn at.
     QByteArray png;

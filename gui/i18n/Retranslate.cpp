@@ -28,19 +28,35 @@ void rememberUnder(QObject* object, const char* property, const QString& text)
         object->setProperty(property, text);
 }
 
+// The Chinese text a widget's current text stands for: the text kept at
+// the last switch when the widget still shows that text's translation, the
+// catalogue's Chinese for a text that is one of its English rows, the text
+// itself otherwise (figures, names, a text the program put there since).
+QString sourceOf(const QObject* object, const char* property, const QString& current)
+{
+    const QString kept = object->property(property).toString();
+    const LanguageManager& lm = LanguageManager::instance();
+    if (!kept.isEmpty() && (kept == current || lm.translate(kept) == current))
+        return kept;
+    const QString chinese = lm.chineseOf(current);
+    return chinese.isEmpty() ? current : chinese;
+}
+
 // The rule shared by every kind: returns the text to show, or an empty string
-// when the widget's text stays as it is. In English the current text is kept
-// under `property` (once) and its translation shown; in Chinese the kept text
-// comes back.
+// when the widget's text stays as it is. The text's Chinese source is kept
+// under `property`; in English its translation is shown, in Chinese the
+// source. A text the program set after the last switch is its own source:
+// a switch never brings back an older text (a figure, a status) in place of
+// a newer one.
 QString retranslated(QObject* object, const QByteArray& property, const QString& current, bool english)
 {
     if (current.isEmpty())
         return QString();
-    if (english) {
-        rememberUnder(object, property.constData(), current);
-        return LanguageManager::instance().translate(current);
-    }
-    return object->property(property.constData()).toString();
+    const QString source = sourceOf(object, property.constData(), current);
+    if (english || !object->property(property.constData()).toString().isEmpty() || source != current)
+        object->setProperty(property.constData(), source);
+    const QString shown = english ? LanguageManager::instance().translate(source) : source;
+    return shown == current ? QString() : shown;
 }
 
 bool isUntouchedLabelText(const QString& text)

@@ -1,5 +1,6 @@
 #include "gui/workbench/HistoryPanel.h"
 
+#include "core/i18n/LanguageManager.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QColor>
@@ -86,9 +87,10 @@ void HistoryPanel::openMenu(QPoint pos)
     // Held by serial: a reply may finish while the menu is open and shift the rows.
     const quint64 serial = m_entries.at(row).serial;
 
+    const LanguageManager& lm = LanguageManager::instance();
     QMenu menu;
-    menu.addAction(QStringLiteral("重命名"), this, [this, serial] { rename(serial); });
-    menu.addAction(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定"), this,
+    menu.addAction(lm.translate(QStringLiteral("重命名")), this, [this, serial] { rename(serial); });
+    menu.addAction(lm.translate(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定")), this,
                    [this, serial] { togglePin(serial); });
     menu.exec(m_list->mapToGlobal(pos));
 }
@@ -112,7 +114,8 @@ void HistoryPanel::rename(quint64 serial)
         return;
     bool ok = false;
     const QString answer =
-        QInputDialog::getText(window(), QStringLiteral("重命名"), QStringLiteral("名称:"), QLineEdit::Normal,
+        QInputDialog::getText(window(), LanguageManager::instance().translate(QStringLiteral("重命名")),
+                              LanguageManager::instance().translate(QStringLiteral("名称:")), QLineEdit::Normal,
                               history::proposedName(m_entries.at(idx)), &ok);
     if (!ok)
         return;

@@ -1,5 +1,6 @@
 #include "gui/workbench/ParamsEditor.h"
 
+#include "core/i18n/LanguageManager.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QComboBox>
@@ -123,7 +124,7 @@ void ParamsEditor::removeCurrentRow()
 void ParamsEditor::typeChanged(int row, const QString& type)
 {
     if (type == QLatin1String("File")) {
-        auto* button = new QPushButton(QStringLiteral("选择文件"), m_table);
+        auto* button = new QPushButton(LanguageManager::instance().translate(QStringLiteral("选择文件")), m_table);
         button->setFixedHeight(22);
         button->setStyleSheet(styles::kFileButton);
         QTableWidgetItem* valueItem = m_table->item(row, 1);
@@ -138,8 +139,9 @@ void ParamsEditor::typeChanged(int row, const QString& type)
 
 void ParamsEditor::chooseFile(QTableWidgetItem* valueItem)
 {
-    const QString path = QFileDialog::getOpenFileName(window(), QStringLiteral("选择文件"), QString(),
-                                                      QStringLiteral("所有文件(*)"));
+    const LanguageManager& lm = LanguageManager::instance();
+    const QString path = QFileDialog::getOpenFileName(window(), lm.translate(QStringLiteral("选择文件")), QString(),
+                                                      lm.translate(QStringLiteral("所有文件(*)")));
     if (path.isEmpty() || !valueItem)
         return;
     // The dialog ran an event loop; make sure the item is still in the table.

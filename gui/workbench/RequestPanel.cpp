@@ -69,7 +69,6 @@ QHBoxLayout* RequestPanel::buildRequestLine()
     curlButton->setObjectName(QStringLiteral("curlButton"));
     curlButton->setFixedHeight(34);
     curlButton->setFixedWidth(64);
-    curlButton->setToolTip(QStringLiteral("复制等效 curl 命令"));
     curlButton->setStyleSheet(styles::kCurlButton);
     connect(curlButton, &QPushButton::clicked, this, &RequestPanel::curlClicked);
     row->addWidget(curlButton);
@@ -105,7 +104,8 @@ void RequestPanel::methodChanged()
     m_method->setStyleSheet(styles::kMethodByColour.arg(dispatch::methodColor(method)));
     const bool withoutBody = dispatch::hasNoBody(method);
     m_body->setEnabled(!withoutBody);
-    m_body->setPlaceholderText(withoutBody ? QStringLiteral("此方法不支持 Body") : kBodyPlaceholder);
+    m_body->setPlaceholderText(withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body"))
+                                           : kBodyPlaceholder);
 }
 
 std::optional<net::Request> RequestPanel::request(const QString& host)
@@ -149,7 +149,7 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
 
 void RequestPanel::setBusy(bool busy)
 {
-    m_send->setText(QStringLiteral("发送"));
+    m_send->setText(LanguageManager::instance().translate(QStringLiteral("发送")));
     m_send->setStyleSheet(busy ? styles::kSendBusy : styles::kSendIdle);
 }
 
@@ -161,6 +161,7 @@ void RequestPanel::retranslate()
     m_tabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     // Tooltips are not in the widget tree's retranslation.
     m_send->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
+    findChild<QPushButton*>(QStringLiteral("curlButton"))->setToolTip(lm.translate(QStringLiteral("复制等效 curl 命令")));
 }
 
 } // namespace brontel

@@ -105,7 +105,7 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
 void ResponsePanel::showBusy()
 {
     m_statusWords = nullptr;
-    m_status->setText(QStringLiteral("请求中.."));
+    m_status->setText(LanguageManager::instance().translate(QStringLiteral("请求中..")));
     m_status->setStyleSheet(styles::kStatusBusy);
     m_time->setText(QString());
     m_size->setText(QString());

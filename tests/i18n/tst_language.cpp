@@ -52,8 +52,8 @@ private slots:
                                  << "Right-click to rename/pin";
         QTest::newRow("en placeholder") << 1 << "此方法不支持 Body"
                                         << "No Body for this method";
-        QTest::newRow("en no row") << 1 << "就绪"
-                                   << "就绪";
+        QTest::newRow("en no row") << 1 << "中文"
+                                   << "中文";
         QTest::newRow("en empty") << 1 << ""
                                   << "";
         QTest::newRow("en leading blank") << 1 << " 发送"
@@ -120,7 +120,7 @@ private slots:
         root.setWindowTitle(QStringLiteral("HTTP调试助手"));
         auto* layout = new QVBoxLayout(&root);
         auto* label = new QLabel(QStringLiteral("请求历史"));
-        auto* unknown = new QLabel(QStringLiteral("就绪"));
+        auto* unknown = new QLabel(QStringLiteral("中文"));
         auto* empty = new QLabel;
         auto* diamond = new QLabel(QStringLiteral("◆"));
         auto* blanks = new QLabel(QStringLiteral("  "));
@@ -156,8 +156,8 @@ private slots:
         QCOMPARE(root.windowTitle(), QStringLiteral("HTTP Debug Tool"));
         QCOMPARE(root.property("origTitle").toString(), QStringLiteral("HTTP调试助手"));
         QCOMPARE(label->text(), QStringLiteral("History"));
-        QCOMPARE(unknown->text(), QStringLiteral("就绪"));
-        QCOMPARE(unknown->property("origText").toString(), QStringLiteral("就绪"));
+        QCOMPARE(unknown->text(), QStringLiteral("中文"));
+        QCOMPARE(unknown->property("origText").toString(), QStringLiteral("中文"));
         QVERIFY(!empty->property("origText").isValid());
         for (QLabel* kept : {diamond, blanks, dot, ring})
             QVERIFY(!kept->property("origText").isValid());
@@ -181,26 +181,38 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("History"));
         QCOMPARE(label->property("origText").toString(), QStringLiteral("请求历史"));
 
-        // The program replaces texts while English is shown; a widget made now keeps its Chinese.
-        label->setText(QStringLiteral("清空"));
-        plain->setPlaceholderText(QStringLiteral("{\"key\": \"value\"}"));
+        // The program replaces texts while English is shown: a figure, a
+        // catalogue text it translated itself, a Chinese text; a widget made
+        // now keeps its Chinese.
+        label->setText(QStringLiteral("123 ms"));
+        plain->setPlaceholderText(QStringLiteral("Send"));
+        line->setPlaceholderText(QStringLiteral("清空"));
         auto* late = new QLabel(QStringLiteral("发送"));
         layout->addWidget(late);
         QCOMPARE(late->text(), QStringLiteral("发送"));
 
+        // The switch back never brings an older text back in place of a newer one.
         setLanguage(0);
         retranslateWidgetTree(&root);
         QCOMPARE(root.windowTitle(), QStringLiteral("HTTP调试助手"));
-        QCOMPARE(label->text(), QStringLiteral("请求历史")); // as it was at the first switch
-        QCOMPARE(plain->placeholderText(), QStringLiteral("此方法不支持 Body"));
+        QCOMPARE(label->text(), QStringLiteral("123 ms"));
+        QCOMPARE(plain->placeholderText(), QStringLiteral("发送"));
+        QCOMPARE(line->placeholderText(), QStringLiteral("清空"));
         QCOMPARE(late->text(), QStringLiteral("发送"));
         QCOMPARE(button->text(), QStringLiteral("清空"));
         QCOMPARE(radio->text(), QStringLiteral("复制响应"));
         QCOMPARE(group->title(), QStringLiteral("发送"));
-        QCOMPARE(line->placeholderText(), QStringLiteral("输入 URL..."));
         QCOMPARE(tabs->tabText(0), QStringLiteral("清空"));
         QCOMPARE(tabs->tabText(2), QStringLiteral("复制响应"));
         QCOMPARE(diamond->text(), QStringLiteral("◆"));
+
+        // And again: each text follows from what it shows now.
+        setLanguage(1);
+        retranslateWidgetTree(&root);
+        QCOMPARE(label->text(), QStringLiteral("123 ms"));
+        QCOMPARE(plain->placeholderText(), QStringLiteral("Send"));
+        QCOMPARE(line->placeholderText(), QStringLiteral("Clear"));
+        QCOMPARE(late->text(), QStringLiteral("Send"));
     }
 
     void comboBoxes_data()
@@ -219,7 +231,7 @@ private slots:
         auto* combo = new QComboBox(&root);
         combo->addItem(QStringLiteral("发送"));
         combo->addItem(QStringLiteral("GET"));
-        combo->addItem(QStringLiteral("就绪"));
+        combo->addItem(QStringLiteral("中文"));
         while (combo->count() < items)
             combo->addItem(QStringLiteral("item %1").arg(combo->count()));
         QSignalSpy changes(combo->model(), &QAbstractItemModel::dataChanged);

@@ -4,11 +4,13 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
+#include "gui/ads/AdBanner.h"
 
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 using testsupport::Workbench;
@@ -164,15 +166,15 @@ private slots:
         QCOMPARE(english.add, QStringLiteral("+ Add Param"));
         QCOMPARE(english.remove, QStringLiteral("- Remove"));
         QCOMPARE(tabTitles(wb), tabs);
+        QCOMPARE(wb.status->text(), QStringLiteral("Ready"));
+        QCOMPARE(wb.find<QPushButton>("docButton")->text(), QStringLiteral("📖 Docs"));
         // Texts without a row stay as they are.
-        QCOMPARE(wb.status->text(), QStringLiteral("就绪"));
         QCOMPARE(wb.language->itemText(0), QStringLiteral("中文"));
         QCOMPARE(wb.method->itemText(3), QStringLiteral("DELETE"));
-        QCOMPARE(wb.find<QPushButton>("docButton")->text(), QStringLiteral("📖 文档"));
 
-        // A placeholder the program sets while English is shown stays until the next switch.
+        // A placeholder the program sets while English is shown is English.
         wb.method->setCurrentText(QStringLiteral("DELETE"));
-        QCOMPARE(wb.body->placeholderText(), QStringLiteral("此方法不支持 Body"));
+        QCOMPARE(wb.body->placeholderText(), QStringLiteral("No Body for this method"));
 
         wb.language->setCurrentIndex(0);
         const Texts back = read(wb);
@@ -187,8 +189,145 @@ private slots:
         QCOMPARE(back.add, chinese.add);
         QCOMPARE(back.remove, chinese.remove);
         QCOMPARE(tabTitles(wb), tabs);
-        // Restored to what it was at the first switch to English.
-        QCOMPARE(wb.body->placeholderText(), QStringLiteral("{\"key\": \"value\"}"));
+        // What the program set last, in Chinese.
+        QCOMPARE(wb.body->placeholderText(), QStringLiteral("此方法不支持 Body"));
+    }
+
+    // Every text the window shows with Chinese in it: labels, buttons,
+    // placeholders, tabs, tool tips, items and the views' texts; the
+    // language names and the ads' own texts aside.
+    static QStringList chineseIn(QWidget* root)
+    {
+        static const QRegularExpression han(QStringLiteral("[\\x{3000}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+        QStringList found;
+        const auto check = [&found](const QString& text) {
+            if (han.match(text).hasMatch())
+                found << text;
+        };
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets << root;
+        for (QWidget* widget : std::as_const(widgets)) {
+            if (qobject_cast<brontel::AdBanner*>(widget) || qobject_cast<brontel::AdBanner*>(widget->parentWidget()) ||
+                widget->objectName() == QLatin1String("langCombo"))
+                continue;
+            check(widget->toolTip());
+            check(widget->windowTitle());
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                check(label->text());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                check(button->text());
+            if (auto* line = qobject_cast<QLineEdit*>(widget))
+                check(line->placeholderText());
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+                check(plain->placeholderText() + plain->toPlainText());
+            if (auto* rich = qobject_cast<QTextEdit*>(widget))
+                check(rich->placeholderText() + rich->toPlainText());
+            if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    check(tabs->tabText(i));
+            }
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    check(combo->itemText(i));
+            }
+        }
+        return found;
+    }
+
+    // The English window in every state a user reaches: no Chinese.
+    void englishIsEnglishEverywhere()
+    {
+        testsupport::LocalServer server;
+        testsupport::LocalServer::Response ok;
+        ok.body = "fine";
+        server.route("/ok", ok);
+        testsupport::LocalServer::Response hang;
+        hang.hang = true;
+        server.route("/hang", hang);
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.language->setFocus();
+        QTest::keyClick(wb.language, Qt::Key_Down);
+        QCOMPARE(chineseIn(&wb.widget), QStringList());
+
+        // During a request, and after it.
+        wb.url->setText(server.url(QStringLiteral("/hang")));
+        QTest::mouseClick(wb.send, Qt::LeftButton);
+        QVERIFY(wb.isBusy());
+        QCOMPARE(wb.status->text(), QStringLiteral("Requesting…"));
+        QCOMPARE(chineseIn(&wb.widget), QStringList());
+        QTest::mouseClick(wb.send, Qt::LeftButton); // cancel
+        wb.url->setText(server.url(QStringLiteral("/ok")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.send->text(), QStringLiteral("Send"));
+        QCOMPARE(chineseIn(&wb.widget), QStringList());
+
+        // A method without a body, a file parameter, the find bar, a header
+        // line that cannot go out.
+        wb.method->setCurrentText(QStringLiteral("DELETE"));
+        wb.typeSelector(0)->setCurrentText(QStringLiteral("File"));
+        wb.headers->setPlainText(QStringLiteral("no colon"));
+        QVERIFY(wb.sendAndWait());
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(wb.find<QLineEdit>("findField"), QStringLiteral("nothing like it"));
+        BRONTEL_WAIT_UNTIL(wb.find<QLabel>("findCount")->text() == QStringLiteral("No matches"), 5000);
+        QCOMPARE(chineseIn(&wb.widget), QStringList());
+
+        // The history's menu, for a pinned and an unpinned entry, and the rename dialog.
+        const QPoint entry = wb.history->visualItemRect(wb.history->item(0)).center();
+        QCOMPARE(contextMenuOf(wb.history->viewport(), entry),
+                 (QStringList{QStringLiteral("Rename"), QStringLiteral("Pin")}));
+        contextMenuOf(wb.history->viewport(), entry, 1);
+        QCOMPARE(contextMenuOf(wb.history->viewport(), wb.history->visualItemRect(wb.history->item(0)).center()),
+                 (QStringList{QStringLiteral("Rename"), QStringLiteral("Unpin")}));
+        QStringList dialog;
+        testsupport::onNextModal<QInputDialog>([&dialog](QInputDialog* box) {
+            dialog << box->windowTitle() << box->labelText();
+            box->reject();
+        });
+        contextMenuOf(wb.history->viewport(), wb.history->visualItemRect(wb.history->item(0)).center(), 0);
+        BRONTEL_WAIT_UNTIL(!dialog.isEmpty(), 5000);
+        QCOMPARE(dialog, (QStringList{QStringLiteral("Rename"), QStringLiteral("Name:")}));
+    }
+
+    // A switch shows the latest response's figures, whatever came between.
+    void aSwitchNeverBringsOlderFiguresBack()
+    {
+        testsupport::LocalServer server;
+        testsupport::LocalServer::Response small;
+        small.body = QByteArray(46, 's');
+        server.route("/small", small);
+        testsupport::LocalServer::Response larger;
+        larger.status = 201;
+        larger.reason = "Created";
+        larger.body = QByteArray(5000, 'l');
+        server.route("/larger", larger);
+        Workbench wb;
+        wb.url->setText(server.url(QStringLiteral("/small")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.size->text(), QStringLiteral("46 B"));
+        wb.language->setFocus();
+        for (int round = 0; round < 3; ++round) {
+            QTest::keyClick(wb.language, round % 2 ? Qt::Key_Up : Qt::Key_Down);
+            const bool big = round % 2 == 0;
+            wb.url->setText(server.url(big ? QStringLiteral("/larger") : QStringLiteral("/small")));
+            QVERIFY(wb.sendAndWait());
+            const QString time = wb.time->text();
+            const QString size = wb.size->text();
+            const QString status = wb.status->text();
+            QCOMPARE(size, big ? QStringLiteral("4.9 KB") : QStringLiteral("46 B"));
+            QCOMPARE(status, big ? QStringLiteral("201 Created") : QStringLiteral("200 OK"));
+            // Switched and switched back: the same figures.
+            QTest::keyClick(wb.language, round % 2 ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(wb.size->text(), size);
+            QCOMPARE(wb.time->text(), time);
+            QCOMPARE(wb.status->text(), status);
+            QTest::keyClick(wb.language, round % 2 ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(wb.size->text(), size);
+            QCOMPARE(wb.status->text(), status);
+        }
     }
 
     void closedWindowsLeaveNoListenersBehind()
