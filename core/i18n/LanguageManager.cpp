@@ -71,6 +71,7 @@ constexpr CatalogueRow kCatalogue[] = {
     // Texts the workbench sets as it runs, in menus and in dialogs.
     {"就绪", "Ready"},
     {"请求中..", "Requesting…"},
+    {"上传中..", "Uploading…"},
     {"📖 文档", "📖 Docs"},
     {"重命名", "Rename"},
     {"固定", "Pin"},

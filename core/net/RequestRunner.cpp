@@ -113,6 +113,14 @@ bool RequestRunner::start(const Request& request)
     m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::take);
     connect(m_reply, &QNetworkReply::readyRead, this, &RequestRunner::take);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, [this, reply = m_reply](qint64 sent, qint64 total) {
+        if (reply == m_reply)
+            emit uploadProgress(sent, total);
+    });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, reply = m_reply](qint64 received, qint64 total) {
+        if (reply == m_reply)
+            emit downloadProgress(received, total);
+    });
     return true;
 }
 

@@ -66,6 +66,11 @@ public:
 
 signals:
     void finished(const brontel::net::Response& response);
+    // How much of the request's body has gone out, and of the response's
+    // body come in, of `total` (-1 or 0 when not known); as the network
+    // layer reports it, for the request that runs only.
+    void uploadProgress(qint64 sent, qint64 total);
+    void downloadProgress(qint64 received, qint64 total);
 
 private:
     QNetworkReply* send(const Request& request);

@@ -9,6 +9,7 @@
 #include "gui/workbench/KeyBindings.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
+#include "gui/workbench/TransferStatus.h"
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include <QHBoxLayout>
@@ -108,6 +109,9 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_responseTabs = m_response->tabs();
     m_responseBody = m_response->bodyView();
     m_responseHeaders = m_response->headersView();
+    connect(m_runner, &net::RequestRunner::uploadProgress, m_response->transferStatus(), &TransferStatus::uploaded);
+    connect(m_runner, &net::RequestRunner::downloadProgress, m_response->transferStatus(),
+            &TransferStatus::downloaded);
 }
 
 void HttpWidget::retranslateUi()

@@ -10,6 +10,7 @@
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/StatusLabel.h"
+#include "gui/workbench/TransferStatus.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QClipboard>
@@ -58,6 +59,8 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     copyButton->setFixedHeight(24);
     connect(copyButton, &QPushButton::clicked, this, &ResponsePanel::copyBody);
     statusRow->addWidget(copyButton);
+    m_transfer = new TransferStatus(this);
+    connect(m_transfer, &TransferStatus::wordsChanged, m_status, &QLabel::setText);
     return statusRow;
 }
 
@@ -113,10 +116,12 @@ void ResponsePanel::showBusy()
     m_bodyPage->clear();
     m_headersView->clear();
     m_saver->clear();
+    m_transfer->begin();
 }
 
 void ResponsePanel::show(const net::Response& response)
 {
+    m_transfer->end();
     m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
     showStatus(response);
     m_headersView->show(response::headerText(response.headers).toUtf8());

@@ -21,6 +21,7 @@ class FindBar;
 class ResponseBodyPage;
 class ResponseBodyView;
 class ResponseTextEdit;
+class TransferStatus;
 
 // The lower part of the window: the status row (status line, time, size,
 // "复制响应"), the Body and Headers pages, the find bar and the saver. It shows
@@ -39,9 +40,12 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     ResponseTextEdit* bodyView() const { return m_body; }
     ResponseBodyPage* bodyPage() const { return m_bodyPage; }
+    // Fed with the request's progress while it runs.
+    TransferStatus* transferStatus() const { return m_transfer; }
     ResponseTextEdit* headersView() const { return m_headers; }
 
-    // A request runs: "请求中..", no figures, the previous display stopped.
+    // A request runs: "请求中..", then how much has gone out or come in and
+    // how fast; no figures; nothing of the previous response.
     void showBusy();
     // The response of the request that ran.
     void show(const net::Response& response);
@@ -83,6 +87,7 @@ private:
     ResponseBodyView* m_bodyView;
     ResponseBodyView* m_headersView;
     BodySaver* m_saver;
+    TransferStatus* m_transfer;
     // Words the status line again after a language switch, while it shows a
     // message of the workbench's own; empty otherwise.
     std::function<QString()> m_statusWords;

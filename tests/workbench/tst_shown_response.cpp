@@ -6,6 +6,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/http/ResponseFormat.h"
+#include "core/i18n/LanguageManager.h"
 #include "gui/workbench/PictureView.h"
 #include "gui/workbench/ResponseBodyPage.h"
 #include "gui/workbench/ResponseBodyView.h"
@@ -14,6 +15,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QStringEncoder>
 #include <QTest>
@@ -341,6 +345,70 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("first body"));
         QVERIFY(wb.responseHeaders->toPlainText().contains(QStringLiteral("X-First: 1")));
+    }
+
+    void progressWhileTheBodyArrives_data()
+    {
+        QTest::addColumn<bool>("lengthKnown");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("length known") << true << 0
+                                      << "^请求中\\.\\. \\d+(\\.\\d)? KB / 480\\.0 KB · \\d+ KB/s$";
+        QTest::newRow("length unknown") << false << 0 << "^请求中\\.\\. \\d+(\\.\\d)? KB · \\d+ KB/s$";
+        QTest::newRow("English, length known")
+            << true << 1 << "^Requesting… \\d+(\\.\\d)? KB / 480\\.0 KB · \\d+ KB/s$";
+        QTest::newRow("English, length unknown") << false << 1 << "^Requesting… \\d+(\\.\\d)? KB · \\d+ KB/s$";
+    }
+
+    // A slow body: what has arrived and how fast, a few times a second.
+    void progressWhileTheBodyArrives()
+    {
+        QFETCH(bool, lengthKnown);
+        QFETCH(int, language);
+        QFETCH(QString, pattern);
+        constexpr int kChunk = 16 * 1024;
+        constexpr int kChunks = 30;
+        LocalServer::Response slow;
+        slow.custom = [lengthKnown](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n" +
+                          (lengthKnown ? "Content-Length: " + QByteArray::number(kChunk * kChunks) + "\r\n"
+                                       : QByteArray("Connection: close\r\n")) +
+                          "\r\n");
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent] {
+                socket->write(QByteArray(kChunk, 'x'));
+                if (++*sent == kChunks) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            timer->start(50);
+        };
+        m_server.route("/slow", slow);
+        const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
+        Workbench wb;
+        wb.language->setCurrentIndex(language);
+        wb.url->setText(m_server.url(QStringLiteral("/slow")));
+        QTest::mouseClick(wb.send, Qt::LeftButton);
+        QStringList seen;
+        const QRegularExpression expected(pattern);
+        testsupport::waitUntil(
+            [&] {
+                if (seen.isEmpty() || seen.last() != wb.status->text())
+                    seen << wb.status->text();
+                return !wb.isBusy();
+            },
+            15000);
+        QVERIFY(!wb.isBusy());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        QCOMPARE(wb.size->text(), QStringLiteral("480.0 KB"));
+        // Several different figures went by, every one in the expected words.
+        seen.removeAll(QStringLiteral("200 OK"));
+        seen.removeAll(brontel::LanguageManager::instance().translate(QStringLiteral("请求中..")));
+        QVERIFY2(seen.size() >= 3, qPrintable(seen.join(QLatin1Char('|'))));
+        for (const QString& words : std::as_const(seen))
+            QVERIFY2(expected.match(words).hasMatch(), qPrintable(words));
     }
 
     void historyEntriesShowTheEndOfThePath()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace brontel::net {
+
+// How far one direction of a transfer has got, and how fast it went over
+// the last second. Fed with the network layer's progress reports; times
+// are milliseconds on any steady clock.
+class TransferMeter
+{
+public:
+    void reset();
+    // `done` bytes of `total` (-1 or 0 when the length is not known).
+    void update(qint64 done, qint64 total, qint64 nowMs);
+    qint64 done() const { return m_done; }
+    qint64 total() const { return m_total; }
+    bool started() const { return m_done > 0; }
+    // Bytes a second over the last second (over what there is of it when
+    // the transfer is younger); 0 before two reports.
+    double bytesPerSecond(qint64 nowMs) const;
+
+private:
+    qint64 m_done = 0;
+    qint64 m_total = -1;
+    QList<QPair<qint64, qint64>> m_samples; // (time, done), the last second's and one before
+};
+
+// A rate as the status row shows it:
+//     500 -> "500 B/s", 307200 -> "300 KB/s", 1572864 -> "1.5 MB/s"
+QString rateText(double bytesPerSecond);
+
+// The status row while a request runs, in the interface's language:
+//     (false, 1258291, 3145728, 307200) -> "请求中.. 1.2 MB / 3.0 MB · 300 KB/s"
+//     (false, 1258291, -1, 307200)      -> "请求中.. 1.2 MB · 300 KB/s"
+//     (true, 1258291, 3145728, 307200)  -> "上传中.. 1.2 MB / 3.0 MB · 300 KB/s"
+QString progressText(bool uploading, qint64 done, qint64 total, double bytesPerSecond);
+
+} // namespace brontel::net

@@ -1,0 +1,73 @@
+// How far a transfer has got and how fast, as the status row words it.
+#include "core/i18n/LanguageManager.h"
+#include "core/net/TransferMeter.h"
+
+#include <QScopeGuard>
+#include <QTest>
+
+using brontel::net::TransferMeter;
+
+class TestTransferMeter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rateOverTheLastSecond()
+    {
+        TransferMeter meter;
+        QCOMPARE(meter.bytesPerSecond(0), 0.0);
+        meter.update(0, -1, 0);
+        QVERIFY(!meter.started());
+        meter.update(100 * 1024, 3000 * 1024, 500);
+        QVERIFY(meter.started());
+        QCOMPARE(meter.total(), 3000 * 1024);
+        QCOMPARE(meter.bytesPerSecond(500), 200.0 * 1024); // 100 KB in half a second
+        // Steady at 300 KB/s for three seconds: the first half second is forgotten.
+        for (qint64 t = 600; t <= 3500; t += 100)
+            meter.update(100 * 1024 + (t - 500) * 300 * 1024 / 1000, 3000 * 1024, t);
+        QCOMPARE(qRound(meter.bytesPerSecond(3500) / 1024), 300);
+        // Nothing more for two seconds: it slows down, and no report is needed for that.
+        QVERIFY(meter.bytesPerSecond(5500) < 150 * 1024);
+        meter.reset();
+        QCOMPARE(meter.done(), 0);
+        QCOMPARE(meter.total(), -1);
+    }
+
+    void words_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("uploading");
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("known length") << 0 << false << qint64(1258291) << qint64(3145728) << 307200.0
+                                      << "请求中.. 1.2 MB / 3.0 MB · 300 KB/s";
+        QTest::newRow("unknown length") << 0 << false << qint64(1258291) << qint64(-1) << 307200.0
+                                        << "请求中.. 1.2 MB · 300 KB/s";
+        QTest::newRow("uploading") << 0 << true << qint64(512) << qint64(2048) << 500.0
+                                   << "上传中.. 512 B / 2.0 KB · 500 B/s";
+        QTest::newRow("English, known length") << 1 << false << qint64(1258291) << qint64(3145728) << 307200.0
+                                               << "Requesting… 1.2 MB / 3.0 MB · 300 KB/s";
+        QTest::newRow("English, unknown length") << 1 << false << qint64(1258291) << qint64(0) << 1572864.0
+                                                 << "Requesting… 1.2 MB · 1.5 MB/s";
+        QTest::newRow("English, uploading") << 1 << true << qint64(1048576) << qint64(3145728) << 2048.0
+                                            << "Uploading… 1.0 MB / 3.0 MB · 2 KB/s";
+    }
+
+    void words()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, uploading);
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(double, rate);
+        QFETCH(QString, words);
+        const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
+        brontel::LanguageManager::instance().setLanguage(language);
+        QCOMPARE(brontel::net::progressText(uploading, done, total, rate), words);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferMeter)
+#include "tst_transfer_meter.moc"
