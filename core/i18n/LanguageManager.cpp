@@ -41,8 +41,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {"响应体超过 %1 上限，已停止接收", "Response body over the %1 limit; stopped receiving"},
     {"[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]",
      "[Response body too large: showing the first %1 of %2 (%3 bytes); Copy Response gives all of it]"},
-    {"[缩进后的 JSON 过长：仅显示前 %1，复制响应可得到完整的原始内容]",
-     "[Indented JSON too long: showing the first %1; Copy Response gives the whole original body]"},
+    {"[缩进后的 JSON 过长：仅显示前 %1；选 Raw 可看到并查找整个响应体，复制响应可得到完整的原始内容]",
+     "[Indented JSON too long: showing the first %1; Raw shows and finds the whole body, Copy Response gives "
+     "the whole original body]"},
     {"已从 curl 命令导入", "Imported from the curl command"},
     {"已从 curl 命令导入，未导入：%1", "Imported from the curl command; left out: %1"},
     {"无法读取 curl 命令：引号不成对", "Cannot read the curl command: unbalanced quote"},

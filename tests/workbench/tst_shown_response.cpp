@@ -260,6 +260,30 @@ private slots:
         QCOMPARE(copied(wb), pretty);
     }
 
+    // Indented, this JSON is far longer than the view holds: the notice
+    // points to Raw, where all of it is seen and found.
+    void aJsonBodyOverTheCapIsWholeInRaw()
+    {
+        const QByteArray chain = QByteArray(1000, '[') + QByteArray(1000, ']');
+        const QByteArray body = "[" + QByteArray(chain + ",").repeated(5) + "\"the-last-item\"]";
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(serve("/deep", "application/json", body));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown(wb));
+        auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        QVERIFY(view->shownText().endsWith(QStringLiteral("选 Raw 可看到并查找整个响应体，复制响应可得到完整的原始内容]\n")));
+        QVERIFY(!view->shownText().contains(QLatin1String("the-last-item")));
+        QTest::mouseClick(wb.find<QPushButton>("rawButton"), Qt::LeftButton);
+        QVERIFY(shown(wb));
+        QCOMPARE(view->shownText(), QString::fromUtf8(body));
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(wb.find<QLineEdit>("findField"), QStringLiteral("the-last-item"));
+        BRONTEL_WAIT_UNTIL(wb.find<QLabel>("findCount")->text() == QStringLiteral("1/1"), 10000);
+        QTest::mouseClick(wb.find<QPushButton>("prettyButton"), Qt::LeftButton);
+    }
+
     void picturesAndBytes_data()
     {
         QTest::addColumn<QByteArray>("contentType");
