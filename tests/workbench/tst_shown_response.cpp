@@ -33,17 +33,6 @@ QByteArray encoded(const QString& text, const char* charset)
     return encoder.encode(text);
 }
 
-QByteArray jpeg(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
 } // namespace
 
 class TestShownResponse : public QObject
@@ -292,7 +281,7 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("PNG") << QByteArray("image/png") << testsupport::png(40, 30)
                              << QStringLiteral("PNG · 40 × 30 px · ") << QString();
-        QTest::newRow("JPEG without a type") << QByteArray() << jpeg(64, 48)
+        QTest::newRow("JPEG without a type") << QByteArray() << testsupport::picture(64, 48, "JPG")
                                              << QStringLiteral("JPEG · 64 × 48 px · ") << QString();
         QTest::newRow("PNG behind a text type") << QByteArray("text/html") << testsupport::png(8, 8)
                                                 << QStringLiteral("PNG · 8 × 8 px · ") << QString();
