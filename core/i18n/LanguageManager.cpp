@@ -83,6 +83,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {"复制等效 curl 命令", "Copy an equivalent curl command"},
     {"广告加载中...", "Loading ads..."},
     {"图片加载中...", "loading picture..."},
+    {"正在排版… %1%", "Laying out… %1%"},
+    {"正在排版… %1%，排到后就跳过去", "Laying out… %1%; the view goes there once it is laid out"},
     {"发送请求 (Ctrl+Enter)；请求中按 Esc 取消",
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
 };

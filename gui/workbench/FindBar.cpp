@@ -176,11 +176,9 @@ void FindBar::select(qsizetype index)
     m_current = index;
     const qsizetype start = m_finder.matches().at(index);
     const qsizetype size = m_finder.term().size();
-    QTextCursor cursor(m_view->document());
-    cursor.setPosition(int(m_view->documentPosition(start)));
-    cursor.setPosition(int(m_view->documentPosition(start + size - 1) + 1), QTextCursor::KeepAnchor);
-    m_view->setTextCursor(cursor);
-    m_view->ensureCursorVisible();
+    // Document positions only: a text cursor placed in text not laid out
+    // yet would have the view lay out everything above it at once.
+    m_view->showSelection(m_view->documentPosition(start), m_view->documentPosition(start + size - 1) + 1);
 }
 
 void FindBar::next()

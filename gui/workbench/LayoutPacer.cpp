@@ -37,6 +37,15 @@ void LayoutPacer::follow()
     m_layout = m_view->document()->documentLayout();
     m_layout->installEventFilter(this);
     m_next = 0;
+    emit progressed();
+}
+
+int LayoutPacer::percentDone() const
+{
+    if (isDone())
+        return 100;
+    const int characters = std::max(1, m_view->document()->characterCount());
+    return int(qint64(m_next) * 100 / characters);
 }
 
 bool LayoutPacer::isDone() const
@@ -79,9 +88,11 @@ void LayoutPacer::step()
     emit m_layout->documentSizeChanged(QSizeF(0, bottom));
     if (block.isValid()) {
         limitScrollBar(bottom);
+        emit progressed();
         return;
     }
     m_timer.stop();
+    emit progressed();
 }
 
 void LayoutPacer::limitScrollBar(qreal laidOutBottom)

@@ -30,6 +30,14 @@ public:
     // Whether the layout has reached the end of the text (or nothing lays
     // it out: the view has not been shown).
     bool isDone() const;
+    // How much of the text is laid out, in percent.
+    int percentDone() const;
+    // Whether steps of the layout are being taken now.
+    bool isRunning() const { return m_timer.isActive(); }
+
+signals:
+    // A step of the layout was taken (or the text changed).
+    void progressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include "gui/workbench/LayoutPacer.h"
+#include "gui/workbench/PendingPlace.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -16,7 +17,8 @@
 
 namespace brontel {
 
-ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent), m_pacer(new LayoutPacer(this))
+ResponseTextEdit::ResponseTextEdit(QWidget* parent)
+    : QTextEdit(parent), m_pacer(new LayoutPacer(this)), m_place(new PendingPlace(this, m_pacer))
 {
     setReadOnly(true);
     setAcceptRichText(false);
@@ -26,14 +28,31 @@ ResponseTextEdit::ResponseTextEdit(QWidget* parent) : QTextEdit(parent), m_pacer
 
 void ResponseTextEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::ControlModifier &&
-        (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
-        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
-                                                                        : QAbstractSlider::SliderToMaximum);
+    // Home and End, with Ctrl or without, go to the top and the bottom. The
+    // bottom of a text still being laid out is gone to once it is there.
+    const bool plainOrCtrl = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::ControlModifier;
+    if (plainOrCtrl && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (event->key() == Qt::Key_End) {
+            m_place->showEnd();
+        } else {
+            m_place->drop();
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        }
         event->accept();
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void ResponseTextEdit::mousePressEvent(QMouseEvent* event)
+{
+    m_place->drop(); // the user went elsewhere
+    QTextEdit::mousePressEvent(event);
+}
+
+void ResponseTextEdit::showSelection(qsizetype from, qsizetype to)
+{
+    m_place->show(int(from), int(to));
 }
 
 void ResponseTextEdit::dropHeldText()
@@ -44,6 +63,7 @@ void ResponseTextEdit::dropHeldText()
 
 void ResponseTextEdit::clearText()
 {
+    m_place->drop();
     dropHeldText();
     document()->clear();
     m_breaks.clear();
@@ -122,6 +142,7 @@ void ResponseTextEdit::showHeldText()
     QTextDocument* const previous = document()->parent() == this ? document() : nullptr;
     // The view lays a new document out lazily: the top now, the rest from
     // a timer, a step at a time.
+    m_place->drop();
     setDocument(m_held);
     m_pacer->follow();
     m_held = nullptr;

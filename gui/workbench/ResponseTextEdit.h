@@ -11,6 +11,7 @@ class QTextDocument;
 
 namespace brontel {
 class LayoutPacer;
+class PendingPlace;
 }
 
 namespace brontel {
@@ -57,6 +58,12 @@ public:
     qsizetype documentPosition(qsizetype shown) const;
     // The shown position of document position `position`.
     qsizetype shownPosition(qsizetype position) const;
+    // Selects the text of document positions [from, to) and scrolls it into
+    // view: at once when the layout has reached it, else as soon as it does
+    // (see PendingPlace).
+    void showSelection(qsizetype from, qsizetype to);
+    // The place asked for that waits for the layout, and its note.
+    PendingPlace* pendingPlace() const { return m_place; }
     // Called with the context menu before it opens, to add to it.
     void setMenuExtension(std::function<void(QMenu*)> extend) { m_extendMenu = std::move(extend); }
 
@@ -64,10 +71,12 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     // Ctrl+Home and Ctrl+End go to the top and the bottom, as Home and End do.
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     LayoutPacer* m_pacer;
+    PendingPlace* m_place;
     QTextDocument* m_held = nullptr;
     qsizetype m_previewRoom = 0; // characters the view takes yet of text held back
     QList<qsizetype> m_breaks;   // document positions, ascending (held text's too)

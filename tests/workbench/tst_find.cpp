@@ -55,6 +55,12 @@ private slots:
         for (int i = 0; i < 100000; ++i)
             lines.body += "line " + QByteArray::number(i) + " of a long body, and a needle in it\n";
         m_server.route("/lines", lines);
+        LocalServer::Response far;
+        far.body = "a far needle at the top\n";
+        for (int i = 0; i < 200000; ++i)
+            far.body += "line " + QByteArray::number(i) + " of a long text\n";
+        far.body += "and the far needle at the end\n";
+        m_server.route("/far", far);
     }
 
     void findsCountsAndWraps()
@@ -193,6 +199,42 @@ private slots:
         QCOMPARE(bar(wb)->matchCount(), 100000);
         QCOMPARE(selected(wb), QStringLiteral("needle"));
         QVERIFY2(!view->isLaidOut(), "the count laid the whole body out");
+    }
+
+    // A match far down a text the view is still laying out: going there
+    // does not lay everything above it out at once; the view says it will
+    // go there, and ends on it once the layout gets there. Shift+Return
+    // wraps from the first match to it the same way.
+    void aMatchNotLaidOutYetIsGoneToOnceItIs()
+    {
+        Workbench wb;
+        show(wb);
+        auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        auto* bodyView = wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView"));
+        QSignalSpy shown(bodyView, &brontel::ResponseBodyView::shown);
+        QSignalSpy laidOut(bodyView, &brontel::ResponseBodyView::laidOut);
+        wb.url->setText(m_server.url(QStringLiteral("/far")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(!view->isLaidOut(), "the layout ended before the test could act");
+        QTest::keyClick(view->viewport(), Qt::Key_F, Qt::ControlModifier);
+        auto* field = bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField"));
+        QTest::keyClicks(field, QStringLiteral("far needle"));
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 60000);
+        QCOMPARE(bar(wb)->findChild<QLabel*>(QStringLiteral("findCount"))->text(), QStringLiteral("1/2"));
+        QVERIFY2(!view->isLaidOut(), "the layout ended before the test could act");
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); // wraps back to the last one
+        QCOMPARE(bar(wb)->findChild<QLabel*>(QStringLiteral("findCount"))->text(), QStringLiteral("2/2"));
+        QVERIFY2(!view->isLaidOut(), "going to the match laid the whole body out");
+        auto* note = view->viewport()->findChild<QLabel*>(QStringLiteral("layoutNote"));
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().endsWith(QStringLiteral("排到后就跳过去")), qPrintable(note->text()));
+        QVERIFY(laidOut.wait(180000));
+        // On it, on screen.
+        QCOMPARE(selected(wb), QStringLiteral("far needle"));
+        QVERIFY(view->textCursor().selectionStart() > view->endPosition() - 100);
+        QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
+        QVERIFY(!note->isVisible());
     }
 
     void aMatchAcrossADisplayOnlyBreak()

@@ -10,8 +10,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -262,25 +264,28 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QVERIFY(shown.wait(30000));
         QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
-        // End goes as far as the text laid out, and does not wait for the rest.
+        // End, pressed while the layout runs, does not lay the rest out at
+        // once: the view says how far the layout is and that it goes to the
+        // end once it is there.
         QScrollBar* bar = wb.responseBody->verticalScrollBar();
         const int atFirst = bar->maximum();
         BRONTEL_WAIT_UNTIL(bar->maximum() > atFirst, 30000); // the layout is under way
         QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
+        auto* note = wb.responseBody->viewport()->findChild<QLabel*>(QStringLiteral("layoutNote"));
         QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
-        QCOMPARE(bar->value(), bar->maximum());
-        const int partWay = bar->maximum();
-        wb.responseBody->viewport()->repaint(); // paints what End scrolled to
+        wb.responseBody->viewport()->repaint();
         QVERIFY2(!static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->isLaidOut(),
                  "End laid the whole text out at once");
+        QVERIFY(note->isVisible());
+        QVERIFY2(QRegularExpression(QStringLiteral("^正在排版… \\d+%，排到后就跳过去$")).match(note->text()).hasMatch(),
+                 qPrintable(note->text()));
         QVERIFY(laidOut.wait(180000)); // minutes in a sanitizer build
-        // Then the whole text, down to its last line.
-        QVERIFY(bar->maximum() > partWay);
-        QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        // Then the last line, with no second key press, and the note gone.
         QCOMPARE(bar->value(), bar->maximum());
         const QTextCursor last =
             wb.responseBody->cursorForPosition(QPoint(0, wb.responseBody->viewport()->height() - 5));
         QCOMPARE(last.block(), wb.responseBody->document()->lastBlock());
+        QVERIFY(!note->isVisible());
         QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
     }
 
