@@ -10,7 +10,9 @@
 //     bench_response             runs every case, each in a process of its own
 //     bench_response --only A,B  runs the cases named
 //     bench_response CASE        runs one case and prints one table row
+//     bench_response --reach     the far end of a long body (see ResponseReach.cpp)
 #include "LocalServer.h"
+#include "ResponseReach.h"
 #include "Workbench.h"
 #include "core/http/ResponseFormat.h"
 #include "core/text/ShownText.h"
@@ -300,6 +302,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "--reach") == 0) {
+        QApplication app(argc, argv);
+        return runReach();
+    }
     if (argc > 1 && qstrcmp(argv[1], "--only") != 0) {
         QApplication app(argc, argv);
         const bool floor = qstrcmp(argv[1], "--floor") == 0;

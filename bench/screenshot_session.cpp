@@ -2,7 +2,7 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, picture, hex, raw, gbk, history, english, chinese, logview, banner-text, banner-picture
+// scenarios: start, post, unsent, picture, hex, raw, gbk, laying-out, history, english, chinese, logview, banner-text, banner-picture
 #include "LocalServer.h"
 #include "Modal.h"
 #include "Workbench.h"
@@ -153,6 +153,17 @@ int main(int argc, char** argv)
     } else if (scenario == QLatin1String("picture") || scenario == QLatin1String("hex") ||
                scenario == QLatin1String("raw") || scenario == QLatin1String("gbk")) {
         showBodyScenario(wb, feed, scenario);
+    } else if (scenario == QLatin1String("laying-out")) {
+        // End pressed while an 8 MB text is still being laid out.
+        testsupport::LocalServer::Response text;
+        for (int i = 0; text.body.size() < 8 * 1024 * 1024; ++i)
+            text.body += "2026-12-15 10:00:" + QByteArray::number(i % 60) + " INFO request " +
+                         QByteArray::number(i) + " served in " + QByteArray::number(i % 97) + " ms\n";
+        feed.route("/log.txt", text);
+        wb.url->setText(feed.url(QStringLiteral("/log.txt")));
+        wb.sendAndWait();
+        QTest::qWait(1500);
+        QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
     } else if (scenario == QLatin1String("large")) {
         // A 3 MB JSON body: prepared off the GUI thread and shown in one piece.
         QByteArray body = "{\"items\":[";
