@@ -252,8 +252,16 @@ private slots:
         QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
     }
 
+    void theEndOfALongBodyIsReachedAsItIsLaidOut_data()
+    {
+        QTest::addColumn<bool>("thumb");
+        QTest::newRow("End") << false;
+        QTest::newRow("the thumb let go at the bottom") << true;
+    }
+
     void theEndOfALongBodyIsReachedAsItIsLaidOut()
     {
+        QFETCH(bool, thumb);
         Workbench wb;
         wb.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
@@ -264,15 +272,23 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QVERIFY(shown.wait(30000));
         QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
-        // End, pressed while the layout runs, does not lay the rest out at
-        // once: the view says how far the layout is and that it goes to the
-        // end once it is there.
+        // End, pressed while the layout runs (or the thumb let go at the
+        // bottom), does not lay the rest out at once: the view says how far
+        // the layout is and that it goes to the end once it is there.
         QScrollBar* bar = wb.responseBody->verticalScrollBar();
         const int atFirst = bar->maximum();
         BRONTEL_WAIT_UNTIL(bar->maximum() > atFirst, 30000); // the layout is under way
         QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
         auto* note = wb.responseBody->viewport()->findChild<QLabel*>(QStringLiteral("layoutNote"));
-        QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        if (thumb) {
+            // As a drag does: the thumb held, moved to the bottom of what is
+            // laid out so far, and let go.
+            bar->setSliderDown(true);
+            bar->setSliderPosition(bar->maximum());
+            bar->setSliderDown(false);
+        } else {
+            QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        }
         wb.responseBody->viewport()->repaint();
         QVERIFY2(!static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->isLaidOut(),
                  "End laid the whole text out at once");
