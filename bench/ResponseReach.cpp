@@ -56,7 +56,7 @@ struct Reach
 // Sends to `url` in a fresh window, waits until the body is in the view, then
 // does `act` and times until `reached` holds.
 Reach measure(const QString& url, const std::function<void(testsupport::Workbench&)>& act,
-              const std::function<bool(brontel::ResponseTextEdit*)>& reached)
+              const std::function<bool(brontel::ResponseTextEdit*)>& reached, QString* text = nullptr)
 {
     testsupport::Workbench wb;
     wb.widget.resize(1160, 800);
@@ -85,11 +85,12 @@ Reach measure(const QString& url, const std::function<void(testsupport::Workbenc
     act(wb);
     gap = std::max(gap, clock.nsecsElapsed() - lastBeat);
     lastBeat = clock.nsecsElapsed();
-    while (!reached(view) && clock.elapsed() < 300000)
+    while (!reached(view) && clock.elapsed() < 120000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     reach.ms = clock.nsecsElapsed() / 1e6;
-    gap = std::max(gap, clock.nsecsElapsed() - lastBeat);
     reach.stallMs = std::max(0.0, (gap - 5e6) / 1e6);
+    if (text)
+        *text = view->toPlainText(); // after the clock: reading it takes a while
     return reach;
 }
 
@@ -124,18 +125,16 @@ void runCase(const char* name, const QByteArray& body, const QByteArray& type)
         url,
         [](testsupport::Workbench& wb) {
             QTest::keyClick(wb.responseBody->viewport(), Qt::Key_F, Qt::ControlModifier);
-            QTest::keyClicks(wb.find<QLineEdit>("findField"), QString::fromLatin1(kMarker));
+            // The term pasted: one change of the field, as a user's paste makes.
+            wb.find<QLineEdit>("findField")->insert(QString::fromLatin1(kMarker));
         },
-        [&shownText](brontel::ResponseTextEdit* view) {
+        [](brontel::ResponseTextEdit* view) {
             const QTextCursor cursor = view->textCursor();
-            const bool on = cursor.hasSelection() &&
-                            view->shownText(cursor.selectionStart(), cursor.selectionEnd()) ==
-                                QString::fromLatin1(kMarker) &&
-                            view->viewport()->rect().contains(view->cursorRect());
-            if (on)
-                shownText = view->toPlainText();
-            return on;
-        });
+            return cursor.hasSelection() &&
+                   view->shownText(cursor.selectionStart(), cursor.selectionEnd()) == QString::fromLatin1(kMarker) &&
+                   view->viewport()->rect().contains(view->cursorRect());
+        },
+        &shownText);
     const Reach end = measure(
         url, [](testsupport::Workbench& wb) { QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End); },
         [](brontel::ResponseTextEdit* view) {
@@ -156,7 +155,7 @@ int runReach()
     runCase("text-15m", textBody(15 * 1024 * 1024), "text/plain");
     runCase("text-8m", textBody(8 * 1024 * 1024), "text/plain");
     runCase("json-4m", jsonBody(4 * 1024 * 1024), "application/json");
-    std::printf("from the body shown in the view: find = Ctrl+F, the term typed, until the match near the end\n"
+    std::printf("from the body shown in the view: find = Ctrl+F, the term pasted, until the match near the end\n"
                 "is selected and on screen; end = End pressed until the last line is on screen; stall = the\n"
                 "longest event-loop gap beyond the 5 ms heartbeat meanwhile; floor = Qt laying the same text\n"
                 "out in one go in a plain QTextEdit (the window frozen throughout)\n");

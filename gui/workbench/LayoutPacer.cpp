@@ -84,8 +84,10 @@ void LayoutPacer::step()
         block = block.next();
     }
     m_next = block.isValid() ? block.position() : 0;
-    // The view sizes its scroll bars when the layout says its size changed.
-    emit m_layout->documentSizeChanged(QSizeF(0, bottom));
+    // The view sizes its scroll bars when the layout says its size changed;
+    // at the end with the layout's whole size (margins too), so that going
+    // to the end right now lands on the last line.
+    emit m_layout->documentSizeChanged(block.isValid() ? QSizeF(0, bottom) : m_layout->documentSize());
     if (block.isValid()) {
         limitScrollBar(bottom);
         emit progressed();

@@ -22,9 +22,14 @@ PendingPlace::PendingPlace(QTextEdit* view, LayoutPacer* pacer)
         "padding: 2px 8px; font-size: 11px; }"));
     m_note->hide();
     connect(m_pacer, &LayoutPacer::progressed, this, &PendingPlace::progressed);
+    QScrollBar* bar = m_view->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (m_keepAtEnd)
+            bar->setValue(bar->maximum());
+    });
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { m_keepAtEnd = false; });
     // The thumb let go at the bottom of what is laid out: the user wants the end.
-    connect(m_view->verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] {
-        QScrollBar* bar = m_view->verticalScrollBar();
+    connect(bar, &QScrollBar::sliderReleased, this, [this, bar] {
         if (bar->value() == bar->maximum() && !m_pacer->isDone())
             showEnd();
     });
@@ -32,6 +37,7 @@ PendingPlace::PendingPlace(QTextEdit* view, LayoutPacer* pacer)
 
 void PendingPlace::show(int anchor, int position)
 {
+    m_keepAtEnd = false;
     m_toEnd = false;
     m_anchor = anchor;
     m_position = position;
@@ -54,6 +60,7 @@ void PendingPlace::showEnd()
 
 void PendingPlace::drop()
 {
+    m_keepAtEnd = false;
     m_waiting = false;
     progressed();
 }
@@ -73,6 +80,7 @@ void PendingPlace::go()
     m_waiting = false;
     if (m_toEnd) {
         m_view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+        m_keepAtEnd = true;
     } else {
         QTextCursor cursor(m_view->document());
         cursor.setPosition(m_anchor);

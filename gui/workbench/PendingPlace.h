@@ -45,6 +45,9 @@ private:
     QLabel* m_note;
     bool m_waiting = false;
     bool m_toEnd = false;
+    // Gone to the end: the end is kept in view when the layout's last word
+    // on the text's size comes after, until the user scrolls.
+    bool m_keepAtEnd = false;
     int m_anchor = 0;
     int m_position = 0;
 };
