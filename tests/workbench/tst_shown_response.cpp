@@ -294,6 +294,9 @@ private slots:
         QTest::newRow("a few bytes") << QByteArray() << QByteArray("\x01\x02\x03\0", 4) << QString()
                                      << QStringLiteral("[二进制内容，4 B（4 字节）：以下是十六进制；保存响应 (Ctrl+S) "
                                                        "可得到原始字节]");
+        QTest::newRow("a picture claiming 100000 × 100000 px")
+            << QByteArray("image/png") << testsupport::pngClaiming(100000, 100000) << QString()
+            << QStringLiteral("[无法显示图片：PNG 100000 × 100000 px: ");
         QTest::newRow("a broken picture")
             << QByteArray("image/png") << QByteArray("\x89PNG\r\n\x1a\nbroken", 14) << QString()
             << QStringLiteral("[无法显示图片：");
