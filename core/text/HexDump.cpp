@@ -45,14 +45,14 @@ QString binaryText(QByteArrayView first, qint64 total, const QString& note)
     if (!note.isEmpty())
         text += note + QLatin1Char('\n');
     if (first.size() < total) {
-        text += lm.translate(QStringLiteral("[二进制内容，%1（%2 字节）：以下是前 %3 的十六进制；保存响应 (Ctrl+S) "
-                                            "可得到全部内容]"))
+        text += lm.translate(QStringLiteral(
+                        "[二进制内容，%1（%2 字节）：以下是前 %3 的十六进制；保存响应 (Ctrl+S) 可得到全部内容]"))
                     .arg(response::sizeText(total))
                     .arg(total)
                     .arg(response::sizeText(first.size()));
     } else {
-        text += lm.translate(QStringLiteral("[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) "
-                                            "可得到原始字节]"))
+        text += lm.translate(QStringLiteral(
+                        "[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]"))
                     .arg(response::sizeText(total))
                     .arg(total);
     }

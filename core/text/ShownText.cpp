@@ -99,8 +99,8 @@ QString cutNotice(Cut cut, qint64 bodyBytes)
                 .arg(bodyBytes);
     } else if (cut == Cut::Indent) {
         notice =
-            lm.translate(QStringLiteral("[缩进后的 JSON 过长：仅显示前 %1；选 Raw 可看到并查找整个响应体，"
-                                           "复制响应可得到完整的原始内容]"))
+            lm.translate(QStringLiteral(
+                    "[缩进后的 JSON 过长：仅显示前 %1；选 Raw 可看到并查找整个响应体，复制响应可得到完整的原始内容]"))
                 .arg(response::sizeText(kShownLimit));
     } else {
         return QString();

@@ -2,8 +2,11 @@
 // picture or bytes, the hex dump of bytes, and the status line's phrase.
 #include "core/http/BodyKind.h"
 #include "core/http/ResponseFormat.h"
+#include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
+#include "core/text/ShownText.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using brontel::response::BodyKind;
@@ -125,6 +128,24 @@ private slots:
                  QStringLiteral("00000000  30 31 32 33 34 35 36 37  38 39 61 62 63 64 65 66  |0123456789abcdef|\n"
                                 "00000010  7f 80 20 7e                                       |.. ~|\n"));
         QCOMPARE(brontel::display::hexDump(QByteArrayView()), QString());
+    }
+
+    // The lines the view writes itself, in both languages.
+    void noticesInBothLanguages()
+    {
+        using brontel::LanguageManager;
+        const auto chinese = qScopeGuard([] { LanguageManager::instance().setLanguage(0); });
+        const QByteArray bytes(100, '\x01');
+        QVERIFY(brontel::display::binaryText(bytes, 100).startsWith(
+            QStringLiteral("[二进制内容，100 B（100 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]\n\n")));
+        LanguageManager::instance().setLanguage(1);
+        QVERIFY(brontel::display::binaryText(bytes, 100).startsWith(
+            QStringLiteral("[Binary body, 100 B (100 bytes), in hex below; Save Response (Ctrl+S) gets the bytes]\n\n")));
+        QVERIFY(brontel::display::binaryText(bytes, 200000, QStringLiteral("[Cannot show the picture: x]"))
+                    .startsWith(QStringLiteral("[Cannot show the picture: x]\n[Binary body, 195.3 KB (200000 bytes): "
+                                               "the first 100 B in hex below; Save Response (Ctrl+S) gets all of it]")));
+        QVERIFY(brontel::display::cutNotice(brontel::display::Cut::Indent, 1).contains(
+            QStringLiteral("Raw shows and finds the whole body")));
     }
 
     void statusLines_data()
