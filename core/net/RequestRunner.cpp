@@ -1,7 +1,10 @@
 #include "core/net/RequestRunner.h"
 
+#include "core/exchange/WireHead.h"
 #include "core/http/ResponseFormat.h"
+#include "core/net/ExchangeRecorder.h"
 
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -43,6 +46,23 @@ QNetworkRequest networkRequest(const Request& request)
         out.setPeerVerifyName(request.url.host());
     }
     return out;
+}
+
+// The request as the network layer will put it on the wire: the lines the
+// request object holds, completed the way the network layer completes them.
+exchange::SentRequest wireRequest(const QNetworkRequest& out, const Request& request)
+{
+    wire::Handed handed;
+    handed.method = request.method.toUtf8();
+    handed.url = out.url();
+    for (const QByteArray& name : out.rawHeaderList())
+        handed.headers.append({name, out.rawHeader(name)});
+    handed.upload = !(request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD") ||
+                      request.method == QLatin1String("DELETE"));
+    if (handed.upload)
+        handed.body = request.body;
+    handed.localeName = QLocale::system().name();
+    return wire::sentRequest(handed);
 }
 
 // The network layer joins the lines of a repeated Set-Cookie with "\n" (a
@@ -89,7 +109,8 @@ QByteArray Response::header(const QByteArray& name) const
     return QByteArray();
 }
 
-RequestRunner::RequestRunner(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+RequestRunner::RequestRunner(QObject* parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_recorder(new ExchangeRecorder(this))
 {
     connect(m_network, &QNetworkAccessManager::finished, this, &RequestRunner::finish);
 }
@@ -109,7 +130,9 @@ bool RequestRunner::start(const Request& request)
     m_received = 0;
     m_overLimit = false;
     m_elapsed.start();
-    m_reply = send(request);
+    const QNetworkRequest out = networkRequest(request);
+    m_reply = send(out, request);
+    m_recorder->begin(m_reply, wireRequest(out, request), !request.insecure);
     m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::take);
     connect(m_reply, &QNetworkReply::readyRead, this, &RequestRunner::take);
@@ -124,9 +147,8 @@ bool RequestRunner::start(const Request& request)
     return true;
 }
 
-QNetworkReply* RequestRunner::send(const Request& request)
+QNetworkReply* RequestRunner::send(const QNetworkRequest& out, const Request& request)
 {
-    const QNetworkRequest out = networkRequest(request);
     if (request.method == QLatin1String("GET"))
         return m_network->get(out);
     if (request.method == QLatin1String("POST"))
@@ -213,6 +235,15 @@ void RequestRunner::finish(QNetworkReply* reply)
     for (const QByteArray& piece : std::as_const(response.body))
         response.size += piece.size();
     response.elapsedMs = m_elapsed.elapsed();
+    response.exchange = m_recorder->end(reply);
+    if (response.cut)
+        response.exchange.outcome = exchange::Outcome::Stopped;
+    else if (response.cancelled)
+        response.exchange.outcome = exchange::Outcome::Cancelled;
+    else if (response.failed && !response.statusError)
+        response.exchange.outcome = exchange::Outcome::Failed;
+    if (response.exchange.outcome != exchange::Outcome::Completed)
+        response.exchange.error = response.errorText;
     m_body = QList<QByteArray>();
     m_overLimit = false;
     m_reply = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exchange/Exchange.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -10,8 +12,11 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace brontel::net {
+
+class ExchangeRecorder;
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
@@ -42,6 +47,7 @@ struct Response
     qint64 elapsedMs = 0;
     QUrl url;             // the URL answered (after redirects)
     bool head = false;    // the request was a HEAD
+    exchange::Exchange exchange; // the request as sent, hops, times, TLS
     QByteArray header(const QByteArray& name) const;
 };
 
@@ -73,11 +79,12 @@ signals:
     void downloadProgress(qint64 received, qint64 total);
 
 private:
-    QNetworkReply* send(const Request& request);
+    QNetworkReply* send(const QNetworkRequest& out, const Request& request);
     void take();
     void finish(QNetworkReply* reply);
 
     QNetworkAccessManager* m_network;
+    ExchangeRecorder* m_recorder;
     QNetworkReply* m_reply = nullptr;
     QElapsedTimer m_elapsed;
     QList<QByteArray> m_body;

@@ -5,6 +5,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/BodySaver.h"
+#include "gui/workbench/ExchangePage.h"
 #include "gui/workbench/FindBar.h"
 #include "gui/workbench/ResponseBodyPage.h"
 #include "gui/workbench/ResponseBodyView.h"
@@ -76,6 +77,9 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     m_tabs->addTab(m_headers, QStringLiteral("Headers"));
     m_headers->setObjectName(QStringLiteral("responseHeaders"));
     m_headers->setStyleSheet(styles::kResponseHeaders);
+    m_exchange = new ExchangePage(m_tabs);
+    m_exchange->setObjectName(QStringLiteral("exchangePage"));
+    m_tabs->addTab(m_exchange, QStringLiteral("交换"));
     layout->addWidget(m_tabs, 1);
     m_findBar = new FindBar(this);
     layout->addWidget(m_findBar);
@@ -99,6 +103,7 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     connect(m_tabs, &QTabWidget::currentChanged, this, refreshFind);
     connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
     connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
+    connect(m_exchange, &ExchangePage::shown, this, refreshFind);
     // The text of a large body is worked out in the background; it goes to
     // the clipboard when it is ready.
     connect(m_bodyView, &ResponseBodyView::textReady, this,
@@ -115,6 +120,7 @@ void ResponsePanel::showBusy()
     // Nothing of the previous response stays to be taken for this one's.
     m_bodyPage->clear();
     m_headersView->clear();
+    m_exchange->clear();
     m_saver->clear();
     m_transfer->begin();
 }
@@ -127,6 +133,7 @@ void ResponsePanel::show(const net::Response& response)
     m_headersView->show(response::headerText(response.headers).toUtf8());
     m_size->setText(response::sizeText(response.size));
     m_bodyPage->show(response);
+    m_exchange->setExchange(response.exchange);
     if (response.cancelled || response.status == 0)
         m_saver->clear(); // nothing arrived to save
     else
@@ -204,7 +211,14 @@ void ResponsePanel::copyBody()
 
 ResponseTextEdit* ResponsePanel::shownView() const
 {
-    return m_tabs->currentIndex() == 1 ? m_headers : m_body;
+    switch (m_tabs->currentIndex()) {
+    case 1:
+        return m_headers;
+    case 2:
+        return m_exchange->textView();
+    default:
+        return m_body;
+    }
 }
 
 bool ResponsePanel::shownViewIsCut() const
@@ -217,6 +231,7 @@ void ResponsePanel::retranslate()
     const LanguageManager& lm = LanguageManager::instance();
     m_tabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    m_tabs->setTabText(2, lm.translate(QStringLiteral("交换")));
     // Tooltips are not in the widget tree's retranslation.
     findChild<QPushButton*>(QStringLiteral("copyResponseButton"))
         ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
@@ -224,6 +239,7 @@ void ResponsePanel::retranslate()
     // Texts the workbench wrote itself, with figures in them.
     m_bodyPage->retranslate();
     m_headersView->retranslate();
+    m_exchange->retranslate();
     if (m_statusWords)
         m_status->setText(m_statusWords());
     wordUnsentHeaders();

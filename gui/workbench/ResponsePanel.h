@@ -17,6 +17,7 @@ struct Response;
 }
 
 class BodySaver;
+class ExchangePage;
 class FindBar;
 class ResponseBodyPage;
 class ResponseBodyView;
@@ -24,7 +25,7 @@ class ResponseTextEdit;
 class TransferStatus;
 
 // The lower part of the window: the status row (status line, time, size,
-// "复制响应"), the Body and Headers pages, the find bar and the saver. It shows
+// "复制响应"), the Body, Headers and Exchange pages, the find bar and the saver. It shows
 // one response value, and the workbench's own messages in the status line.
 class ResponsePanel : public QWidget
 {
@@ -43,6 +44,7 @@ public:
     // Fed with the request's progress while it runs.
     TransferStatus* transferStatus() const { return m_transfer; }
     ResponseTextEdit* headersView() const { return m_headers; }
+    ExchangePage* exchangePage() const { return m_exchange; }
 
     // A request runs: "请求中..", then how much has gone out or come in and
     // how fast; no figures; nothing of the previous response.
@@ -68,7 +70,8 @@ private:
     QHBoxLayout* buildStatusRow();
     void buildPages(QVBoxLayout* layout);
     void showStatus(const net::Response& response);
-    // The page showing (Body or Headers), and whether its text is cut.
+    // The page showing (Body, Headers or Exchange), and whether its text is
+    // cut.
     ResponseTextEdit* shownView() const;
     bool shownViewIsCut() const;
     void wordUnsentHeaders();
@@ -82,6 +85,7 @@ private:
     ResponseBodyPage* m_bodyPage;
     ResponseTextEdit* m_body;
     ResponseTextEdit* m_headers;
+    ExchangePage* m_exchange;
     FindBar* m_findBar;
     // Fill the two pages; large texts are prepared off the GUI thread.
     ResponseBodyView* m_bodyView;

@@ -145,8 +145,12 @@ private slots:
         QCOMPARE(wb.language->itemData(1).toInt(), 1);
         QCOMPARE(wb.language->width(), 80);
         QCOMPARE(wb.language->currentIndex(), 0);
+        // The page tabs keep their English names in both languages; the
+        // exchange page's is worded in each.
         const QStringList tabs = {QStringLiteral("Params"), QStringLiteral("Headers"), QStringLiteral("Body"),
-                                  QStringLiteral("Body"), QStringLiteral("Headers")};
+                                  QStringLiteral("Body"),   QStringLiteral("Headers"), QStringLiteral("交换")};
+        QStringList englishTabs = tabs;
+        englishTabs.last() = QStringLiteral("Exchange");
         QCOMPARE(tabTitles(wb), tabs);
 
         const Texts chinese = read(wb);
@@ -165,7 +169,7 @@ private slots:
         QCOMPARE(english.copy, QStringLiteral("Copy Response"));
         QCOMPARE(english.add, QStringLiteral("+ Add Param"));
         QCOMPARE(english.remove, QStringLiteral("- Remove"));
-        QCOMPARE(tabTitles(wb), tabs);
+        QCOMPARE(tabTitles(wb), englishTabs);
         QCOMPARE(wb.status->text(), QStringLiteral("Ready"));
         QCOMPARE(wb.find<QPushButton>("docButton")->text(), QStringLiteral("📖 Docs"));
         // Texts without a row stay as they are.

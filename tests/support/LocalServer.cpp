@@ -57,6 +57,7 @@ void LocalServer::onConnection()
                 if (headerEnd < 0)
                     return;
                 Request request;
+                request.head = buffer->left(headerEnd);
                 const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
                 const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
                 request.method = first.value(0);

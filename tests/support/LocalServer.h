@@ -24,6 +24,7 @@ public:
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
+        QByteArray head; // the request line and header lines as they arrived, CRLF between
     };
 
     struct Response

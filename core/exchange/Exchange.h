@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+namespace brontel::exchange {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// The request as it went out on the wire: the request line's parts, every
+// header line in the order sent (those the network layer adds included) and
+// the body's bytes.
+struct SentRequest
+{
+    QByteArray method;
+    QByteArray target;  // path and query, encoded as sent
+    QByteArray version; // "HTTP/1.1", "HTTP/2"; empty when not known
+    HeaderList lines;
+    QByteArray body;
+};
+
+// What a TLS handshake settled: protocol, cipher and the peer's chain, leaf
+// first.
+struct TlsSession
+{
+    QString protocol; // "TLS 1.3"; empty when not reported
+    QString cipher;
+    QList<QSslCertificate> chain;
+};
+
+// One request of the exchange: the first, or one a redirect led to. Times
+// are microseconds from the moment the first request was handed to the
+// network layer; -1 when the network layer did not report that moment
+// (never reached, or not part of this hop: no connection was opened).
+struct Hop
+{
+    QUrl url;
+    qint64 startUs = 0;       // queued (the first), or redirected to
+    qint64 connectingUs = -1; // a new connection started
+    qint64 encryptedUs = -1;  // that connection's TLS handshake done
+    qint64 sentUs = -1;       // the whole request written
+    qint64 firstByteUs = -1;  // the answer's status and headers arrived
+    qint64 endUs = -1;        // redirected on, or the last byte arrived
+    int status = 0;           // 0: no answer
+    QByteArray reason;
+    QByteArray location;      // the Location line of a redirect, as sent
+    bool http2 = false;       // the answer came over HTTP/2
+    bool hasTls = false;
+    TlsSession tls;
+
+    bool isHttps() const { return url.scheme() == QLatin1String("https"); }
+    // No new connection was started for this hop before its request went.
+    bool reusedConnection() const { return connectingUs < 0 && sentUs >= 0; }
+};
+
+// How the exchange ended.
+enum class Outcome {
+    Completed, // an answer arrived whole (whatever its status)
+    Failed,    // the connection failed, before or during the answer
+    Cancelled, // the user stopped it
+    Stopped,   // its body went beyond the size limit and was not taken further
+};
+
+// Everything the network layer told about one request, from the moment it
+// was handed over to its end.
+struct Exchange
+{
+    bool recorded = false; // false: no request has run
+    SentRequest request;
+    qint64 bodyBytesSent = -1; // as the upload progress last reported; -1: never
+    bool verifyPeer = true;    // false: "SSL" checked, certificates not verified
+    QList<Hop> hops;           // at least one once recorded
+    Outcome outcome = Outcome::Completed;
+    QString error; // the network layer's words when not completed
+
+    QUrl finalUrl() const { return hops.isEmpty() ? QUrl() : hops.constLast().url; }
+};
+
+} // namespace brontel::exchange

@@ -1,0 +1,238 @@
+#include "core/exchange/ExchangeText.h"
+
+#include "core/exchange/WireHead.h"
+#include "core/i18n/LanguageManager.h"
+#include "core/text/HexDump.h"
+
+namespace brontel::exchange {
+
+namespace {
+
+QString tr(const char* chinese)
+{
+    return LanguageManager::instance().translate(QString::fromUtf8(chinese));
+}
+
+// Bytes as a line of text: Latin-1 for a header (what the wire carries),
+// control characters other than tab shown as "\xNN".
+QString visible(const QByteArray& bytes, bool utf8)
+{
+    const QString text = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString bodyPreview(const QByteArray& body)
+{
+    const QByteArray first = body.left(kBodyPreviewBytes);
+    // A character cut at the preview's end is not what makes a body binary.
+    const QByteArray whole = first.size() < body.size() ? first.left(first.size() - 3) : first;
+    const bool text = QString::fromUtf8(whole).indexOf(QChar::ReplacementCharacter) < 0 && !whole.contains('\0');
+    QString out = text ? visible(first, true) : display::hexDump(first);
+    if (!out.endsWith(QLatin1Char('\n')))
+        out += QLatin1Char('\n');
+    if (first.size() < body.size())
+        out += tr("（只显示前 %1 字节）").arg(first.size()) + QLatin1Char('\n');
+    return out;
+}
+
+QString requestLine(const SentRequest& request)
+{
+    const QString version = request.version.isEmpty() ? tr("（HTTP 版本未知）") : QString::fromLatin1(request.version);
+    return visible(request.method, true) + QLatin1Char(' ') + visible(request.target, false) + QLatin1Char(' ') +
+           version + QLatin1Char('\n');
+}
+
+// Whether the request went, and how much of its body.
+QString sendingNote(const Exchange& exchange)
+{
+    const Hop& first = exchange.hops.constFirst();
+    const qint64 size = exchange.request.body.size();
+    if (first.sentUs >= 0 || first.firstByteUs >= 0)
+        return QString();
+    if (exchange.outcome == Outcome::Completed || exchange.outcome == Outcome::Stopped)
+        return QString();
+    if (size > 0 && exchange.bodyBytesSent > 0 && exchange.bodyBytesSent < size)
+        return tr("（请求体只发出了 %1 / %2 字节）").arg(exchange.bodyBytesSent).arg(size) + QLatin1Char('\n');
+    return tr("（网络层没有报告请求已发出）") + QLatin1Char('\n');
+}
+
+QString requestText(const Exchange& exchange)
+{
+    const SentRequest& request = exchange.request;
+    QString text = requestLine(request);
+    for (const auto& [name, value] : request.lines)
+        text += visible(name, false) + QStringLiteral(": ") + visible(value, false) + QLatin1Char('\n');
+    if (request.version == "HTTP/2")
+        text += tr("以 HTTP/2 发出：名称为小写，请求行和 Host 作为 :method、:path、:scheme、:authority 字段，不带 Connection 行。") +
+                QLatin1Char('\n');
+    text += QLatin1Char('\n');
+    text += sendingNote(exchange);
+    if (request.body.isEmpty())
+        return text + tr("请求体：无") + QLatin1Char('\n');
+    text += tr("请求体：%1 字节").arg(request.body.size()) + QLatin1Char('\n');
+    return text + bodyPreview(request.body);
+}
+
+QString statusText(const Hop& hop)
+{
+    if (hop.status == 0)
+        return tr("没有响应");
+    return QStringLiteral("%1 %2").arg(hop.status).arg(visible(hop.reason, true)).trimmed();
+}
+
+QString tlsChoice(const Exchange& exchange, const Hop& hop)
+{
+    const QString protocol = hop.hasTls && !hop.tls.protocol.isEmpty() ? hop.tls.protocol : tr("协议未知");
+    return protocol + QStringLiteral(" · ") +
+           (exchange.verifyPeer ? tr("验证证书") : tr("不验证证书（已勾选“SSL”）"));
+}
+
+QString redirectText(const Exchange& exchange)
+{
+    QString text;
+    if (exchange.hops.size() == 1)
+        text += tr("没有重定向。") + QLatin1Char('\n');
+    for (int i = 0; i < exchange.hops.size(); ++i) {
+        const Hop& hop = exchange.hops.at(i);
+        text += QStringLiteral("%1. ").arg(i + 1) + hop.url.toDisplayString() + QLatin1Char('\n');
+        if (hop.isHttps())
+            text += QStringLiteral("   TLS: ") + tlsChoice(exchange, hop) + QLatin1Char('\n');
+        text += QStringLiteral("   ") + statusText(hop);
+        if (i + 1 < exchange.hops.size())
+            text += QStringLiteral("  Location: ") + visible(hop.location, true);
+        text += QLatin1Char('\n');
+        if (i + 1 < exchange.hops.size())
+            text += QStringLiteral("   → ") + tr("下一个请求：%1").arg(exchange.hops.at(i + 1).url.toDisplayString()) +
+                    QLatin1Char('\n');
+    }
+    return text + tr("最终 URL：%1").arg(exchange.finalUrl().toDisplayString()) + QLatin1Char('\n');
+}
+
+QString moment(const QString& label, qint64 us)
+{
+    return QStringLiteral("  ") + label + QStringLiteral("  ") + (us < 0 ? tr("未报告") : millis(us)) +
+           QLatin1Char('\n');
+}
+
+QString hopTiming(const Exchange& exchange, int index)
+{
+    const Hop& hop = exchange.hops.at(index);
+    const bool last = index + 1 == exchange.hops.size();
+    QString text = moment(index == 0 ? tr("排队（交给网络层）") : tr("重定向到这里"), hop.startUs);
+    if (hop.reusedConnection())
+        text += QStringLiteral("  ") + tr("复用已打开的连接") + QLatin1Char('\n');
+    else
+        text += moment(tr("开始连接"), hop.connectingUs);
+    if (hop.isHttps() && !hop.reusedConnection())
+        text += moment(tr("TLS 握手完成"), hop.encryptedUs);
+    text += moment(tr("请求已发出"), hop.sentUs);
+    text += moment(tr("响应首字节"), hop.firstByteUs);
+    if (!last)
+        text += moment(tr("重定向"), hop.endUs);
+    else
+        text += moment(hop.firstByteUs >= 0 ? tr("响应末字节") : tr("结束"), hop.endUs);
+    return text;
+}
+
+QString outcomeText(const Exchange& exchange)
+{
+    switch (exchange.outcome) {
+    case Outcome::Completed:
+        return QString();
+    case Outcome::Cancelled:
+        return tr("已取消。") + QLatin1Char('\n');
+    case Outcome::Stopped:
+        return tr("响应体超过大小上限，没有再接收。") + QLatin1Char('\n');
+    case Outcome::Failed:
+        break;
+    }
+    return tr("失败：%1").arg(exchange.error) + QLatin1Char('\n');
+}
+
+QString timingText(const Exchange& exchange)
+{
+    QString text = tr("从请求交给网络层时算起：") + QLatin1Char('\n');
+    for (int i = 0; i < exchange.hops.size(); ++i) {
+        if (exchange.hops.size() > 1)
+            text += tr("第 %1 个请求").arg(i + 1) + QLatin1Char('\n');
+        text += hopTiming(exchange, i);
+    }
+    return text + outcomeText(exchange);
+}
+
+} // namespace
+
+QString millis(qint64 us)
+{
+    return QStringLiteral("%1 ms").arg(QString::number(double(us) / 1000.0, 'f', 1));
+}
+
+QString phaseName(Phase::Kind kind)
+{
+    switch (kind) {
+    case Phase::Queued:
+        return tr("排队");
+    case Phase::Connect:
+        return tr("连接");
+    case Phase::Send:
+        return tr("发送");
+    case Phase::Wait:
+        return tr("等待响应");
+    case Phase::Receive:
+        break;
+    }
+    return tr("接收");
+}
+
+QList<QList<Phase>> timeline(const Exchange& exchange)
+{
+    QList<QList<Phase>> rows;
+    for (const Hop& hop : exchange.hops) {
+        // Each moment ends the phase in progress and starts the next one.
+        const std::pair<qint64, Phase::Kind> moments[] = {{hop.connectingUs, Phase::Connect},
+                                                          {hop.encryptedUs, Phase::Send},
+                                                          {hop.sentUs, Phase::Wait},
+                                                          {hop.firstByteUs, Phase::Receive},
+                                                          {hop.endUs, Phase::Receive}};
+        QList<Phase> row;
+        qint64 from = hop.startUs;
+        Phase::Kind current = Phase::Queued;
+        for (const auto& [at, next] : moments) {
+            if (at < 0 || at < from)
+                continue;
+            row.append({current, from, at});
+            from = at;
+            current = next;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<Section> pageSections(const Exchange& exchange, const Checks& checks)
+{
+    if (!exchange.recorded || exchange.hops.isEmpty())
+        return {};
+    return {{tr("发出的请求"), requestText(exchange)},
+            {tr("重定向"), redirectText(exchange)},
+            {tr("时间"), timingText(exchange)},
+            {QStringLiteral("TLS"), tlsText(exchange, checks)}};
+}
+
+QString pageText(const QList<Section>& sections)
+{
+    QStringList parts;
+    for (const Section& section : sections)
+        parts.append(section.title + QLatin1Char('\n') + section.text);
+    return parts.join(QLatin1Char('\n'));
+}
+
+} // namespace brontel::exchange

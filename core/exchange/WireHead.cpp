@@ -1,0 +1,140 @@
+#include "core/exchange/WireHead.h"
+
+#include <QHostAddress>
+
+namespace brontel::wire {
+
+namespace {
+
+using exchange::HeaderList;
+
+// The encodings the network layer announces when the request names none:
+// those the toolkit's build can decode.
+constexpr char kAcceptEncoding[] = "zstd, br, gzip, deflate";
+
+bool isNamed(const QPair<QByteArray, QByteArray>& line, const char* name)
+{
+    return line.first.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype indexOf(const HeaderList& lines, const char* name)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isNamed(lines.at(i), name))
+            return i;
+    }
+    return -1;
+}
+
+// The value of the first line named `name`; empty when there is none.
+QByteArray valueOf(const HeaderList& lines, const char* name)
+{
+    const qsizetype at = indexOf(lines, name);
+    return at < 0 ? QByteArray() : lines.at(at).second;
+}
+
+// Setting a line drops every line of that name and appends the new one.
+void setLine(HeaderList& lines, const char* name, const QByteArray& value)
+{
+    lines.removeIf([name](const auto& line) { return isNamed(line, name); });
+    lines.append({QByteArray(name), value});
+}
+
+void setDefault(HeaderList& lines, const char* name, const QByteArray& value)
+{
+    if (valueOf(lines, name).isEmpty())
+        setLine(lines, name, value);
+}
+
+// An upload's length: a Content-Length of the request's own stands when
+// it is a number no larger than the body (the body is cut to it).
+void settleLength(HeaderList& lines, QByteArray& body)
+{
+    const qsizetype at = indexOf(lines, "Content-Length");
+    if (at >= 0) {
+        bool ok = false;
+        const qint64 given = lines.at(at).second.trimmed().toLongLong(&ok);
+        if (ok && given >= 0 && given <= body.size()) {
+            body.truncate(given);
+            return;
+        }
+    }
+    setLine(lines, "Content-Length", QByteArray::number(body.size()));
+}
+
+} // namespace
+
+QByteArray requestTarget(const QUrl& url)
+{
+    QUrl::FormattingOptions format(QUrl::RemoveFragment | QUrl::RemoveUserInfo | QUrl::FullyEncoded |
+                                   QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    QUrl copy = url;
+    if (copy.path().isEmpty())
+        copy.setPath(QStringLiteral("/"));
+    else
+        format |= QUrl::NormalizePathSegments;
+    return copy.toEncoded(format);
+}
+
+QByteArray hostValue(const QUrl& url)
+{
+    const QString host = url.host();
+    QByteArray value;
+    QHostAddress address;
+    if (address.setAddress(host))
+        value = address.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host.toLatin1() + ']' : host.toLatin1();
+    else
+        value = QUrl::toAce(host);
+    if (url.port() != -1)
+        value += ':' + QByteArray::number(url.port());
+    return value;
+}
+
+QByteArray acceptLanguage(const QString& localeName)
+{
+    QString name = localeName;
+    name.replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (name == QLatin1String("C"))
+        return "en,*";
+    if (name.startsWith(QLatin1String("en-")))
+        return name.toLatin1() + ",*";
+    return name.toLatin1() + ",en,*";
+}
+
+exchange::SentRequest sentRequest(const Handed& handed)
+{
+    exchange::SentRequest sent;
+    sent.method = handed.method;
+    sent.target = requestTarget(handed.url);
+    sent.version = "HTTP/1.1";
+    HeaderList lines = handed.headers;
+    if (handed.upload) {
+        sent.body = handed.body;
+        settleLength(lines, sent.body);
+    }
+    setDefault(lines, "Connection", "Keep-Alive");
+    setDefault(lines, "Accept-Encoding", kAcceptEncoding);
+    setDefault(lines, "Accept-Language", acceptLanguage(handed.localeName));
+    setDefault(lines, "User-Agent", "Mozilla/5.0");
+    if (valueOf(lines, "Host").isEmpty())
+        lines.prepend({QByteArray("Host"), hostValue(handed.url)});
+    const bool formDefault = handed.method == "POST" && handed.upload && valueOf(lines, "Content-Type").isEmpty() &&
+                             (!handed.body.isEmpty() || handed.url.hasQuery());
+    if (formDefault)
+        lines.append({QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")});
+    sent.lines = std::move(lines);
+    return sent;
+}
+
+QByteArray rawRequest(const exchange::SentRequest& request)
+{
+    QByteArray raw = request.method + ' ' + request.target + ' ' +
+                     (request.version.isEmpty() ? QByteArray("HTTP/1.1") : request.version) + "\r\n";
+    for (const auto& [name, value] : request.lines)
+        raw += name + ": " + value + "\r\n";
+    raw += "\r\n";
+    raw += request.body;
+    return raw;
+}
+
+} // namespace brontel::wire

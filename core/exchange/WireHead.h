@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/exchange/Exchange.h"
+
+namespace brontel::wire {
+
+// A request as handed to the network layer: method, URL, the raw header
+// lines the request carries (in the order the request object keeps them)
+// and the body.
+struct Handed
+{
+    QByteArray method;
+    QUrl url;
+    exchange::HeaderList headers;
+    QByteArray body;
+    // The body goes as an upload (POST, PUT and methods of the user's own);
+    // GET, HEAD and DELETE carry none.
+    bool upload = false;
+    // The system locale's name ("zh_CN", "C"), which the Accept-Language
+    // line the network layer adds follows.
+    QString localeName;
+};
+
+// The HTTP/1.1 request the network layer makes of it, as the server
+// receives it. The network layer:
+// - keeps a Content-Length the request carries when it is a number no
+//   larger than the body, and sends only that many bytes; otherwise it puts
+//   the body's size in place of it, after the request's own lines;
+// - adds Connection, Accept-Encoding, Accept-Language and User-Agent when
+//   the request has none (or an empty one), in that order, at the end;
+// - puts Host first when the request has none;
+// - ends a POST that has a body or a query, and no Content-Type, with
+//   "Content-Type: application/x-www-form-urlencoded".
+//     GET http://h:8080/a?q=1 with "User-Agent: x" ->
+//       GET /a?q=1 HTTP/1.1 / Host: h:8080 / User-Agent: x /
+//       Connection: Keep-Alive / Accept-Encoding: … / Accept-Language: …
+exchange::SentRequest sentRequest(const Handed& handed);
+
+// The path and query of `url` as the request line carries them: "/" for
+// an empty path, no fragment, encoded.
+QByteArray requestTarget(const QUrl& url);
+// The Host line's value: the host (IPv6 in brackets, names in ASCII
+// form) and the port when the URL names one.
+QByteArray hostValue(const QUrl& url);
+// "zh_CN" -> "zh-CN,en,*", "en_GB" -> "en-GB,*", "C" -> "en,*".
+QByteArray acceptLanguage(const QString& localeName);
+
+// The request as raw HTTP: the request line, the header lines, an empty
+// line and the body, lines ended with CRLF.
+QByteArray rawRequest(const exchange::SentRequest& request);
+
+} // namespace brontel::wire

@@ -1,0 +1,122 @@
+// The exchange page's rules without a network: the lines the network layer
+// derives from the URL and the locale, and the phases of the time line.
+#include "core/exchange/ExchangeText.h"
+#include "core/exchange/WireHead.h"
+
+#include <QTest>
+
+using brontel::exchange::Hop;
+using brontel::exchange::Phase;
+
+Q_DECLARE_METATYPE(Hop)
+
+class TestExchangeRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void derivedLines_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("port named") << "http://127.0.0.1:8080/a?b=1" << QByteArray("127.0.0.1:8080")
+                                    << QByteArray("/a?b=1");
+        QTest::newRow("no port, no path") << "https://example.com" << QByteArray("example.com") << QByteArray("/");
+        QTest::newRow("default port named") << "http://example.com:80/" << QByteArray("example.com:80")
+                                            << QByteArray("/");
+        QTest::newRow("IPv6") << "http://[::1]:81/x" << QByteArray("[::1]:81") << QByteArray("/x");
+        QTest::newRow("a Chinese name goes in ASCII form")
+            << QStringLiteral("http://例子.测试/路径?q=值") << QByteArray("xn--fsqu00a.xn--0zwm56d")
+            << QByteArray("/%E8%B7%AF%E5%BE%84?q=%E5%80%BC");
+        QTest::newRow("user info and fragment left out") << "http://u:p@h/a#f" << QByteArray("h") << QByteArray("/a");
+    }
+
+    void derivedLines()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, target);
+        QCOMPARE(brontel::wire::hostValue(QUrl(url)), host);
+        QCOMPARE(brontel::wire::requestTarget(QUrl(url)), target);
+    }
+
+    void acceptLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("C") << "C" << QByteArray("en,*");
+        QTest::newRow("Chinese") << "zh_CN" << QByteArray("zh-CN,en,*");
+        QTest::newRow("English") << "en_GB" << QByteArray("en-GB,*");
+    }
+
+    void acceptLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, line);
+        QCOMPARE(brontel::wire::acceptLanguage(locale), line);
+    }
+
+    void timeline_data()
+    {
+        QTest::addColumn<Hop>("hop");
+        QTest::addColumn<QList<Phase>>("phases");
+        Hop fresh;
+        fresh.connectingUs = 100;
+        fresh.sentUs = 300;
+        fresh.firstByteUs = 900;
+        fresh.endUs = 1000;
+        QTest::newRow("a new connection") << fresh
+                                          << QList<Phase>{{Phase::Queued, 0, 100},
+                                                          {Phase::Connect, 100, 300},
+                                                          {Phase::Wait, 300, 900},
+                                                          {Phase::Receive, 900, 1000}};
+        Hop tls = fresh;
+        tls.encryptedUs = 250;
+        QTest::newRow("with TLS") << tls
+                                  << QList<Phase>{{Phase::Queued, 0, 100},
+                                                  {Phase::Connect, 100, 250},
+                                                  {Phase::Send, 250, 300},
+                                                  {Phase::Wait, 300, 900},
+                                                  {Phase::Receive, 900, 1000}};
+        Hop reused;
+        reused.startUs = 50;
+        reused.sentUs = 60;
+        reused.firstByteUs = 70;
+        reused.endUs = 80;
+        QTest::newRow("a reused connection") << reused
+                                             << QList<Phase>{{Phase::Queued, 50, 60},
+                                                             {Phase::Wait, 60, 70},
+                                                             {Phase::Receive, 70, 80}};
+        Hop refused;
+        refused.connectingUs = 10;
+        refused.endUs = 20;
+        QTest::newRow("refused: connecting until the end")
+            << refused << QList<Phase>{{Phase::Queued, 0, 10}, {Phase::Connect, 10, 20}};
+        Hop unsent;
+        unsent.connectingUs = 10;
+        unsent.firstByteUs = 40;
+        unsent.endUs = 50;
+        QTest::newRow("sent not reported: connecting until the answer")
+            << unsent << QList<Phase>{{Phase::Queued, 0, 10}, {Phase::Connect, 10, 40}, {Phase::Receive, 40, 50}};
+    }
+
+    void timeline()
+    {
+        QFETCH(Hop, hop);
+        QFETCH(QList<Phase>, phases);
+        brontel::exchange::Exchange record;
+        record.recorded = true;
+        record.hops = {hop};
+        const QList<Phase> got = brontel::exchange::timeline(record).value(0);
+        QCOMPARE(got.size(), phases.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got.at(i).kind, phases.at(i).kind);
+            QCOMPARE(got.at(i).fromUs, phases.at(i).fromUs);
+            QCOMPARE(got.at(i).toUs, phases.at(i).toUs);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExchangeRules)
+#include "tst_exchange_rules.moc"

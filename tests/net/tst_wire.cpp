@@ -1,0 +1,124 @@
+// The request as the page says it went out, held byte for byte to what a
+// recording server on loopback received: the lines the network layer adds,
+// where it puts them, and what it makes of lines the user typed that it
+// also writes itself.
+#include "LocalServer.h"
+#include "Wait.h"
+#include "core/exchange/WireHead.h"
+#include "core/net/RequestRunner.h"
+
+#include <QTest>
+
+using brontel::net::Request;
+using brontel::net::RequestRunner;
+using brontel::net::Response;
+using testsupport::LocalServer;
+
+class TestWire : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+    // Runs `request` on a runner of its own (connections of its own: a
+    // body cut short leaves nothing behind for the next row) to its end.
+    static Response run(const Request& request)
+    {
+        RequestRunner runner;
+        Response response;
+        bool done = false;
+        QObject::connect(&runner, &RequestRunner::finished, [&](const Response& r) {
+            response = r;
+            done = true;
+        });
+        if (runner.start(request))
+            testsupport::waitUntil([&done] { return done; }, 15000);
+        return response;
+    }
+
+    static brontel::net::HeaderList lines(const QString& text)
+    {
+        brontel::net::HeaderList list;
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const qsizetype colon = line.indexOf(QLatin1Char(':'));
+            list.append({line.left(colon).toUtf8(), line.mid(colon + 1).trimmed().toUtf8()});
+        }
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LocalServer::Response ok;
+        ok.body = "ok";
+        m_server.route("/echo", ok);
+    }
+
+    void sentIsWhatArrived_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QByteArray>("body");
+        const QString none;
+        QTest::newRow("GET") << "GET" << "/echo" << none << QByteArray();
+        QTest::newRow("GET, Chinese and a space in the query")
+            << "GET" << QStringLiteral("/echo?q=中文&k=a b&s=%2F") << none << QByteArray();
+        QTest::newRow("GET, dot segments and a fragment") << "GET" << "/a/./b/../echo#top" << none << QByteArray();
+        QTest::newRow("POST with a content type") << "POST" << "/echo" << "Content-Type: application/json"
+                                                  << QByteArray("{\"a\":1}");
+        QTest::newRow("POST without a content type") << "POST" << "/echo" << none << QByteArray("a=1&b=2");
+        QTest::newRow("POST without body or type") << "POST" << "/echo" << none << QByteArray();
+        QTest::newRow("POST without body, with a query") << "POST" << "/echo?x=1" << none << QByteArray();
+        QTest::newRow("POST, content type in lower case") << "POST" << "/echo" << "content-type: text/plain"
+                                                          << QByteArray("hi");
+        QTest::newRow("PUT") << "PUT" << "/echo" << "X-A: 1" << QByteArray("put");
+        QTest::newRow("PUT without body") << "PUT" << "/echo" << none << QByteArray();
+        QTest::newRow("DELETE") << "DELETE" << "/echo" << none << QByteArray();
+        QTest::newRow("HEAD") << "HEAD" << "/echo" << none << QByteArray();
+        QTest::newRow("PATCH, a method of its own") << "PATCH" << "/echo" << "Content-Type: a/b"
+                                                    << QByteArray("patch");
+        QTest::newRow("OPTIONS without body") << "OPTIONS" << "/echo" << none << QByteArray();
+        QTest::newRow("a user agent of the user's") << "GET" << "/echo" << "User-Agent: tester/2" << QByteArray();
+        QTest::newRow("user agent after other lines")
+            << "GET" << "/echo" << "X-A: 1\nuser-agent: tester/3\nX-B: 2" << QByteArray();
+        QTest::newRow("an empty user agent") << "GET" << "/echo" << "User-Agent:\nX-B: 1" << QByteArray();
+        QTest::newRow("Host, encoding, language, connection of the user's")
+            << "GET" << "/echo" << "Accept-Language: fr\nhost: example.test\nAccept-Encoding: identity\nConnection: close"
+            << QByteArray();
+        QTest::newRow("empty Host and language") << "GET" << "/echo" << "Host:\nAccept-Language:" << QByteArray();
+        QTest::newRow("Content-Length smaller than the body")
+            << "POST" << "/echo" << "Content-Type: t/t\ncontent-length: 1\nX-After: 1" << QByteArray("abc");
+        QTest::newRow("Content-Length equal to the body")
+            << "PUT" << "/echo" << "Content-Length: 3\nX-After: 1" << QByteArray("abc");
+        QTest::newRow("Content-Length larger than the body")
+            << "PATCH" << "/echo" << "Content-Length: 10\nX-After: 1" << QByteArray("abc");
+        QTest::newRow("Content-Length not a number")
+            << "PUT" << "/echo" << "Content-Length: x\nX-After: 1" << QByteArray("abc");
+        QTest::newRow("Content-Length on a DELETE") << "DELETE" << "/echo" << "Content-Length: 0" << QByteArray();
+        QTest::newRow("a line with an empty value") << "GET" << "/echo" << "X-Empty:" << QByteArray();
+    }
+
+    void sentIsWhatArrived()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, target);
+        QFETCH(QString, headers);
+        QFETCH(QByteArray, body);
+        m_server.requests.clear();
+        Request request;
+        request.method = method;
+        request.url = QUrl(m_server.url(target));
+        request.headers = lines(headers);
+        request.body = body;
+        const Response response = run(request);
+        QCOMPARE(m_server.requests.size(), 1);
+        const LocalServer::Request& arrived = m_server.requests.constFirst();
+        QVERIFY(response.exchange.recorded);
+        QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request)),
+                 QString::fromLatin1(arrived.head + "\r\n\r\n" + arrived.body));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWire)
+#include "tst_wire.moc"
