@@ -2,9 +2,11 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, picture, hex, raw, gbk, laying-out, history, english, chinese, logview, banner-text, banner-picture
+// scenarios: start, post, unsent, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
+// banner-text, banner-picture, exchange
 #include "LocalServer.h"
 #include "Modal.h"
+#include "TlsServer.h"
 #include "Workbench.h"
 #include "app/Startup.h"
 #include "core/common/Services.h"
@@ -24,10 +26,37 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QSslConfiguration>
 #include <QStringEncoder>
 #include <QTest>
 
 #include <cstdio>
+
+// An https request with one redirect (to another host, both certificates
+// from an authority of the session's own, trusted for it), on the
+// Exchange page.
+void exchangeScenario(testsupport::Workbench& wb)
+{
+    static testsupport::TestPki pki;
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificate(pki.authority());
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    static testsupport::TlsServer landing(pki.issue(QStringLiteral("api.landing"), QStringLiteral("IP:127.0.0.1")));
+    static testsupport::TlsServer front(pki.issue(QStringLiteral("localhost"), QStringLiteral("DNS:localhost")),
+                                        landing.url(QStringLiteral("/v2/orders?page=1")));
+    wb.fill(QStringLiteral("GET"), front.url(QStringLiteral("/redir?page=1"), QStringLiteral("localhost")),
+            QStringLiteral("Accept: application/json\nX-Trace: demo-1"));
+    wb.sendAndWait();
+    wb.responseTabs->setCurrentIndex(2);
+    QTest::qWait(100);
+    // The redirects and the timing at the top of the view.
+    auto* view = wb.widget.findChild<QTextEdit*>(QStringLiteral("exchangeView"));
+    QTextCursor redirects(view->document());
+    redirects.setPosition(int(view->toPlainText().indexOf(QStringLiteral("重定向\n"))));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(redirects).top());
+}
 
 // A picture, a binary body, a JSON body in the Raw view, or a GBK page,
 // served by the local feed server.
@@ -153,6 +182,8 @@ int main(int argc, char** argv)
     } else if (scenario == QLatin1String("picture") || scenario == QLatin1String("hex") ||
                scenario == QLatin1String("raw") || scenario == QLatin1String("gbk")) {
         showBodyScenario(wb, feed, scenario);
+    } else if (scenario == QLatin1String("exchange")) {
+        exchangeScenario(wb);
     } else if (scenario == QLatin1String("laying-out")) {
         // End pressed while an 8 MB text is still being laid out.
         testsupport::LocalServer::Response text;
