@@ -13,11 +13,14 @@ QString tr(const char* chinese)
     return LanguageManager::instance().translate(QString::fromUtf8(chinese));
 }
 
-// Bytes as a line of text: Latin-1 for a header (what the wire carries),
-// control characters other than tab shown as "\xNN".
-QString visible(const QByteArray& bytes, bool utf8)
+// Bytes as text: UTF-8 when they are valid UTF-8 (what the editors send for
+// text typed in them), Latin-1 otherwise; control characters other than tab
+// and line end shown as "\xNN".
+QString visible(const QByteArray& bytes)
 {
-    const QString text = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(bytes);
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -35,7 +38,7 @@ QString bodyPreview(const QByteArray& body)
     // A character cut at the preview's end is not what makes a body binary.
     const QByteArray whole = first.size() < body.size() ? first.left(first.size() - 3) : first;
     const bool text = QString::fromUtf8(whole).indexOf(QChar::ReplacementCharacter) < 0 && !whole.contains('\0');
-    QString out = text ? visible(first, true) : display::hexDump(first);
+    QString out = text ? visible(first) : display::hexDump(first);
     if (!out.endsWith(QLatin1Char('\n')))
         out += QLatin1Char('\n');
     if (first.size() < body.size())
@@ -46,7 +49,7 @@ QString bodyPreview(const QByteArray& body)
 QString requestLine(const SentRequest& request)
 {
     const QString version = request.version.isEmpty() ? tr("（HTTP 版本未知）") : QString::fromLatin1(request.version);
-    return visible(request.method, true) + QLatin1Char(' ') + visible(request.target, false) + QLatin1Char(' ') +
+    return visible(request.method) + QLatin1Char(' ') + visible(request.target) + QLatin1Char(' ') +
            version + QLatin1Char('\n');
 }
 
@@ -69,7 +72,7 @@ QString requestText(const Exchange& exchange)
     const SentRequest& request = exchange.request;
     QString text = requestLine(request);
     for (const auto& [name, value] : request.lines)
-        text += visible(name, false) + QStringLiteral(": ") + visible(value, false) + QLatin1Char('\n');
+        text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
     if (request.version == "HTTP/2")
         text += tr("以 HTTP/2 发出：名称为小写，请求行和 Host 作为 :method、:path、:scheme、:authority 字段，不带 Connection 行。") +
                 QLatin1Char('\n');
@@ -85,7 +88,7 @@ QString statusText(const Hop& hop)
 {
     if (hop.status == 0)
         return tr("没有响应");
-    return QStringLiteral("%1 %2").arg(hop.status).arg(visible(hop.reason, true)).trimmed();
+    return QStringLiteral("%1 %2").arg(hop.status).arg(visible(hop.reason)).trimmed();
 }
 
 QString tlsChoice(const Exchange& exchange, const Hop& hop)
@@ -107,7 +110,7 @@ QString redirectText(const Exchange& exchange)
             text += QStringLiteral("   TLS: ") + tlsChoice(exchange, hop) + QLatin1Char('\n');
         text += QStringLiteral("   ") + statusText(hop);
         if (i + 1 < exchange.hops.size())
-            text += QStringLiteral("  Location: ") + visible(hop.location, true);
+            text += QStringLiteral("  Location: ") + visible(hop.location);
         text += QLatin1Char('\n');
         if (i + 1 < exchange.hops.size())
             text += QStringLiteral("   → ") + tr("下一个请求：%1").arg(exchange.hops.at(i + 1).url.toDisplayString()) +

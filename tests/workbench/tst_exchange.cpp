@@ -8,6 +8,7 @@
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ExchangePage.h"
+#include "gui/workbench/FindBar.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/TimingChart.h"
 
@@ -120,6 +121,9 @@ private slots:
         QTest::newRow("a user agent set by the user") << "GET" << "/echo" << "User-Agent: tester/2" << QString();
         QTest::newRow("Chinese in the query") << "GET" << QStringLiteral("/echo?q=中文&k=a b") << QString()
                                               << QString();
+        QTest::newRow("Chinese in a header value and the body")
+            << "POST" << "/echo" << QStringLiteral("Content-Type: text/plain; charset=utf-8\nX-Name: 中文")
+            << QStringLiteral("你好");
     }
 
     void pageShowsTheRequestAsItArrived()
@@ -134,7 +138,7 @@ private slots:
         QCOMPARE(m_server->requests.size(), 1);
         const LocalServer::Request& arrived = m_server->requests.constFirst();
         const QString page = pageOf(wb);
-        QCOMPARE(sentLines(page), QString::fromLatin1(arrived.head).split(QStringLiteral("\r\n")));
+        QCOMPARE(sentLines(page), QString::fromUtf8(arrived.head).split(QStringLiteral("\r\n")));
         if (body.isEmpty()) {
             QVERIFY(page.contains(QStringLiteral("\n请求体：无\n")));
         } else {
@@ -161,6 +165,24 @@ private slots:
         QTest::mouseClick(wb.find<QPushButton>("copyExchangeButton"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), pageOf(wb));
         QVERIFY(pageOf(wb).startsWith(QStringLiteral("发出的请求\nPOST /echo?x=1 HTTP/1.1\n")));
+    }
+
+    void findWorksOnThePage()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/echo")), QStringLiteral("X-Needle: 1"));
+        QVERIFY(wb.sendAndWait());
+        clickTab(wb.responseTabs, 2);
+        auto* view = wb.find<brontel::ResponseTextEdit>("exchangeView");
+        QTest::keyClick(view->viewport(), Qt::Key_F, Qt::ControlModifier);
+        auto* bar = wb.widget.findChild<brontel::FindBar*>();
+        QVERIFY(bar->isVisible());
+        QTest::keyClicks(bar->findChild<QLineEdit*>(QStringLiteral("findField")), QStringLiteral("x-needle"));
+        QVERIFY(testsupport::waitUntil([&] { return !bar->isCounting(); }));
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("findCount"))->text(), QStringLiteral("1/1"));
+        QCOMPARE(view->textCursor().selectedText(), QStringLiteral("X-Needle"));
     }
 
     void redirectsHopByHopIntoTls()
