@@ -3,7 +3,7 @@
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
 // scenarios: start, post, unsent, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
-// banner-text, banner-picture, exchange
+// banner-text, banner-picture, exchange, exchange-english
 #include "LocalServer.h"
 #include "Modal.h"
 #include "TlsServer.h"
@@ -54,7 +54,8 @@ void exchangeScenario(testsupport::Workbench& wb)
     // The redirects and the timing at the top of the view.
     auto* view = wb.widget.findChild<QTextEdit*>(QStringLiteral("exchangeView"));
     QTextCursor redirects(view->document());
-    redirects.setPosition(int(view->toPlainText().indexOf(QStringLiteral("重定向\n"))));
+    const QString title = wb.language->currentIndex() == 0 ? QStringLiteral("重定向\n") : QStringLiteral("Redirects\n");
+    redirects.setPosition(int(view->toPlainText().indexOf(title)));
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(redirects).top());
 }
 
@@ -182,7 +183,9 @@ int main(int argc, char** argv)
     } else if (scenario == QLatin1String("picture") || scenario == QLatin1String("hex") ||
                scenario == QLatin1String("raw") || scenario == QLatin1String("gbk")) {
         showBodyScenario(wb, feed, scenario);
-    } else if (scenario == QLatin1String("exchange")) {
+    } else if (scenario == QLatin1String("exchange") || scenario == QLatin1String("exchange-english")) {
+        if (scenario == QLatin1String("exchange-english"))
+            wb.language->setCurrentIndex(1);
         exchangeScenario(wb);
     } else if (scenario == QLatin1String("laying-out")) {
         // End pressed while an 8 MB text is still being laid out.
