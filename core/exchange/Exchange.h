@@ -53,8 +53,9 @@ struct Hop
     TlsSession tls;
 
     bool isHttps() const { return url.scheme() == QLatin1String("https"); }
-    // No new connection was started for this hop before its request went.
-    bool reusedConnection() const { return connectingUs < 0 && sentUs >= 0; }
+    // No new connection was started for this hop, yet its request went (an
+    // upload with an empty body reports no "sent": its answer tells).
+    bool reusedConnection() const { return connectingUs < 0 && (sentUs >= 0 || firstByteUs >= 0); }
 };
 
 // How the exchange ended.

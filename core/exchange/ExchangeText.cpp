@@ -1,6 +1,5 @@
 #include "core/exchange/ExchangeText.h"
 
-#include "core/exchange/WireHead.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
 

@@ -274,6 +274,13 @@ private slots:
         const QString second = pageOf(wb);
         QVERIFY2(second.contains(QStringLiteral("\n  复用已打开的连接\n")), qPrintable(second));
         QVERIFY(!second.contains(QStringLiteral("开始连接")));
+        // An upload with an empty body reports no "sent"; its answer shows the
+        // open connection was used.
+        wb.fill(QStringLiteral("OPTIONS"), fresh.url(QStringLiteral("/echo")));
+        QVERIFY(wb.sendAndWait());
+        const QString third = pageOf(wb);
+        QVERIFY2(third.contains(QStringLiteral("\n  复用已打开的连接\n")), qPrintable(third));
+        QCOMPARE(fresh.requests.size(), 3);
     }
 
     void refusedShowsHowFarItGot()
