@@ -72,9 +72,6 @@ QString requestText(const Exchange& exchange)
     QString text = requestLine(request);
     for (const auto& [name, value] : request.lines)
         text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
-    if (request.version == "HTTP/2")
-        text += tr("以 HTTP/2 发出：名称为小写，请求行和 Host 作为 :method、:path、:scheme、:authority 字段，不带 Connection 行。") +
-                QLatin1Char('\n');
     text += QLatin1Char('\n');
     text += sendingNote(exchange);
     if (request.body.isEmpty())

@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 
+#include <algorithm>
+#include <iterator>
+
 namespace brontel::wire {
 
 namespace {
@@ -62,6 +65,24 @@ void settleLength(HeaderList& lines, QByteArray& body)
     setLine(lines, "Content-Length", QByteArray::number(body.size()));
 }
 
+// The request's lines as HTTP/2 header fields.
+HeaderList http2Fields(const Handed& handed, const QByteArray& target, const HeaderList& lines)
+{
+    static const char* const kLeftOut[] = {"connection", "host", "keep-alive", "proxy-connection",
+                                           "transfer-encoding"};
+    HeaderList fields = {{":authority", hostValue(handed.url)},
+                         {":method", handed.method},
+                         {":path", target},
+                         {":scheme", handed.url.scheme().toLatin1()}};
+    for (const auto& line : lines) {
+        const bool leftOut = std::any_of(std::begin(kLeftOut), std::end(kLeftOut),
+                                         [&line](const char* name) { return isNamed(line, name); });
+        if (!leftOut)
+            fields.append({line.first.toLower(), line.second});
+    }
+    return fields;
+}
+
 } // namespace
 
 QByteArray requestTarget(const QUrl& url)
@@ -101,12 +122,12 @@ QByteArray acceptLanguage(const QString& localeName)
     return name.toLatin1() + ",en,*";
 }
 
-exchange::SentRequest sentRequest(const Handed& handed)
+exchange::SentRequest sentRequest(const Handed& handed, Version version)
 {
     exchange::SentRequest sent;
     sent.method = handed.method;
     sent.target = requestTarget(handed.url);
-    sent.version = "HTTP/1.1";
+    sent.version = version == Version::Http2 ? "HTTP/2" : "HTTP/1.1";
     HeaderList lines = handed.headers;
     if (handed.upload) {
         sent.body = handed.body;
@@ -116,6 +137,10 @@ exchange::SentRequest sentRequest(const Handed& handed)
     setDefault(lines, "Accept-Encoding", kAcceptEncoding);
     setDefault(lines, "Accept-Language", acceptLanguage(handed.localeName));
     setDefault(lines, "User-Agent", "Mozilla/5.0");
+    if (version == Version::Http2) {
+        sent.lines = http2Fields(handed, sent.target, lines);
+        return sent;
+    }
     if (valueOf(lines, "Host").isEmpty())
         lines.prepend({QByteArray("Host"), hostValue(handed.url)});
     const bool formDefault = handed.method == "POST" && handed.upload && valueOf(lines, "Content-Type").isEmpty() &&

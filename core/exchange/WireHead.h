@@ -21,20 +21,26 @@ struct Handed
     QString localeName;
 };
 
-// The HTTP/1.1 request the network layer makes of it, as the server
-// receives it. The network layer:
+enum class Version { Http1, Http2 };
+
+// The request the network layer makes of it, as the server receives it.
+// The network layer:
 // - keeps a Content-Length the request carries when it is a number no
 //   larger than the body, and sends only that many bytes; otherwise it puts
 //   the body's size in place of it, after the request's own lines;
 // - adds Connection, Accept-Encoding, Accept-Language and User-Agent when
 //   the request has none (or an empty one), in that order, at the end;
 // - puts Host first when the request has none;
-// - ends a POST that has a body or a query, and no Content-Type, with
-//   "Content-Type: application/x-www-form-urlencoded".
+// - over HTTP/1.1, ends a POST that has a body or a query, and no
+//   Content-Type, with "Content-Type: application/x-www-form-urlencoded";
+// - over HTTP/2, sends the pseudo-header fields :authority, :method, :path
+//   and :scheme first, then the other lines with their names in lower case,
+//   leaving out Connection, Host, Keep-Alive, Proxy-Connection and
+//   Transfer-Encoding.
 //     GET http://h:8080/a?q=1 with "User-Agent: x" ->
 //       GET /a?q=1 HTTP/1.1 / Host: h:8080 / User-Agent: x /
 //       Connection: Keep-Alive / Accept-Encoding: … / Accept-Language: …
-exchange::SentRequest sentRequest(const Handed& handed);
+exchange::SentRequest sentRequest(const Handed& handed, Version version = Version::Http1);
 
 // The path and query of `url` as the request line carries them: "/" for
 // an empty path, no fragment, encoded.

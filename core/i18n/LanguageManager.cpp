@@ -98,7 +98,6 @@ constexpr CatalogueRow kCatalogue[] = {
     {"不验证证书（已勾选“SSL”）", "certificate not verified (“SSL” checked)"},
     {"主题：%1", "Subject: %1"},
     {"从请求交给网络层时算起：", "From when the request was handed to the network layer:"},
-    {"以 HTTP/2 发出：名称为小写，请求行和 Host 作为 :method、:path、:scheme、:authority 字段，不带 Connection 行。", "Sent over HTTP/2: names in lower case; the request line and Host go as the :method, :path, :scheme and :authority fields; no Connection line."},
     {"加密套件：%1", "Cipher: %1"},
     {"协议未知", "protocol unknown"},
     {"协议：%1", "Protocol: %1"},

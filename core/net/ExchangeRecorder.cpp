@@ -32,13 +32,13 @@ bool ExchangeRecorder::watching() const
     return m_reply && sender() == m_reply;
 }
 
-void ExchangeRecorder::begin(QNetworkReply* reply, exchange::SentRequest sent, bool verifyPeer)
+void ExchangeRecorder::begin(QNetworkReply* reply, wire::Handed handed, bool verifyPeer)
 {
     m_clock.start();
     m_reply = reply;
     m_exchange = exchange::Exchange();
     m_exchange.recorded = true;
-    m_exchange.request = std::move(sent);
+    m_handed = std::move(handed);
     m_exchange.verifyPeer = verifyPeer;
     exchange::Hop first;
     first.url = reply->url();
@@ -131,10 +131,14 @@ exchange::Exchange ExchangeRecorder::end(QNetworkReply* reply)
     if (!last.hasTls && last.connectingUs >= 0)
         takeTls();
     // The version the first request went in: plain HTTP is always 1.1; over
-    // TLS it is known once its answer came.
+    // TLS it is known once its answer came (unknown otherwise: its lines are
+    // shown as HTTP/1.1 would carry them).
     const exchange::Hop& first = m_exchange.hops.constFirst();
-    if (first.isHttps())
-        m_exchange.request.version = first.status == 0 ? QByteArray() : QByteArray(first.http2 ? "HTTP/2" : "HTTP/1.1");
+    const bool http2 = first.isHttps() && first.status != 0 && first.http2;
+    m_exchange.request = wire::sentRequest(m_handed, http2 ? wire::Version::Http2 : wire::Version::Http1);
+    if (first.isHttps() && first.status == 0)
+        m_exchange.request.version.clear();
+    m_handed = wire::Handed();
     m_reply = nullptr;
     exchange::Exchange out = std::move(m_exchange);
     m_exchange = exchange::Exchange();

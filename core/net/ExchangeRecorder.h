@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exchange/Exchange.h"
+#include "core/exchange/WireHead.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -21,9 +22,9 @@ class ExchangeRecorder : public QObject
 public:
     explicit ExchangeRecorder(QObject* parent = nullptr);
 
-    // Starts the record for `reply`, just handed `sent` (the request as it
-    // goes on the wire, as far as it can be known before it goes).
-    void begin(QNetworkReply* reply, exchange::SentRequest sent, bool verifyPeer);
+    // Starts the record for `reply`, just handed `handed`; what goes on the
+    // wire follows from it once the HTTP version is known.
+    void begin(QNetworkReply* reply, wire::Handed handed, bool verifyPeer);
     // The reply is over (its last byte, or where it stopped): the record is
     // handed back, its outcome left to the caller, and the recorder is free
     // for the next reply.
@@ -43,6 +44,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QElapsedTimer m_clock;
     exchange::Exchange m_exchange;
+    wire::Handed m_handed;
 };
 
 } // namespace brontel::net

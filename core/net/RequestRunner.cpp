@@ -48,9 +48,9 @@ QNetworkRequest networkRequest(const Request& request)
     return out;
 }
 
-// The request as the network layer will put it on the wire: the lines the
-// request object holds, completed the way the network layer completes them.
-exchange::SentRequest wireRequest(const QNetworkRequest& out, const Request& request)
+// What the network layer is handed: the lines the request object holds
+// (the network layer completes them), the body of a method that sends one.
+wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
 {
     wire::Handed handed;
     handed.method = request.method.toUtf8();
@@ -62,7 +62,7 @@ exchange::SentRequest wireRequest(const QNetworkRequest& out, const Request& req
     if (handed.upload)
         handed.body = request.body;
     handed.localeName = QLocale::system().name();
-    return wire::sentRequest(handed);
+    return handed;
 }
 
 // The network layer joins the lines of a repeated Set-Cookie with "\n" (a
@@ -132,7 +132,7 @@ bool RequestRunner::start(const Request& request)
     m_elapsed.start();
     const QNetworkRequest out = networkRequest(request);
     m_reply = send(out, request);
-    m_recorder->begin(m_reply, wireRequest(out, request), !request.insecure);
+    m_recorder->begin(m_reply, handedOf(out, request), !request.insecure);
     m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::take);
     connect(m_reply, &QNetworkReply::readyRead, this, &RequestRunner::take);

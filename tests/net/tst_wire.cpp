@@ -1,12 +1,17 @@
 // The request as the page says it went out, held byte for byte to what a
 // recording server on loopback received: the lines the network layer adds,
 // where it puts them, and what it makes of lines the user typed that it
-// also writes itself.
+// also writes itself; over HTTP/2, the fields an HTTP/2 server received.
 #include "LocalServer.h"
+#include "TlsServer.h"
 #include "Wait.h"
 #include "core/exchange/WireHead.h"
 #include "core/net/RequestRunner.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslConfiguration>
 #include <QTest>
 
 using brontel::net::Request;
@@ -19,6 +24,8 @@ class TestWire : public QObject
     Q_OBJECT
 
     LocalServer m_server;
+    testsupport::TestPki m_pki;
+    std::unique_ptr<testsupport::TlsServer> m_http2;
 
     // Runs `request` on a runner of its own (connections of its own: a
     // body cut short leaves nothing behind for the next row) to its end.
@@ -52,6 +59,12 @@ private slots:
         LocalServer::Response ok;
         ok.body = "ok";
         m_server.route("/echo", ok);
+        QVERIFY2(m_pki.isValid(), "no test authority");
+        QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+        trusted.addCaCertificate(m_pki.authority());
+        QSslConfiguration::setDefaultConfiguration(trusted);
+        m_http2 = testsupport::TlsServer::http2(m_pki.issue(QStringLiteral("h2"), QStringLiteral("IP:127.0.0.1")));
+        QVERIFY2(m_http2->isRunning(), "HTTP/2 server did not start");
     }
 
     void sentIsWhatArrived_data()
@@ -117,6 +130,55 @@ private slots:
         QVERIFY(response.exchange.recorded);
         QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request)),
                  QString::fromLatin1(arrived.head + "\r\n\r\n" + arrived.body));
+    }
+
+    // Over HTTP/2 the fields go as the server's own list of what arrived
+    // says: pseudo-header fields first, lower-case names, no connection
+    // lines, no form type.
+    void http2FieldsAreWhatArrived_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QByteArray>("body");
+        const QString none;
+        QTest::newRow("GET, Chinese in the query") << "GET" << QStringLiteral("/a?q=中文&k=a b") << none
+                                                   << QByteArray();
+        QTest::newRow("POST without a content type") << "POST" << "/p" << none << QByteArray("a=1");
+        QTest::newRow("POST with a content type and a line of its own")
+            << "POST" << "/p" << "Content-Type: application/json\nX-A: 1" << QByteArray("{}");
+        QTest::newRow("user agent, Host and Connection of the user's")
+            << "GET" << "/u" << "User-Agent: me/1\nConnection: close\nHost: other\nX-Up: V" << QByteArray();
+        QTest::newRow("connection lines left out, others kept")
+            << "GET" << "/"
+            << "Accept-Encoding:\nKeep-Alive: 5\nTransfer-Encoding: chunked\nTE: trailers\nProxy-Connection: y"
+            << QByteArray();
+        QTest::newRow("a method of its own") << "PURGE" << "/x" << "X-B: 2" << QByteArray("zz");
+    }
+
+    void http2FieldsAreWhatArrived()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, target);
+        QFETCH(QString, headers);
+        QFETCH(QByteArray, body);
+        Request request;
+        request.method = method;
+        request.url = QUrl(m_http2->url(target));
+        request.headers = lines(headers);
+        request.body = body;
+        const Response response = run(request);
+        QCOMPARE(response.status, 200);
+        const QJsonObject arrived = QJsonDocument::fromJson(response.body.join()).object();
+        QStringList received;
+        for (const QJsonValue& field : arrived.value(QLatin1String("headers")).toArray())
+            received.append(field[0].toString() + QStringLiteral(": ") + field[1].toString());
+        QStringList shown;
+        for (const auto& [name, value] : response.exchange.request.lines)
+            shown.append(QString::fromUtf8(name + ": " + value));
+        QCOMPARE(shown, received);
+        QCOMPARE(response.exchange.request.version, QByteArray("HTTP/2"));
+        QCOMPARE(response.exchange.request.body, arrived.value(QLatin1String("body")).toString().toUtf8());
     }
 };
 

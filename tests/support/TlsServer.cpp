@@ -76,11 +76,18 @@ TlsServer::TlsServer(const TestPki::Pair& certificate, const QString& redirectTo
     start(certificate, redirectTo);
 }
 
-void TlsServer::start(const TestPki::Pair& certificate, const QString& redirectTo)
+std::unique_ptr<TlsServer> TlsServer::http2(const TestPki::Pair& certificate)
+{
+    auto server = std::unique_ptr<TlsServer>(new TlsServer(TestPki::Pair{}, QString()));
+    server->start(certificate, QString(), QStringLiteral("h2_server.py"));
+    return server;
+}
+
+void TlsServer::start(const TestPki::Pair& certificate, const QString& redirectTo, const QString& script)
 {
     if (!QFile::exists(certificate.cert) || !QFile::exists(certificate.key))
         return;
-    QStringList arguments{QStringLiteral(BRONTEL_TEST_SUPPORT_DIR "/tls_server.py"), certificate.cert,
+    QStringList arguments{QStringLiteral(BRONTEL_TEST_SUPPORT_DIR "/") + script, certificate.cert,
                           certificate.key};
     if (!redirectTo.isEmpty())
         arguments.append(redirectTo);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace testsupport {
 
 // Certificates made at test time with the openssl tool: a certificate
@@ -43,6 +45,10 @@ class TlsServer
 public:
     TlsServer();
     TlsServer(const TestPki::Pair& certificate, const QString& redirectTo = QString());
+    // An HTTP/2 server (h2_server.py, ALPN "h2" only) with `certificate`,
+    // answering every request with a JSON body of what arrived: "headers",
+    // the fields as received, in order, as [name, value]; "body".
+    static std::unique_ptr<TlsServer> http2(const TestPki::Pair& certificate);
     ~TlsServer();
 
     bool isRunning() const { return m_port != 0; }
@@ -51,7 +57,8 @@ public:
     QString url(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;
 
 private:
-    void start(const TestPki::Pair& certificate, const QString& redirectTo);
+    void start(const TestPki::Pair& certificate, const QString& redirectTo,
+               const QString& script = QStringLiteral("tls_server.py"));
 
     TestPki m_pki;
     QProcess m_process;
