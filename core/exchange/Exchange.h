@@ -51,11 +51,29 @@ struct Hop
     bool http2 = false;       // the answer came over HTTP/2
     bool hasTls = false;
     TlsSession tls;
+    SentRequest request;      // this hop's request as it went on the wire
+    qint64 bodyBytesSent = -1; // as the upload progress last reported; -1: never
+    HeaderList answerLines;   // the answer's header lines, as received
+    // Typed lines this hop's request did not carry: credentials held back
+    // from another origin, and the lines of a body dropped with the method.
+    QList<QByteArray> heldBack;
+    QList<QByteArray> bodyLines;
 
     bool isHttps() const { return url.scheme() == QLatin1String("https"); }
     // No new connection was started for this hop, yet its request went (an
     // upload with an empty body reports no "sent": its answer tells).
     bool reusedConnection() const { return connectingUs < 0 && (sentUs >= 0 || firstByteUs >= 0); }
+};
+
+// Why a chain of redirects ended where it did: at an answer that is not a
+// redirect (None), or at one that asked to go on and was not followed.
+enum class RedirectStop {
+    None,        // the answer is no redirect: nothing to follow
+    NoLocation,  // a redirect status without a Location line
+    BadLocation, // a Location that is not a URL
+    NotHttp,     // a Location to a scheme other than http and https
+    HttpsToHttp, // from https down to plain http, not allowed for this request
+    TooMany,     // the most hops were followed already
 };
 
 // How the exchange ended.
@@ -71,12 +89,18 @@ enum class Outcome {
 struct Exchange
 {
     bool recorded = false; // false: no request has run
-    SentRequest request;
-    qint64 bodyBytesSent = -1; // as the upload progress last reported; -1: never
     bool verifyPeer = true;    // false: "SSL" checked, certificates not verified
     QList<Hop> hops;           // at least one once recorded
     Outcome outcome = Outcome::Completed;
     QString error; // the network layer's words when not completed
+    // Where the chain of redirects ended, and the Location it did not go to
+    // (as sent) when it ended at a redirect.
+    RedirectStop redirectStop = RedirectStop::None;
+    QByteArray unfollowed;
+    int maxHops = 20; // the most redirects that were to be followed
+
+    // The first request, as the user sent it.
+    const SentRequest& request() const { return hops.constFirst().request; }
 
     QUrl finalUrl() const { return hops.isEmpty() ? QUrl() : hops.constLast().url; }
 };

@@ -1,5 +1,6 @@
 #include "core/exchange/ExchangeText.h"
 
+#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
 
@@ -53,27 +54,48 @@ QString requestLine(const SentRequest& request)
 }
 
 // Whether the request went, and how much of its body.
-QString sendingNote(const Exchange& exchange)
+QString sendingNote(const Exchange& exchange, const Hop& hop, bool last)
 {
-    const Hop& first = exchange.hops.constFirst();
-    const qint64 size = exchange.request.body.size();
-    if (first.sentUs >= 0 || first.firstByteUs >= 0)
+    const qint64 size = hop.request.body.size();
+    if (hop.sentUs >= 0 || hop.firstByteUs >= 0 || !last)
         return QString();
     if (exchange.outcome == Outcome::Completed || exchange.outcome == Outcome::Stopped)
         return QString();
-    if (size > 0 && exchange.bodyBytesSent > 0 && exchange.bodyBytesSent < size)
-        return tr("（请求体只发出了 %1 / %2 字节）").arg(exchange.bodyBytesSent).arg(size) + QLatin1Char('\n');
+    if (size > 0 && hop.bodyBytesSent > 0 && hop.bodyBytesSent < size)
+        return tr("（请求体只发出了 %1 / %2 字节）").arg(hop.bodyBytesSent).arg(size) + QLatin1Char('\n');
     return tr("（网络层没有报告请求已发出）") + QLatin1Char('\n');
 }
 
-QString requestText(const Exchange& exchange)
+QString names(const QList<QByteArray>& lines)
 {
-    const SentRequest& request = exchange.request;
+    QStringList out;
+    for (const QByteArray& name : lines)
+        out.append(visible(name));
+    return out.join(LanguageManager::instance().pick(QStringLiteral("、"), QStringLiteral(", ")));
+}
+
+// The typed lines a redirected request left out, and why.
+QString leftOutText(const Hop& hop)
+{
+    QString text;
+    if (!hop.heldBack.isEmpty())
+        text += tr("没有带上：%1（只发给输入它们的源：协议、主机和端口相同）").arg(names(hop.heldBack)) +
+                QLatin1Char('\n');
+    if (!hop.bodyLines.isEmpty())
+        text += tr("随请求体去掉：%1（方法改成了 GET）").arg(names(hop.bodyLines)) + QLatin1Char('\n');
+    return text;
+}
+
+QString requestText(const Exchange& exchange, int index)
+{
+    const Hop& hop = exchange.hops.at(index);
+    const SentRequest& request = hop.request;
     QString text = requestLine(request);
     for (const auto& [name, value] : request.lines)
         text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
     text += QLatin1Char('\n');
-    text += sendingNote(exchange);
+    text += leftOutText(hop);
+    text += sendingNote(exchange, hop, index + 1 == exchange.hops.size());
     if (request.body.isEmpty())
         return text + tr("请求体：无") + QLatin1Char('\n');
     text += tr("请求体：%1 字节").arg(request.body.size()) + QLatin1Char('\n');
@@ -84,7 +106,8 @@ QString statusText(const Hop& hop)
 {
     if (hop.status == 0)
         return tr("没有响应");
-    return QStringLiteral("%1 %2").arg(hop.status).arg(visible(hop.reason)).trimmed();
+    // As the status row words it: HTTP/2 carries no reason phrase.
+    return response::statusLine(hop.status, visible(hop.reason));
 }
 
 QString tlsChoice(const Exchange& exchange, const Hop& hop)
@@ -97,6 +120,7 @@ QString tlsChoice(const Exchange& exchange, const Hop& hop)
 QString redirectText(const Exchange& exchange)
 {
     QString text;
+    const bool chain = exchange.hops.size() > 1 || exchange.redirectStop != RedirectStop::None;
     if (exchange.hops.size() == 1)
         text += tr("没有重定向。") + QLatin1Char('\n');
     for (int i = 0; i < exchange.hops.size(); ++i) {
@@ -104,14 +128,20 @@ QString redirectText(const Exchange& exchange)
         text += QStringLiteral("%1. ").arg(i + 1) + hop.url.toDisplayString() + QLatin1Char('\n');
         if (hop.isHttps())
             text += QStringLiteral("   TLS: ") + tlsChoice(exchange, hop) + QLatin1Char('\n');
-        text += QStringLiteral("   ") + statusText(hop);
-        if (i + 1 < exchange.hops.size())
-            text += QStringLiteral("  Location: ") + visible(hop.location);
-        text += QLatin1Char('\n');
+        text += QStringLiteral("   ") + statusText(hop) + QLatin1Char('\n');
+        // Each answer of a chain whole: what asked to go on, and how.
+        if (chain) {
+            for (const auto& [name, value] : hop.answerLines)
+                text += QStringLiteral("     ") + visible(name) + QStringLiteral(": ") + visible(value) +
+                        QLatin1Char('\n');
+        }
         if (i + 1 < exchange.hops.size())
             text += QStringLiteral("   → ") + tr("下一个请求：%1").arg(exchange.hops.at(i + 1).url.toDisplayString()) +
                     QLatin1Char('\n');
     }
+    const QString stop = redirectStopText(exchange);
+    if (!stop.isEmpty())
+        text += stop + QLatin1Char('\n');
     return text + tr("最终 URL：%1").arg(exchange.finalUrl().toDisplayString()) + QLatin1Char('\n');
 }
 
@@ -216,14 +246,38 @@ QList<QList<Phase>> timeline(const Exchange& exchange)
     return rows;
 }
 
+QString redirectStopText(const Exchange& exchange)
+{
+    const QString location = QStringLiteral("“%1”").arg(visible(exchange.unfollowed));
+    switch (exchange.redirectStop) {
+    case RedirectStop::None:
+        break;
+    case RedirectStop::NoLocation:
+        return tr("重定向没有 Location，没有跟随。");
+    case RedirectStop::BadLocation:
+        return tr("Location 不是有效的 URL：%1，没有跟随。").arg(location);
+    case RedirectStop::NotHttp:
+        return tr("Location 不是 http 或 https：%1，没有跟随。").arg(location);
+    case RedirectStop::HttpsToHttp:
+        return tr("从 https 重定向到 http：%1，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。").arg(location);
+    case RedirectStop::TooMany:
+        return tr("已跟随 %1 次重定向，不再跟随：%2。").arg(exchange.maxHops).arg(location);
+    }
+    return QString();
+}
+
 QList<Section> pageSections(const Exchange& exchange, const Checks& checks)
 {
     if (!exchange.recorded || exchange.hops.isEmpty())
         return {};
-    return {{tr("发出的请求"), requestText(exchange)},
-            {tr("重定向"), redirectText(exchange)},
-            {tr("时间"), timingText(exchange)},
-            {QStringLiteral("TLS"), tlsText(exchange, checks)}};
+    QList<Section> sections = {{tr("发出的请求"), requestText(exchange, 0)}};
+    // Each request a redirect led to, as its server received it.
+    for (int i = 1; i < exchange.hops.size(); ++i)
+        sections.append({tr("第 %1 个请求（重定向）").arg(i + 1), requestText(exchange, i)});
+    sections.append({{tr("重定向"), redirectText(exchange)},
+                     {tr("时间"), timingText(exchange)},
+                     {QStringLiteral("TLS"), tlsText(exchange, checks)}});
+    return sections;
 }
 
 QString pageText(const QList<Section>& sections)

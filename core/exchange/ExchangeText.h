@@ -25,6 +25,9 @@ struct Section
 // The exchange page's text in the interface's language: the request as
 // sent, the redirects, the timing and TLS, one section each.
 QList<Section> pageSections(const Exchange& exchange, const Checks& checks);
+// Why the chain of redirects ended at a redirect it did not follow, in a
+// sentence; empty when it ended at an answer that asked nothing.
+QString redirectStopText(const Exchange& exchange);
 // The sections as one plain text, a title over each, a blank line between.
 QString pageText(const QList<Section>& sections);
 

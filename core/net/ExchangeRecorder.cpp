@@ -25,6 +25,20 @@ QString protocolName(QSsl::SslProtocol protocol)
 
 } // namespace
 
+exchange::HeaderList receivedLines(const QNetworkReply* reply)
+{
+    exchange::HeaderList lines;
+    for (const auto& [name, value] : reply->rawHeaderPairs()) {
+        if (!value.contains('\n')) {
+            lines.append({name, value});
+            continue;
+        }
+        for (const QByteArray& line : value.split('\n'))
+            lines.append({name, line});
+    }
+    return lines;
+}
+
 ExchangeRecorder::ExchangeRecorder(QObject* parent) : QObject(parent) {}
 
 bool ExchangeRecorder::watching() const
@@ -35,24 +49,63 @@ bool ExchangeRecorder::watching() const
 void ExchangeRecorder::begin(QNetworkReply* reply, wire::Handed handed, bool verifyPeer)
 {
     m_clock.start();
-    m_reply = reply;
+    m_offsetUs = 0;
     m_exchange = exchange::Exchange();
     m_exchange.recorded = true;
-    m_handed = std::move(handed);
     m_exchange.verifyPeer = verifyPeer;
-    exchange::Hop first;
-    first.url = reply->url();
-    m_exchange.hops.append(first);
+    startHop(reply->url(), {}, {});
+    watch(reply, std::move(handed));
+}
+
+void ExchangeRecorder::follow(QNetworkReply* reply, wire::Handed handed, const QList<QByteArray>& heldBack,
+                              const QList<QByteArray>& bodyLines)
+{
+    closeHop();
+    startHop(reply->url(), heldBack, bodyLines);
+    watch(reply, std::move(handed));
+}
+
+void ExchangeRecorder::resume(exchange::Exchange previous, QNetworkReply* reply, wire::Handed handed,
+                              const QList<QByteArray>& heldBack, const QList<QByteArray>& bodyLines)
+{
+    m_exchange = std::move(previous);
+    m_exchange.outcome = exchange::Outcome::Completed;
+    m_exchange.error.clear();
+    m_exchange.redirectStop = exchange::RedirectStop::None;
+    m_exchange.unfollowed.clear();
+    // The clock goes on from the end of the last hop.
+    m_clock.start();
+    m_offsetUs = std::max<qint64>(0, hop().endUs);
+    startHop(reply->url(), heldBack, bodyLines);
+    watch(reply, std::move(handed));
+}
+
+void ExchangeRecorder::startHop(const QUrl& url, const QList<QByteArray>& heldBack,
+                                const QList<QByteArray>& bodyLines)
+{
+    exchange::Hop next;
+    next.url = url;
+    next.startUs = now();
+    next.heldBack = heldBack;
+    next.bodyLines = bodyLines;
+    m_exchange.hops.append(next);
+}
+
+void ExchangeRecorder::watch(QNetworkReply* reply, wire::Handed handed)
+{
+    if (m_reply)
+        m_reply->disconnect(this);
+    m_reply = reply;
+    m_handed = std::move(handed);
     // Every signal arrives from the network thread through the event loop:
     // the times are when this thread heard of each moment.
     connect(reply, &QNetworkReply::socketStartedConnecting, this, &ExchangeRecorder::onConnecting);
     connect(reply, &QNetworkReply::encrypted, this, &ExchangeRecorder::onEncrypted);
     connect(reply, &QNetworkReply::requestSent, this, &ExchangeRecorder::onSent);
     connect(reply, &QNetworkReply::metaDataChanged, this, &ExchangeRecorder::onHead);
-    connect(reply, &QNetworkReply::redirected, this, &ExchangeRecorder::onRedirected);
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sentBytes, qint64) {
         if (watching())
-            m_exchange.bodyBytesSent = sentBytes;
+            hop().bodyBytesSent = sentBytes;
     });
 }
 
@@ -88,21 +141,10 @@ void ExchangeRecorder::onHead()
     current.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
     current.location = m_reply->rawHeader("Location");
     current.http2 = m_reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+    current.answerLines = receivedLines(m_reply);
     // A connection used again reports no handshake: its session is the one
     // the reply's configuration holds now.
     takeTls();
-}
-
-void ExchangeRecorder::onRedirected(const QUrl& url)
-{
-    if (!watching())
-        return;
-    const qint64 at = now();
-    hop().endUs = at;
-    exchange::Hop next;
-    next.url = url;
-    next.startUs = at;
-    m_exchange.hops.append(next);
 }
 
 void ExchangeRecorder::takeTls()
@@ -119,25 +161,31 @@ void ExchangeRecorder::takeTls()
     current.tls.chain = ssl.peerCertificateChain();
 }
 
+// The hop that runs is over: its end, and its request as it went, in the
+// version its answer came in. Plain HTTP is always 1.1; over TLS the
+// version is known once its answer came (unknown otherwise: its lines are
+// shown as HTTP/1.1 would carry them).
+void ExchangeRecorder::closeHop()
+{
+    exchange::Hop& current = hop();
+    if (current.endUs < 0)
+        current.endUs = now();
+    // A handshake that ended this hop (its certificate refused) still shows
+    // who answered; a hop that got no connection of its own shows nothing.
+    if (!current.hasTls && current.connectingUs >= 0 && m_reply)
+        takeTls();
+    const bool http2 = current.isHttps() && current.status != 0 && current.http2;
+    current.request = wire::sentRequest(m_handed, http2 ? wire::Version::Http2 : wire::Version::Http1);
+    if (current.isHttps() && current.status == 0)
+        current.request.version.clear();
+}
+
 exchange::Exchange ExchangeRecorder::end(QNetworkReply* reply)
 {
     if (reply != m_reply)
         return exchange::Exchange();
+    closeHop();
     reply->disconnect(this);
-    exchange::Hop& last = hop();
-    last.endUs = now();
-    // A handshake that ended this hop (its certificate refused) still shows
-    // who answered; a hop that got no connection of its own shows nothing.
-    if (!last.hasTls && last.connectingUs >= 0)
-        takeTls();
-    // The version the first request went in: plain HTTP is always 1.1; over
-    // TLS it is known once its answer came (unknown otherwise: its lines are
-    // shown as HTTP/1.1 would carry them).
-    const exchange::Hop& first = m_exchange.hops.constFirst();
-    const bool http2 = first.isHttps() && first.status != 0 && first.http2;
-    m_exchange.request = wire::sentRequest(m_handed, http2 ? wire::Version::Http2 : wire::Version::Http1);
-    if (first.isHttps() && first.status == 0)
-        m_exchange.request.version.clear();
     m_handed = wire::Handed();
     m_reply = nullptr;
     exchange::Exchange out = std::move(m_exchange);

@@ -23,6 +23,9 @@ constexpr qint64 kReadBufferBytes = 1024 * 1024;
 QNetworkRequest networkRequest(const Request& request)
 {
     QNetworkRequest out(request.url);
+    // Every redirect is followed here, a reply a hop, so each hop's request
+    // is the one shown and no typed credential goes to another origin.
+    out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // No cookie store adds or replaces cookies behind the user's back: the
     // Cookie line goes as typed, and Set-Cookie answers are only shown.
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -39,10 +42,8 @@ QNetworkRequest networkRequest(const Request& request)
         // mode; the name to verify is part of what it matches them by.
         // Naming it here puts unverified requests in connection pools of
         // their own, so a connection opened without verification is never
-        // reused for a request that asks for it. Verified requests keep the
-        // default (no name), so their redirects to other hosts are checked
-        // against those hosts; an unverified request's redirect carries this
-        // name along, which nothing checks.
+        // reused for a request that asks for it. Each hop is a request of
+        // its own, named after its own host.
         out.setPeerVerifyName(request.url.host());
     }
     return out;
@@ -65,23 +66,6 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
     return handed;
 }
 
-// The network layer joins the lines of a repeated Set-Cookie with "\n" (a
-// value can hold no line end of its own): one pair a line again, in the
-// order they came.
-HeaderList receivedLines(const HeaderList& pairs)
-{
-    HeaderList lines;
-    for (const auto& [name, value] : pairs) {
-        if (!value.contains('\n')) {
-            lines.append({name, value});
-            continue;
-        }
-        for (const QByteArray& line : value.split('\n'))
-            lines.append({name, line});
-    }
-    return lines;
-}
-
 // A reason phrase is bytes: UTF-8 when it is valid UTF-8, Latin-1 otherwise.
 QString reasonPhrase(const QByteArray& raw)
 {
@@ -97,6 +81,10 @@ bool isStatusError(QNetworkReply::NetworkError error, int status)
 {
     return status >= 400 && error >= QNetworkReply::ProxyConnectionRefusedError;
 }
+
+// A redirect's own body is read and dropped; past this much the hop is
+// stopped and the next one goes on (a connection is not worth more).
+constexpr qint64 kMostSkippedBytes = 1024 * 1024;
 
 } // namespace
 
@@ -126,29 +114,44 @@ bool RequestRunner::start(const Request& request)
 {
     if (m_reply)
         return false;
+    m_held.reset();
+    m_heldExchange = exchange::Exchange();
+    m_resuming = false;
+    m_typed = request;
+    m_current = request;
+    m_followed = 0;
     m_body.clear();
     m_received = 0;
     m_overLimit = false;
-    m_elapsed.start();
-    const QNetworkRequest out = networkRequest(request);
-    m_reply = send(out, request);
-    m_recorder->begin(m_reply, handedOf(out, request), !request.insecure);
-    m_reply->setReadBufferSize(kReadBufferBytes);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::take);
-    connect(m_reply, &QNetworkReply::readyRead, this, &RequestRunner::take);
-    connect(m_reply, &QNetworkReply::uploadProgress, this, [this, reply = m_reply](qint64 sent, qint64 total) {
-        if (reply == m_reply)
-            emit uploadProgress(sent, total);
-    });
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, reply = m_reply](qint64 received, qint64 total) {
-        if (reply == m_reply)
-            emit downloadProgress(received, total);
-    });
+    QNetworkReply* reply = send(request);
+    m_recorder->begin(reply, handedOf(reply->request(), request), !request.insecure);
+    watch(reply);
     return true;
 }
 
-QNetworkReply* RequestRunner::send(const QNetworkRequest& out, const Request& request)
+bool RequestRunner::followHeld()
 {
+    if (m_reply || !m_held)
+        return false;
+    const redirect::Step step = std::move(*m_held);
+    m_held.reset();
+    m_resuming = true;
+    ++m_followed;
+    m_current = step.next;
+    m_body.clear();
+    m_received = 0;
+    m_overLimit = false;
+    QNetworkReply* reply = send(m_current);
+    m_recorder->resume(std::move(m_heldExchange), reply, handedOf(reply->request(), m_current), step.heldBack,
+                       step.bodyLines);
+    m_heldExchange = exchange::Exchange();
+    watch(reply);
+    return true;
+}
+
+QNetworkReply* RequestRunner::send(const Request& request)
+{
+    const QNetworkRequest out = networkRequest(request);
     if (request.method == QLatin1String("GET"))
         return m_network->get(out);
     if (request.method == QLatin1String("POST"))
@@ -162,20 +165,50 @@ QNetworkReply* RequestRunner::send(const QNetworkRequest& out, const Request& re
     return m_network->sendCustomRequest(out, request.method.toUtf8(), request.body);
 }
 
-void RequestRunner::cancel()
+void RequestRunner::watch(QNetworkReply* reply)
+{
+    m_reply = reply;
+    m_step = redirect::Step();
+    m_skipping = false;
+    m_skipped = 0;
+    m_stoppedToFollow = false;
+    reply->setReadBufferSize(kReadBufferBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::onHead);
+    connect(reply, &QNetworkReply::readyRead, this, &RequestRunner::take);
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, reply](qint64 sent, qint64 total) {
+        if (reply == m_reply)
+            emit uploadProgress(sent, total);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (reply == m_reply && !m_skipping)
+            emit downloadProgress(received, total);
+    });
+}
+
+void RequestRunner::onHead()
 {
     QNetworkReply* reply = m_reply;
-    if (!reply)
+    if (!reply || sender() != reply)
         return;
-    reply->abort(); // finishes the reply, and finish() reports it, during this call
-    m_reply = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_step = redirect::next(m_typed, m_current, status, reply->rawHeader("Location"), m_followed);
+    m_skipping = m_step.stop == redirect::Stop::None;
+    take();
 }
 
 void RequestRunner::take()
 {
     QNetworkReply* reply = m_reply;
-    if (!reply || sender() != reply || m_overLimit)
+    if (!reply || sender() != reply || m_overLimit || m_stoppedToFollow)
         return;
+    if (m_skipping) {
+        m_skipped += reply->skip(reply->bytesAvailable());
+        if (m_skipped > kMostSkippedBytes) {
+            m_stoppedToFollow = true;
+            stopLater(reply);
+        }
+        return;
+    }
     // The announced length is only a claim: it is never used to allocate,
     // only to stop at once a body that would be over the limit anyway.
     // A reply that carries no body by its nature (HEAD, 204, 304, 1xx)
@@ -197,17 +230,47 @@ void RequestRunner::take()
     }
     if (overLimit) {
         m_overLimit = true;
-        // Stopped once the reply's own signal has returned: aborting inside it
-        // leaves the network layer to report a second error for the reply.
-        // finish() runs during the abort and keeps what arrived.
-        QMetaObject::invokeMethod(
-            this,
-            [this, reply = QPointer<QNetworkReply>(reply)] {
-                if (reply && reply == m_reply)
-                    reply->abort();
-            },
-            Qt::QueuedConnection);
+        stopLater(reply);
     }
+}
+
+// Stopped once the reply's own signal has returned: aborting inside it
+// leaves the network layer to report a second error for the reply.
+// finish() runs during the abort.
+void RequestRunner::stopLater(QNetworkReply* reply)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, reply = QPointer<QNetworkReply>(reply)] {
+            if (reply && reply == m_reply)
+                reply->abort();
+        },
+        Qt::QueuedConnection);
+}
+
+void RequestRunner::cancel()
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    m_stoppedToFollow = false;
+    m_skipping = false;
+    m_step = redirect::Step();
+    reply->abort(); // finishes the reply, and finish() reports it, during this call
+    m_reply = nullptr;
+}
+
+// The hop's answer asked to go on and it does: the next request goes out
+// as a reply of its own.
+void RequestRunner::followOn(QNetworkReply* reply)
+{
+    reply->disconnect(this);
+    ++m_followed;
+    m_current = m_step.next;
+    const redirect::Step step = std::move(m_step);
+    QNetworkReply* next = send(m_current);
+    m_recorder->follow(next, handedOf(next->request(), m_current), step.heldBack, step.bodyLines);
+    watch(next);
 }
 
 void RequestRunner::finish(QNetworkReply* reply)
@@ -215,7 +278,14 @@ void RequestRunner::finish(QNetworkReply* reply)
     reply->deleteLater();
     if (reply != m_reply)
         return;
+    const bool followed = m_step.stop == redirect::Stop::None &&
+                          (reply->error() == QNetworkReply::NoError || m_stoppedToFollow);
+    if (followed) {
+        followOn(reply);
+        return;
+    }
     Response response;
+    response.resumed = m_resuming;
     response.cut = m_overLimit;
     response.cancelled = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit;
     response.failed = reply->error() != QNetworkReply::NoError;
@@ -223,7 +293,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.statusError = !m_overLimit && isStatusError(reply->error(), response.status);
     response.reason = reasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-    response.headers = receivedLines(reply->rawHeaderPairs());
+    response.headers = receivedLines(reply);
     response.url = reply->url();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
     if (!response.cancelled) {
@@ -234,8 +304,9 @@ void RequestRunner::finish(QNetworkReply* reply)
     }
     for (const QByteArray& piece : std::as_const(response.body))
         response.size += piece.size();
-    response.elapsedMs = m_elapsed.elapsed();
     response.exchange = m_recorder->end(reply);
+    // The status row and the chart read one clock.
+    response.elapsedMs = (response.exchange.hops.constLast().endUs + 500) / 1000;
     if (response.cut)
         response.exchange.outcome = exchange::Outcome::Stopped;
     else if (response.cancelled)
@@ -244,8 +315,19 @@ void RequestRunner::finish(QNetworkReply* reply)
         response.exchange.outcome = exchange::Outcome::Failed;
     if (response.exchange.outcome != exchange::Outcome::Completed)
         response.exchange.error = response.errorText;
+    if (response.exchange.outcome == exchange::Outcome::Completed) {
+        response.exchange.redirectStop = redirect::recorded(m_step.stop);
+        if (response.exchange.redirectStop != exchange::RedirectStop::None)
+            response.exchange.unfollowed = reply->rawHeader("Location");
+    }
+    if (m_step.stop == redirect::Stop::HttpsToHttp && response.exchange.outcome == exchange::Outcome::Completed) {
+        m_held = m_step;
+        m_heldExchange = response.exchange;
+    }
     m_body = QList<QByteArray>();
     m_overLimit = false;
+    m_step = redirect::Step();
+    m_resuming = false;
     m_reply = nullptr;
     emit finished(response);
 }

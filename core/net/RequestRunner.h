@@ -1,14 +1,17 @@
 #pragma once
 
 #include "core/exchange/Exchange.h"
+#include "core/net/RedirectRules.h"
+#include "core/net/Request.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
+
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -17,19 +20,6 @@ class QNetworkRequest;
 namespace brontel::net {
 
 class ExchangeRecorder;
-
-using HeaderList = QList<QPair<QByteArray, QByteArray>>;
-
-// A request as the user sent it, captured when send was pressed: nothing
-// reads the editors again.
-struct Request
-{
-    QString method;
-    QUrl url;           // variables applied, the query joined
-    HeaderList headers; // the header lines, in order
-    QByteArray body;    // nothing for a method without a body
-    bool insecure = false; // the server's certificate is not verified
-};
 
 // What came back for one request, once it is over.
 struct Response
@@ -47,6 +37,10 @@ struct Response
     qint64 elapsedMs = 0;
     QUrl url;             // the URL answered (after redirects)
     bool head = false;    // the request was a HEAD
+    // The answer ends a chain that was held at a redirect from https to
+    // http and then followed on the user's word: the same request as the
+    // response before, which it completes.
+    bool resumed = false;
     exchange::Exchange exchange; // the request as sent, hops, times, TLS
     QByteArray header(const QByteArray& name) const;
 };
@@ -55,6 +49,8 @@ struct Response
 // access manager and the reply in flight; takes the body as it arrives (a
 // large body is never copied into a growing buffer) and stops a body that is
 // announced or grows beyond response::maxBodyBytes(), keeping what arrived.
+// Follows redirects itself, a reply a hop, by the rules of RedirectRules.h;
+// a redirect from https to http is held until followHeld().
 class RequestRunner : public QObject
 {
     Q_OBJECT
@@ -69,6 +65,13 @@ public:
     // this returns.
     void cancel();
     bool isRunning() const { return m_reply != nullptr; }
+    // The last request ended at a redirect from https to http, which
+    // followHeld() follows.
+    bool hasHeldRedirect() const { return m_held.has_value(); }
+    // Follows the held redirect: the exchange goes on, and finished() comes
+    // again with the whole of it (resumed). False when there is none or a
+    // request runs.
+    bool followHeld();
 
 signals:
     void finished(const brontel::net::Response& response);
@@ -79,14 +82,32 @@ signals:
     void downloadProgress(qint64 received, qint64 total);
 
 private:
-    QNetworkReply* send(const QNetworkRequest& out, const Request& request);
+    QNetworkReply* send(const Request& request);
+    void watch(QNetworkReply* reply);
+    void onHead();
     void take();
+    void stopLater(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
+    void followOn(QNetworkReply* reply);
 
     QNetworkAccessManager* m_network;
     ExchangeRecorder* m_recorder;
     QNetworkReply* m_reply = nullptr;
-    QElapsedTimer m_elapsed;
+    // The request as the user sent it, and the one the hop that runs sent.
+    Request m_typed;
+    Request m_current;
+    int m_followed = 0;
+    // What follows the hop that runs, decided when its answer's head came.
+    redirect::Step m_step;
+    // The hop that runs is a redirect being followed: its body is read and
+    // dropped, and the hop stopped when there is too much of it.
+    bool m_skipping = false;
+    qint64 m_skipped = 0;
+    bool m_stoppedToFollow = false;
+    // A redirect from https to http not followed, with the exchange so far.
+    std::optional<redirect::Step> m_held;
+    exchange::Exchange m_heldExchange;
+    bool m_resuming = false;
     QList<QByteArray> m_body;
     qint64 m_received = 0;
     bool m_overLimit = false;

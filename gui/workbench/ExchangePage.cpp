@@ -132,7 +132,7 @@ void ExchangePage::copyPage()
 void ExchangePage::copyRawRequest()
 {
     if (m_exchange.recorded)
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(wire::rawRequest(m_exchange.request)),
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(wire::rawRequest(m_exchange.request())),
                                               QClipboard::Clipboard);
 }
 

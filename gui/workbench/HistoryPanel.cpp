@@ -50,9 +50,24 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
     layout->addWidget(hint);
 }
 
-void HistoryPanel::add(const HistoryEntry& entry)
+quint64 HistoryPanel::add(const HistoryEntry& entry)
 {
-    history::add(m_entries, entry);
+    const quint64 serial = history::add(m_entries, entry);
+    refresh();
+    return serial;
+}
+
+void HistoryPanel::settle(quint64 serial, const HistoryEntry& outcome)
+{
+    const int idx = history::indexOf(m_entries, serial);
+    if (idx < 0)
+        return;
+    HistoryEntry& entry = m_entries[idx];
+    entry.statusCode = outcome.statusCode;
+    entry.elapsedMs = outcome.elapsedMs;
+    entry.sizeBytes = outcome.sizeBytes;
+    entry.bodyCut = outcome.bodyCut;
+    entry.timestamp = outcome.timestamp;
     refresh();
 }
 

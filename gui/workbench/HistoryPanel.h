@@ -22,7 +22,11 @@ public:
     explicit HistoryPanel(QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; }
-    void add(const HistoryEntry& entry);
+    // Returns the serial the entry got.
+    quint64 add(const HistoryEntry& entry);
+    // The entry with `serial` ended otherwise than recorded (a held redirect
+    // was followed): its status, time, size and cut take `outcome`'s.
+    void settle(quint64 serial, const HistoryEntry& outcome);
     // Asks for a new name for the entry at `row`, and pins it; flips its pin.
     void renameAt(int row);
     void togglePinAt(int row);

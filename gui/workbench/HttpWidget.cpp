@@ -81,7 +81,7 @@ void HttpWidget::setupUI()
                          m_urlEdit->selectAll();
                      },
                      [this] { m_response->save(); }, [this] { m_response->find(); },
-                     [this] { copyResponse(); }});
+                     [this] { copyResponse(); }, [this] { followHeldRedirect(); }});
     retranslateUi();
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -109,6 +109,7 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_responseTabs = m_response->tabs();
     m_responseBody = m_response->bodyView();
     m_responseHeaders = m_response->headersView();
+    connect(m_response, &ResponsePanel::followRedirectRequested, this, &HttpWidget::followHeldRedirect);
     connect(m_runner, &net::RequestRunner::uploadProgress, m_response->transferStatus(), &TransferStatus::uploaded);
     connect(m_runner, &net::RequestRunner::downloadProgress, m_response->transferStatus(),
             &TransferStatus::downloaded);

@@ -62,6 +62,8 @@ private:
     void replay(const HistoryEntry& entry);
     void setSendButtonBusy(bool busy);
     void cancelRequest();
+    // Follows the redirect from https to http the last request stopped at.
+    void followHeldRedirect();
     void showResponse(const net::Response& response);
     void importCommand(const QString& command);
 
@@ -71,6 +73,8 @@ private:
     net::RequestRunner* m_runner = nullptr;
     // The request that runs, as the editors held it when it was sent.
     HistoryEntry m_sent;
+    // The history entry of the last request that ended.
+    quint64 m_sentSerial = 0;
     int m_languageListener = 0;
     // The method, URL, buttons and request pages; the editor fields below
     // are its.

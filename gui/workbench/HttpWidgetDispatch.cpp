@@ -47,16 +47,30 @@ void HttpWidget::cancelRequest()
     m_runner->cancel(); // the response (cancelled) is shown and recorded during this call
 }
 
+void HttpWidget::followHeldRedirect()
+{
+    if (m_runner->isRunning() || !m_runner->hasHeldRedirect())
+        return;
+    m_response->showBusy();
+    setSendButtonBusy(true);
+    m_runner->followHeld();
+}
+
 void HttpWidget::showResponse(const net::Response& response)
 {
-    m_response->show(response);
+    m_response->show(response, m_runner->hasHeldRedirect());
     HistoryEntry entry = m_sent;
     entry.statusCode = response.status;
     entry.elapsedMs = response.elapsedMs;
     entry.sizeBytes = response.size;
     entry.bodyCut = response.cut;
     entry.timestamp = QDateTime::currentDateTime();
-    m_historyPanel->add(entry);
+    // A held redirect followed later is the same request: its entry ends
+    // where the chain now ends.
+    if (response.resumed)
+        m_historyPanel->settle(m_sentSerial, entry);
+    else
+        m_sentSerial = m_historyPanel->add(entry);
     setSendButtonBusy(false);
 }
 

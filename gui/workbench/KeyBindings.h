@@ -17,7 +17,8 @@ namespace brontel {
 //   otherwise it is the focused widget's, which reverts a cell's edit);
 // - Ctrl+L puts the focus in the URL field with its text selected;
 // - Ctrl+S saves the response body; Ctrl+F finds in the response;
-//   Ctrl+Shift+C copies the response body.
+//   Ctrl+Shift+C copies the response body;
+// - Ctrl+Shift+Return follows a redirect from https to http that was held.
 class KeyBindings : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ public:
         std::function<void()> save;
         std::function<void()> find;
         std::function<void()> copyResponse;
+        std::function<void()> followRedirect;
     };
 
     KeyBindings(QWidget* window, Actions actions);

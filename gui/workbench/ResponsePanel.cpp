@@ -1,5 +1,6 @@
 #include "gui/workbench/ResponsePanel.h"
 
+#include "core/exchange/ExchangeText.h"
 #include "core/http/BodyName.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
@@ -53,6 +54,17 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     statusRow->addWidget(m_status);
     statusRow->addWidget(m_time);
     statusRow->addWidget(m_size);
+    m_redirectNote = new StatusLabel(QString(), this);
+    m_redirectNote->setObjectName(QStringLiteral("redirectNoteLabel"));
+    m_redirectNote->setStyleSheet(styles::kStatusBusy);
+    m_redirectNote->hide();
+    m_followRedirect = new QPushButton(QStringLiteral("仍然跟随"), this);
+    m_followRedirect->setObjectName(QStringLiteral("followRedirectButton"));
+    m_followRedirect->setFixedHeight(24);
+    m_followRedirect->hide();
+    connect(m_followRedirect, &QPushButton::clicked, this, &ResponsePanel::followRedirectRequested);
+    statusRow->addWidget(m_redirectNote, 1);
+    statusRow->addWidget(m_followRedirect);
     statusRow->addWidget(m_unsentHeaders, 1);
     statusRow->addStretch(0);
     auto* copyButton = new QPushButton(QStringLiteral("复制响应"), this);
@@ -123,10 +135,20 @@ void ResponsePanel::showBusy()
     m_exchange->clear();
     m_saver->clear();
     m_transfer->begin();
+    m_redirectWords = nullptr;
+    wordRedirectNote();
 }
 
-void ResponsePanel::show(const net::Response& response)
+void ResponsePanel::show(const net::Response& response, bool canFollow)
 {
+    if (response.exchange.redirectStop != exchange::RedirectStop::None) {
+        const exchange::Exchange record = response.exchange;
+        m_redirectWords = [record] { return exchange::redirectStopText(record); };
+    } else {
+        m_redirectWords = nullptr;
+    }
+    wordRedirectNote();
+    m_followRedirect->setVisible(canFollow);
     m_transfer->end();
     m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
     showStatus(response);
@@ -193,6 +215,15 @@ void ResponsePanel::wordUnsentHeaders()
                                  .arg(quoted.join(lm.pick(QStringLiteral("、"), QStringLiteral(", ")))));
 }
 
+void ResponsePanel::wordRedirectNote()
+{
+    m_redirectNote->setVisible(bool(m_redirectWords));
+    m_redirectNote->setText(m_redirectWords ? m_redirectWords() : QString());
+    m_redirectNote->setToolTip(m_redirectNote->text());
+    if (!m_redirectWords)
+        m_followRedirect->hide();
+}
+
 void ResponsePanel::save()
 {
     m_saver->save();
@@ -243,6 +274,8 @@ void ResponsePanel::retranslate()
     if (m_statusWords)
         m_status->setText(m_statusWords());
     wordUnsentHeaders();
+    wordRedirectNote();
+    m_followRedirect->setToolTip(lm.translate(QStringLiteral("跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)")));
 }
 
 } // namespace brontel

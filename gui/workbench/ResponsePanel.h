@@ -7,6 +7,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -38,6 +39,8 @@ public:
     QLabel* timeLabel() const { return m_time; }
     QLabel* sizeLabel() const { return m_size; }
     QLabel* unsentHeadersLabel() const { return m_unsentHeaders; }
+    QLabel* redirectNoteLabel() const { return m_redirectNote; }
+    QPushButton* followRedirectButton() const { return m_followRedirect; }
     QTabWidget* tabs() const { return m_tabs; }
     ResponseTextEdit* bodyView() const { return m_body; }
     ResponseBodyPage* bodyPage() const { return m_bodyPage; }
@@ -49,8 +52,9 @@ public:
     // A request runs: "请求中..", then how much has gone out or come in and
     // how fast; no figures; nothing of the previous response.
     void showBusy();
-    // The response of the request that ran.
-    void show(const net::Response& response);
+    // The response of the request that ran; `canFollow`: it ended at a
+    // redirect that may still be followed ("仍然跟随").
+    void show(const net::Response& response, bool canFollow = false);
     // A message the workbench words itself, in `color`; worded again when
     // the language changes.
     void showMessage(const QString& color, std::function<QString()> words);
@@ -66,6 +70,10 @@ public:
 
     void retranslate();
 
+signals:
+    // "仍然跟随" was clicked.
+    void followRedirectRequested();
+
 private:
     QHBoxLayout* buildStatusRow();
     void buildPages(QVBoxLayout* layout);
@@ -75,12 +83,18 @@ private:
     ResponseTextEdit* shownView() const;
     bool shownViewIsCut() const;
     void wordUnsentHeaders();
+    void wordRedirectNote();
 
     QLabel* m_status;
     QLabel* m_time;
     QLabel* m_size;
     QLabel* m_unsentHeaders;
     QStringList m_unsentLines;
+    // Why the redirects ended at a redirect, in amber, with the button that
+    // follows a held one.
+    QLabel* m_redirectNote;
+    QPushButton* m_followRedirect;
+    std::function<QString()> m_redirectWords;
     QTabWidget* m_tabs;
     ResponseBodyPage* m_bodyPage;
     ResponseTextEdit* m_body;

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(m_server.requests.size(), 1);
         const LocalServer::Request& arrived = m_server.requests.constFirst();
         QVERIFY(response.exchange.recorded);
-        QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request)),
+        QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request())),
                  QString::fromLatin1(arrived.head + "\r\n\r\n" + arrived.body));
     }
 
@@ -174,11 +174,11 @@ private slots:
         for (const QJsonValue& field : arrived.value(QLatin1String("headers")).toArray())
             received.append(field[0].toString() + QStringLiteral(": ") + field[1].toString());
         QStringList shown;
-        for (const auto& [name, value] : response.exchange.request.lines)
+        for (const auto& [name, value] : response.exchange.request().lines)
             shown.append(QString::fromUtf8(name + ": " + value));
         QCOMPARE(shown, received);
-        QCOMPARE(response.exchange.request.version, QByteArray("HTTP/2"));
-        QCOMPARE(response.exchange.request.body, arrived.value(QLatin1String("body")).toString().toUtf8());
+        QCOMPARE(response.exchange.request().version, QByteArray("HTTP/2"));
+        QCOMPARE(response.exchange.request().body, arrived.value(QLatin1String("body")).toString().toUtf8());
     }
 };
 

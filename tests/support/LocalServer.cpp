@@ -1,5 +1,8 @@
 #include "LocalServer.h"
 
+#include <QFile>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace testsupport {
@@ -8,6 +11,41 @@ LocalServer::LocalServer(QObject* parent) : QTcpServer(parent)
 {
     listen(QHostAddress::LocalHost, 0);
     connect(this, &QTcpServer::newConnection, this, &LocalServer::onConnection);
+}
+
+LocalServer::LocalServer(const QString& certificateFile, const QString& keyFile, QObject* parent)
+    : QTcpServer(parent)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(QSslCertificate::fromPath(certificateFile));
+    QFile key(keyFile);
+    if (key.open(QIODevice::ReadOnly)) {
+        const QByteArray pem = key.readAll();
+        const QSslKey ec(pem, QSsl::Ec);
+        tls.setPrivateKey(ec.isNull() ? QSslKey(pem, QSsl::Rsa) : ec);
+    }
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_tls = tls;
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, &LocalServer::onConnection);
+}
+
+void LocalServer::incomingConnection(qintptr descriptor)
+{
+    if (!m_tls) {
+        QTcpServer::incomingConnection(descriptor);
+        return;
+    }
+    // The handshake runs as the socket is read: what the handlers read and
+    // write is the plain HTTP inside.
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    socket->setSslConfiguration(*m_tls);
+    socket->startServerEncryption();
+    addPendingConnection(socket);
 }
 
 std::function<void(QTcpSocket*)> LocalServer::stream(const QByteArray& head, const QByteArray& chunk,
@@ -40,9 +78,12 @@ void LocalServer::route(const QByteArray& path, const Response& fixed)
     route(path, [fixed](const Request&) { return fixed; });
 }
 
-QString LocalServer::url(const QString& path) const
+QString LocalServer::url(const QString& path, const QString& host) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+    return QStringLiteral("%1://%2:%3%4")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"), host)
+        .arg(serverPort())
+        .arg(path);
 }
 
 void LocalServer::onConnection()

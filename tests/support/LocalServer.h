@@ -3,15 +3,18 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
+#include <optional>
 
 namespace testsupport {
 
 // A small HTTP/1.1 server on a loopback port, run by the test's own event
-// loop. Each request gets the answer of the handler for its path.
+// loop. Each request gets the answer of the handler for its path. Given a
+// certificate and key (PEM files), it speaks HTTPS.
 class LocalServer : public QTcpServer
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ public:
     using Handler = std::function<Response(const Request&)>;
 
     explicit LocalServer(QObject* parent = nullptr);
+    LocalServer(const QString& certificateFile, const QString& keyFile, QObject* parent = nullptr);
 
     // A custom answer: `head`, then `chunk` again and again as fast as the
     // client takes it, until the client goes away or `maxBytes` are sent.
@@ -53,12 +57,18 @@ public:
 
     void route(const QByteArray& path, Handler handler);
     void route(const QByteArray& path, const Response& fixed);
-    QString url(const QString& path) const;
+    // "http://127.0.0.1:<port><path>" ("https" for TLS), or with the host named.
+    QString url(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;
 
     QList<Request> requests; // every request received, in order
 
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
 private:
     void onConnection();
+
+    std::optional<QSslConfiguration> m_tls;
 
     QHash<QByteArray, Handler> m_routes;
 };

@@ -193,20 +193,28 @@ private slots:
         QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
         const QString page = pageOf(wb);
         const QString landed = m_landing->url(QStringLiteral("/landed"));
+        // Each answer whole: its status line and every header line.
         const QString expected = QStringLiteral("重定向\n"
                                                 "1. %1\n"
-                                                "   302 Found  Location: /r2\n"
+                                                "   302 Found\n"
+                                                "     Location: /r2\n"
+                                                "     Content-Type: text/plain\n"
+                                                "     Content-Length: 0\n"
                                                 "   → 下一个请求：%2\n"
                                                 "2. %2\n"
-                                                "   301 Moved Permanently  Location: %3\n"
+                                                "   301 Moved Permanently\n"
+                                                "     Location: %3\n"
+                                                "     Content-Type: text/plain\n"
+                                                "     Content-Length: 0\n"
                                                 "   → 下一个请求：%3\n"
                                                 "3. %3\n"
                                                 "   TLS: TLS 1.3 · 验证证书\n"
                                                 "   200 OK\n"
-                                                "最终 URL：%3\n")
+                                                "     Server: ")
                                      .arg(m_server->url(QStringLiteral("/r1")), m_server->url(QStringLiteral("/r2")),
                                           landed);
         QVERIFY2(page.contains(expected), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("     Content-Length: 6\n最终 URL：%1\n").arg(landed)));
         // The certificate the landing server holds, as its own file says.
         QVERIFY(page.contains(QStringLiteral("主题：CN=landing\n")));
         QVERIFY(page.contains(QStringLiteral("备用名称：IP:127.0.0.1\n")));

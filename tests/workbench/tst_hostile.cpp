@@ -105,23 +105,28 @@ private slots:
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("status"); // the whole status line once finished, as a pattern
         QTest::addColumn<bool>("cancel");    // still running after the first data: cancel it
+        QTest::addColumn<QString>("note");   // the amber note beside it, as a pattern; empty: none
         // The network layer's messages come in the window's language (Qt's
         // own translation): Chinese here.
-        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 操作被取消$" << true;
-        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false;
-        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false;
+        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 操作被取消$" << true << QString();
+        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false << QString();
+        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false << QString();
         QTest::newRow("deflate body without end")
-            << QByteArray("/bomb") << "^200 .*Decompression failed" << false;
-        QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 重定向太多$" << false;
+            << QByteArray("/bomb") << "^200 .*Decompression failed" << false << QString();
+        // The last answer is shown, and the note says why it was not followed.
+        QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 Found$" << false
+                                       << "^已跟随 20 次重定向，不再跟随：“/loop”。$";
         for (const char* scheme : {"file", "data", "qrc", "ftp"})
             QTest::addRow("redirect to %s:", scheme)
-                << QByteArray("/to-") + scheme << "^302 所指定的协议是未知的$" << false;
-        QTest::newRow("nesting that indents into gigabytes") << QByteArray("/nested") << "^200 OK$" << false;
+                << QByteArray("/to-") + scheme << "^302 Found$" << false
+                << QStringLiteral("^Location 不是 http 或 https：“%1:.*”，没有跟随。$").arg(QLatin1String(scheme));
+        QTest::newRow("nesting that indents into gigabytes")
+            << QByteArray("/nested") << "^200 OK$" << false << QString();
         QTest::newRow("endless body")
             << QByteArray("/endless")
             << QStringLiteral("^200 %1$")
                    .arg(QRegularExpression::escape(brontel::response::overLimitMessage(2 * 1024 * 1024)))
-            << false;
+            << false << QString();
     }
 
     void hostileServers()
@@ -129,6 +134,7 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(QString, status);
         QFETCH(bool, cancel);
+        QFETCH(QString, note);
         brontel::response::setMaxBodyBytes(2 * 1024 * 1024);
         const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
         Workbench wb;
@@ -153,6 +159,10 @@ private slots:
                      .match(shownStatus)
                      .hasMatch(),
                  qPrintable(shownStatus));
+        auto* noteLabel = wb.find<QLabel>("redirectNoteLabel");
+        QCOMPARE(noteLabel->isVisible(), !note.isEmpty());
+        if (!note.isEmpty())
+            QVERIFY2(QRegularExpression(note).match(noteLabel->text()).hasMatch(), qPrintable(noteLabel->text()));
         QCOMPARE(wb.history->count(), 1);
         BRONTEL_WAIT_UNTIL(shown.size() == 1, 60000);
         // The window goes on answering: the next request is sent, shown and
@@ -184,7 +194,7 @@ private slots:
         Workbench next;
         next.url->setText(m_server.url(QStringLiteral("/loop")));
         QVERIFY(next.sendAndWait(30000));
-        QCOMPARE(next.status->text(), QStringLiteral("302 重定向太多"));
+        QCOMPARE(next.status->text(), QStringLiteral("302 Found"));
         QCOMPARE(next.history->count(), 1);
     }
 };

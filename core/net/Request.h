@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+namespace brontel::net {
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A request as the user sent it, captured when send was pressed: nothing
+// reads the editors again. A redirect's next request is one too.
+struct Request
+{
+    QString method;
+    QUrl url;           // variables applied, the query joined
+    HeaderList headers; // the header lines, in order
+    QByteArray body;    // nothing for a method without a body
+    bool insecure = false; // the server's certificate is not verified
+};
+
+} // namespace brontel::net
