@@ -102,16 +102,8 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
         step.stop = Stop::BadLocation;
         return step;
     }
-    if (current.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
-        target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !options.httpsToHttp) {
-        step.stop = Stop::HttpsToHttp;
-        return step;
-    }
-    if (followed >= options.maxHops) {
-        step.stop = Stop::TooMany;
-        return step;
-    }
-    step.stop = Stop::None;
+    // The next request is made even when the chain stops here: a held
+    // redirect can still be followed on the user's word.
     net::Request& out = step.next;
     out.method = methodAfter(current.method, status);
     out.url = target;
@@ -132,6 +124,13 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
             out.headers.append(line);
         }
     }
+    if (current.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+        target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !options.httpsToHttp)
+        step.stop = Stop::HttpsToHttp;
+    else if (followed >= options.maxHops)
+        step.stop = Stop::TooMany;
+    else
+        step.stop = Stop::None;
     return step;
 }
 

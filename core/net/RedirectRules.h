@@ -30,7 +30,9 @@ struct Step
 {
     Stop stop = Stop::NotRedirect;
     QUrl target;         // where the Location points, resolved (when it is a URL)
-    net::Request next;   // the request to send when `stop` is None
+    // The request to send when `stop` is None; made too for HttpsToHttp and
+    // TooMany, where the user may still go on.
+    net::Request next;
     // The typed lines the next request does not carry: credentials kept to
     // the origin they were typed for, and the lines that describe a body
     // that was dropped with a change of method.

@@ -222,6 +222,18 @@ private slots:
         QCOMPARE(brontel::redirect::next(first, first, status, location, followed).stop, stop);
     }
 
+    // A stop the user may still go past carries the request that would go.
+    void aHeldRedirectKeepsItsNextRequest()
+    {
+        const Request first = typed(QStringLiteral("POST"), QStringLiteral("https://a.test/x"), "a=1");
+        const auto held = brontel::redirect::next(first, first, 307, "http://a.test/y", 0);
+        QCOMPARE(held.stop, Stop::HttpsToHttp);
+        QCOMPARE(held.next.method, QStringLiteral("POST"));
+        QCOMPARE(held.next.url, QUrl(QStringLiteral("http://a.test/y")));
+        QCOMPARE(held.next.body, QByteArray("a=1"));
+        QCOMPARE(names(held.heldBack), words({"Authorization", "Cookie", "Proxy-Authorization"}));
+    }
+
     void httpsToHttpWhenAllowed()
     {
         const Request first = typed(QStringLiteral("GET"), QStringLiteral("https://a.test/x"));
