@@ -2,7 +2,7 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
+// scenarios: start, post, unsent, redirect, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
 // banner-text, banner-picture, exchange, exchange-english
 #include "LocalServer.h"
 #include "Modal.h"
@@ -57,6 +57,42 @@ void exchangeScenario(testsupport::Workbench& wb)
     const QString title = wb.language->currentIndex() == 0 ? QStringLiteral("重定向\n") : QStringLiteral("Redirects\n");
     redirects.setPosition(int(view->toPlainText().indexOf(title)));
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(redirects).top());
+}
+
+// A POST with credentials redirected (302) to another origin over https,
+// which redirects down to http: held, with the note and "仍然跟随", and the
+// Exchange page showing the second request without the credentials.
+void redirectScenario(testsupport::Workbench& wb)
+{
+    static testsupport::TestPki pki;
+    QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+    trusted.addCaCertificate(pki.authority());
+    QSslConfiguration::setDefaultConfiguration(trusted);
+    const auto pair = pki.issue(QStringLiteral("auth.example"), QStringLiteral("IP:127.0.0.1"));
+    static testsupport::LocalServer plain;
+    static testsupport::LocalServer secure(pair.cert, pair.key);
+    testsupport::LocalServer::Response login;
+    login.status = 302;
+    login.reason = "Found";
+    login.headers = {{"Location", secure.url(QStringLiteral("/session?from=login")).toUtf8()}};
+    plain.route("/login", login);
+    testsupport::LocalServer::Response session;
+    session.status = 302;
+    session.reason = "Found";
+    session.headers = {{"Location", plain.url(QStringLiteral("/dashboard")).toUtf8()},
+                       {"Content-Type", "text/html"}};
+    session.body = "<a href=\"/dashboard\">moved</a>";
+    secure.route("/session", session);
+    wb.fill(QStringLiteral("POST"), plain.url(QStringLiteral("/login")),
+            QStringLiteral("Authorization: Bearer s3cret\nCookie: sid=1\nX-Trace: demo-1"),
+            QStringLiteral("user=ann"));
+    wb.sendAndWait();
+    wb.responseTabs->setCurrentIndex(2);
+    QTest::qWait(100);
+    auto* view = wb.widget.findChild<QTextEdit*>(QStringLiteral("exchangeView"));
+    QTextCursor second(view->document());
+    second.setPosition(int(view->toPlainText().indexOf(QStringLiteral("第 2 个请求"))));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(second).top());
 }
 
 // A picture, a binary body, a JSON body in the Raw view, or a GBK page,
@@ -187,6 +223,8 @@ int main(int argc, char** argv)
         if (scenario == QLatin1String("exchange-english"))
             wb.language->setCurrentIndex(1);
         exchangeScenario(wb);
+    } else if (scenario == QLatin1String("redirect")) {
+        redirectScenario(wb);
     } else if (scenario == QLatin1String("laying-out")) {
         // End pressed while an 8 MB text is still being laid out.
         testsupport::LocalServer::Response text;

@@ -246,7 +246,7 @@ QList<QList<Phase>> timeline(const Exchange& exchange)
     return rows;
 }
 
-QString redirectStopText(const Exchange& exchange)
+QString redirectStopText(const Exchange& exchange, bool brief)
 {
     const QString location = QStringLiteral("“%1”").arg(visible(exchange.unfollowed));
     switch (exchange.redirectStop) {
@@ -259,6 +259,8 @@ QString redirectStopText(const Exchange& exchange)
     case RedirectStop::NotHttp:
         return tr("Location 不是 http 或 https：%1，没有跟随。").arg(location);
     case RedirectStop::HttpsToHttp:
+        if (brief)
+            return tr("从 https 重定向到 http：%1，默认不跟随。").arg(location);
         return tr("从 https 重定向到 http：%1，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。").arg(location);
     case RedirectStop::TooMany:
         return tr("已跟随 %1 次重定向，不再跟随：%2。").arg(exchange.maxHops).arg(location);

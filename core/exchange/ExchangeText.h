@@ -26,8 +26,9 @@ struct Section
 // sent, the redirects, the timing and TLS, one section each.
 QList<Section> pageSections(const Exchange& exchange, const Checks& checks);
 // Why the chain of redirects ended at a redirect it did not follow, in a
-// sentence; empty when it ended at an answer that asked nothing.
-QString redirectStopText(const Exchange& exchange);
+// sentence; empty when it ended at an answer that asked nothing. `brief`:
+// beside the button that follows it, without saying how to.
+QString redirectStopText(const Exchange& exchange, bool brief = false);
 // The sections as one plain text, a title over each, a blank line between.
 QString pageText(const QList<Section>& sections);
 

@@ -148,6 +148,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"从 https 重定向到 http：%1，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。",
      "A redirect from https to http: %1, not followed by default (“Follow anyway” or Ctrl+Shift+Enter follows it)."},
     {"已跟随 %1 次重定向，不再跟随：%2。", "Followed %1 redirects; no more: %2."},
+    {"从 https 重定向到 http：%1，默认不跟随。", "A redirect from https to http: %1, not followed by default."},
     {"仍然跟随", "Follow anyway"},
     {"跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)", "Follow this redirect from https to http (Ctrl+Shift+Enter)"},
     {"结束", "Ended"},

@@ -143,7 +143,7 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
 {
     if (response.exchange.redirectStop != exchange::RedirectStop::None) {
         const exchange::Exchange record = response.exchange;
-        m_redirectWords = [record] { return exchange::redirectStopText(record); };
+        m_redirectWords = [record] { return exchange::redirectStopText(record, true); };
     } else {
         m_redirectWords = nullptr;
     }

@@ -259,7 +259,8 @@ private slots:
         auto* label = wb.find<QLabel>("redirectNoteLabel");
         auto* follow = wb.find<QPushButton>("followRedirectButton");
         QVERIFY(label->isVisible() && follow->isVisible());
-        QVERIFY(label->text().startsWith(QStringLiteral("从 https 重定向到 http：“%1”").arg(m_b->url(QStringLiteral("/land")))));
+        QCOMPARE(label->text(), QStringLiteral("从 https 重定向到 http：“%1”，默认不跟随。").arg(m_b->url(QStringLiteral("/land"))));
+        QVERIFY(pageOf(wb).contains(QStringLiteral("，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。\n")));
         QCOMPARE(wb.history->count(), 1);
         QVERIFY(wb.history->item(0)->text().startsWith(QStringLiteral("[302]")));
 
