@@ -8,6 +8,7 @@
 #include "TlsServer.h"
 #include "Wait.h"
 #include "Workbench.h"
+#include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/TimingChart.h"
 
@@ -101,6 +102,7 @@ private slots:
 
     void init()
     {
+        brontel::LanguageManager::instance().setLanguage(0);
         for (LocalServer* server : {m_a.get(), m_b.get(), m_tls.get()})
             server->requests.clear();
     }
@@ -285,6 +287,25 @@ private slots:
         QTest::keyClick(&wb.widget, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!wb.isBusy());
         QCOMPARE(m_b->requests.size(), 1);
+    }
+
+    // The note, the button and the page follow the language, both ways.
+    void theNoteFollowsTheLanguage()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.fill(QStringLiteral("GET"), m_tls->url(QStringLiteral("/down")), QStringLiteral("Cookie: sid=1"));
+        QVERIFY(wb.sendAndWait());
+        auto* label = wb.find<QLabel>("redirectNoteLabel");
+        auto* follow = wb.find<QPushButton>("followRedirectButton");
+        const QString target = m_b->url(QStringLiteral("/land"));
+        wb.language->setCurrentIndex(1);
+        QCOMPARE(label->text(), QStringLiteral("A redirect from https to http: “%1”, not followed by default.").arg(target));
+        QCOMPARE(follow->text(), QStringLiteral("Follow anyway"));
+        QVERIFY(pageOf(wb).contains(QStringLiteral("(“Follow anyway” or Ctrl+Shift+Enter follows it).\n")));
+        wb.language->setCurrentIndex(0);
+        QCOMPARE(label->text(), QStringLiteral("从 https 重定向到 http：“%1”，默认不跟随。").arg(target));
+        QCOMPARE(follow->text(), QStringLiteral("仍然跟随"));
     }
 
     // Replay from the history starts the chain again, from the first hop.
