@@ -52,6 +52,7 @@ struct Hop
     bool hasTls = false;
     TlsSession tls;
     SentRequest request;      // this hop's request as it went on the wire
+    bool http2Avoided = false; // kept to HTTP/1.1: a header value outside ASCII
     qint64 bodyBytesSent = -1; // as the upload progress last reported; -1: never
     HeaderList answerLines;   // the answer's header lines, as received
     // Typed lines this hop's request did not carry: credentials held back

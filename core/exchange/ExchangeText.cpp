@@ -94,6 +94,9 @@ QString requestText(const Exchange& exchange, int index)
     for (const auto& [name, value] : request.lines)
         text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
     text += QLatin1Char('\n');
+    if (hop.http2Avoided)
+        text += tr("（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节，网络层的 HTTP/2 写法会把它们的长度写错）") +
+                QLatin1Char('\n');
     text += leftOutText(hop);
     text += sendingNote(exchange, hop, index + 1 == exchange.hops.size());
     if (request.body.isEmpty())

@@ -16,6 +16,8 @@ struct Handed
     // The body goes as an upload (POST, PUT and methods of the user's own);
     // GET, HEAD and DELETE carry none.
     bool upload = false;
+    // The request may not go over HTTP/2 (see net::needsHttp1).
+    bool http2Avoided = false;
     // The system locale's name ("zh_CN", "C"), which the Accept-Language
     // line the network layer adds follows.
     QString localeName;

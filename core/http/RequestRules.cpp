@@ -1,6 +1,7 @@
 #include "core/http/RequestRules.h"
 
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -101,9 +102,17 @@ QList<QPair<QString, QString>> sentHeaders(const QString& text)
 
 QString withScheme(const QString& url)
 {
+    // Schemes written without "//": they stay, to be named and refused.
+    static const QStringList kOpaque = {QStringLiteral("data:"), QStringLiteral("file:"),
+                                        QStringLiteral("mailto:"), QStringLiteral("javascript:"),
+                                        QStringLiteral("about:"), QStringLiteral("qrc:")};
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty() || trimmed.contains(QLatin1String("://")))
         return url;
+    for (const QString& scheme : kOpaque) {
+        if (trimmed.startsWith(scheme, Qt::CaseInsensitive))
+            return url;
+    }
     return QStringLiteral("http://") + trimmed;
 }
 
@@ -111,7 +120,17 @@ QString withQuery(const QString& url, const QString& query)
 {
     if (query.isEmpty())
         return url;
-    return url + (url.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + query;
+    // The query goes before a fragment; a "?" in the fragment is the fragment's.
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    const QString base = hash < 0 ? url : url.left(hash);
+    const QString fragment = hash < 0 ? QString() : url.mid(hash);
+    return base + (base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + query + fragment;
+}
+
+bool isHttpScheme(const QString& url)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QString applyVariables(const QString& text, const QString& host)

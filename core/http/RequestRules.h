@@ -45,14 +45,23 @@ QStringList unsentHeaderLines(const QString& text);
 QList<QPair<QString, QString>> sentHeaders(const QString& text);
 
 // A URL typed without a scheme goes to http://, as curl and every tool of
-// the trade take it; anything with "://" stays, as does a blank text.
+// the trade take it; anything with "://" stays, as do a blank text and the
+// schemes written without it (data:, file:, mailto:, javascript:, about:,
+// qrc:), which are not sent.
 //     "127.0.0.1:8080/x" -> "http://127.0.0.1:8080/x", "localhost:8080" -> "http://localhost:8080"
 QString withScheme(const QString& url);
 
 // The URL with the query text appended: after "&" when the URL already
-// holds a "?", else after "?"; unchanged for an empty query.
+// holds a "?", else after "?", and before a fragment; unchanged for an
+// empty query.
 //     ("http://h/get", "a=1") -> "http://h/get?a=1", ("http://h/get?x=0", "a=1") -> "http://h/get?x=0&a=1"
+//     ("http://h/a#top", "x=1") -> "http://h/a?x=1#top"
 QString withQuery(const QString& url, const QString& query);
+
+// Whether the URL's scheme is http or https (in any case): the only ones
+// this tool sends.
+//     "http://h/" -> true, "HTTPS://h/" -> true, "file:///etc/hostname" -> false, "ftp://h/" -> false
+bool isHttpScheme(const QString& url);
 
 // "{{host}}" replaced by `host`, then "{{port}}" by "80" (literal,
 // case-sensitive).

@@ -176,6 +176,7 @@ void ExchangeRecorder::closeHop()
         takeTls();
     const bool http2 = current.isHttps() && current.status != 0 && current.http2;
     current.request = wire::sentRequest(m_handed, http2 ? wire::Version::Http2 : wire::Version::Http1);
+    current.http2Avoided = m_handed.http2Avoided;
     if (current.isHttps() && current.status == 0)
         current.request.version.clear();
 }

@@ -1,8 +1,10 @@
 #include "core/net/RequestRunner.h"
 
 #include "core/exchange/WireHead.h"
+#include "core/http/RequestRules.h"
 #include "core/http/ResponseFormat.h"
 #include "core/net/ExchangeRecorder.h"
+#include "core/net/Outgoing.h"
 
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -33,6 +35,8 @@ QNetworkRequest networkRequest(const Request& request)
     out.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
     for (const auto& [name, value] : request.headers)
         out.setRawHeader(name, value);
+    if (needsHttp1(request.headers))
+        out.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     if (request.insecure) {
         QSslConfiguration ssl = out.sslConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -58,8 +62,8 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
     handed.url = out.url();
     for (const QByteArray& name : out.rawHeaderList())
         handed.headers.append({name, out.rawHeader(name)});
-    handed.upload = !(request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD") ||
-                      request.method == QLatin1String("DELETE"));
+    handed.upload = !dispatch::hasNoBody(request.method);
+    handed.http2Avoided = needsHttp1(request.headers) && request.url.scheme() == QLatin1String("https");
     if (handed.upload)
         handed.body = request.body;
     handed.localeName = QLocale::system().name();
@@ -117,14 +121,14 @@ bool RequestRunner::start(const Request& request)
     m_held.reset();
     m_heldExchange = exchange::Exchange();
     m_resuming = false;
-    m_typed = request;
-    m_current = request;
+    m_typed = outgoing(request);
+    m_current = m_typed;
     m_followed = 0;
     m_body.clear();
     m_received = 0;
     m_overLimit = false;
-    QNetworkReply* reply = send(request);
-    m_recorder->begin(reply, handedOf(reply->request(), request), !request.insecure);
+    QNetworkReply* reply = send(m_typed);
+    m_recorder->begin(reply, handedOf(reply->request(), m_typed), !request.insecure);
     watch(reply);
     return true;
 }
@@ -162,6 +166,9 @@ QNetworkReply* RequestRunner::send(const Request& request)
         return m_network->deleteResource(out);
     if (request.method == QLatin1String("HEAD"))
         return m_network->head(out);
+    // OPTIONS sends no body, nor a "Content-Length: 0" for it.
+    if (dispatch::hasNoBody(request.method))
+        return m_network->sendCustomRequest(out, request.method.toUtf8());
     return m_network->sendCustomRequest(out, request.method.toUtf8(), request.body);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/common/Services.h"
 #include "core/http/RequestRules.h"
+#include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
@@ -33,6 +34,17 @@ void HttpWidget::sendRequest()
     const std::optional<net::Request> request = m_request->request(services::echoHost());
     if (!request)
         return;
+    // Only http and https go out: the network layer would read a file, or
+    // speak another protocol, and dress the result up as an HTTP answer.
+    if (!dispatch::isHttpScheme(request->url.toString())) {
+        const QString scheme = request->url.scheme();
+        m_response->showMessage(QStringLiteral("#EF4444"), [scheme] {
+            return LanguageManager::instance()
+                .translate(QStringLiteral("没有发送：只支持 http 和 https，这个 URL 是 %1:"))
+                .arg(scheme);
+        });
+        return;
+    }
     m_bodyEdit->setEnabled(!dispatch::hasNoBody(request->method));
     m_sent = m_request->editors();
     m_importShown = false;

@@ -1,4 +1,5 @@
 // The whole window switched to English through its selector, and back.
+#include "HttpBin.h"
 #include "LocalServer.h"
 #include "Modal.h"
 #include "Wait.h"
@@ -124,17 +125,16 @@ private slots:
         QCOMPARE(renameButtons(wb), (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
 
         // The network layer's messages too.
-        wb.url->setText(QStringLiteral("nosuchscheme://x"));
+        wb.url->setText(QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::freePort()));
         QVERIFY(wb.sendAndWait());
         const QString english = wb.status->text();
-        QVERIFY2(english.startsWith(QLatin1String("0 ")) && english.contains(QLatin1String("rotocol")),
-                 qPrintable(english));
+        QVERIFY2(english == QLatin1String("0 Connection refused"), qPrintable(english));
 
         QTest::keyClick(wb.language, Qt::Key_Up);
         QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody), chineseMenu);
         QCOMPARE(renameButtons(wb), chineseButtons);
         QVERIFY(wb.sendAndWait());
-        QCOMPARE(wb.status->text(), QStringLiteral("0 协议“nosuchscheme”是未知的"));
+        QCOMPARE(wb.status->text(), QStringLiteral("0 连接被拒绝"));
     }
 
     void switchToEnglishAndBack()

@@ -346,7 +346,6 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::freePort());
-        QTest::newRow("unknown scheme") << "gopherx://127.0.0.1/x";
         QTest::newRow("no scheme") << "127.0.0.1/anything";
         QTest::newRow("empty host") << "http:///anything";
     }
@@ -362,6 +361,39 @@ private slots:
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.history->count(), 1);
         QVERIFY(wb.history->item(0)->text().startsWith(QLatin1String("[0] GET ")));
+    }
+
+    // Only http and https go out: anything else is refused before sending,
+    // in red, naming the scheme, and nothing is recorded.
+    void otherSchemesAreRefused_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("file") << "file:///etc/hostname" << "file";
+        QTest::newRow("file without slashes") << "file:/etc/hostname" << "file";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x" << "ftp";
+        QTest::newRow("data") << "data:text/plain,local" << "data";
+        QTest::newRow("a scheme of its own") << "gopherx://127.0.0.1/x" << "gopherx";
+    }
+
+    void otherSchemesAreRefused()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, scheme);
+        Workbench wb;
+        wb.url->setText(url);
+        wb.send->click();
+        QVERIFY(!wb.isBusy());
+        QCOMPARE(wb.status->text(), QStringLiteral("没有发送：只支持 http 和 https，这个 URL 是 %1:").arg(scheme));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
+        QCOMPARE(wb.history->count(), 0);
+        QVERIFY(wb.widget.findChild<QNetworkReply*>() == nullptr);
+        QTest::qWait(50);
+        QVERIFY(wb.responseBody->toPlainText().isEmpty());
+        wb.language->setCurrentIndex(1);
+        QCOMPARE(wb.status->text(),
+                 QStringLiteral("Not sent: only http and https are supported, and this URL is %1:").arg(scheme));
+        wb.language->setCurrentIndex(0);
     }
 
     void keysOfTheTrade()

@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("http kept") << "http://h/x" << "http://h/x";
         QTest::newRow("https kept") << "https://h/x" << "https://h/x";
         QTest::newRow("blank") << "  " << "  ";
+        QTest::newRow("data: stays, to be refused") << "data:text/plain,hi" << "data:text/plain,hi";
+        QTest::newRow("file: stays, to be refused") << "file:/etc/hostname" << "file:/etc/hostname";
     }
 
     void schemes()
@@ -145,9 +147,16 @@ private slots:
         QTest::newRow("after an existing query") << "http://h/get?x=0"
                                                  << "a=1"
                                                  << "http://h/get?x=0&a=1";
-        QTest::newRow("question mark anywhere") << "http://h/a?#f"
-                                                << "a=1"
-                                                << "http://h/a?#f&a=1";
+        // The query goes before the fragment, which is never sent.
+        QTest::newRow("an empty query before a fragment") << "http://h/a?#f"
+                                                          << "a=1"
+                                                          << "http://h/a?&a=1#f";
+        QTest::newRow("before a fragment") << "http://h/a#top"
+                                           << "x=1"
+                                           << "http://h/a?x=1#top";
+        QTest::newRow("a question mark in the fragment is the fragment's") << "http://h/a#top?y=2"
+                                                                          << "x=1"
+                                                                          << "http://h/a?x=1#top?y=2";
         QTest::newRow("no query") << "http://h/get"
                                   << ""
                                   << "http://h/get";
@@ -159,6 +168,25 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QString, result);
         QCOMPARE(withQuery(url, query), result);
+    }
+
+    void onlyHttpGoesOut_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("http") << "http://h/" << true;
+        QTest::newRow("https in capitals") << "HTTPS://h/" << true;
+        QTest::newRow("file") << "file:///etc/hostname" << false;
+        QTest::newRow("ftp") << "ftp://h/x" << false;
+        QTest::newRow("data") << "data:text/plain,hi" << false;
+        QTest::newRow("qrc") << "qrc:/styles/DarkTheme.qss" << false;
+    }
+
+    void onlyHttpGoesOut()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, sent);
+        QCOMPARE(brontel::dispatch::isHttpScheme(url), sent);
     }
 
     void variables_data()
