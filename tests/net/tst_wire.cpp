@@ -59,6 +59,15 @@ private slots:
         LocalServer::Response ok;
         ok.body = "ok";
         m_server.route("/echo", ok);
+        m_server.route("/basic", [](const LocalServer::Request& request) {
+            LocalServer::Response answer;
+            if (request.headers.contains("authorization"))
+                return answer;
+            answer.status = 401;
+            answer.reason = "Unauthorized";
+            answer.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+            return answer;
+        });
         QVERIFY2(m_pki.isValid(), "no test authority");
         QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
         trusted.addCaCertificate(m_pki.authority());
@@ -130,11 +139,51 @@ private slots:
         QVERIFY(response.exchange.recorded);
         QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request())),
                  QString::fromLatin1(arrived.head + "\r\n\r\n" + arrived.body));
+        // A method that sends no body announces none.
+        if (method == QLatin1String("OPTIONS"))
+            QVERIFY(!arrived.headers.contains("content-length"));
+    }
+
+    // User info in the URL goes as Basic on the first request, as curl
+    // sends it: one request, shown as it went; a typed Authorization line
+    // wins. The server asks for credentials when none came.
+    void credentialsInTheUrl_data()
+    {
+        QTest::addColumn<QString>("userInfo");
+        QTest::addColumn<QString>("headers");
+        QTest::addColumn<QByteArray>("authorization");
+        QTest::newRow("user and password") << "ann:secret" << QString() << QByteArray("Basic YW5uOnNlY3JldA==");
+        QTest::newRow("encoded characters") << "ann%40corp:p%3Ass%20w" << QString()
+                                            << "Basic " + QByteArray("ann@corp:p:ss w").toBase64();
+        QTest::newRow("Chinese") << QStringLiteral("用户:密码") << QString()
+                                 << "Basic " + QStringLiteral("用户:密码").toUtf8().toBase64();
+        QTest::newRow("a user alone") << "ann" << QString() << QByteArray("Basic YW5uOg==");
+        QTest::newRow("a typed line wins") << "ann:secret" << "Authorization: Bearer t" << QByteArray("Bearer t");
+    }
+
+    void credentialsInTheUrl()
+    {
+        QFETCH(QString, userInfo);
+        QFETCH(QString, headers);
+        QFETCH(QByteArray, authorization);
+        m_server.requests.clear();
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = QUrl(QStringLiteral("http://%1@127.0.0.1:%2/basic").arg(userInfo).arg(m_server.serverPort()));
+        request.headers = lines(headers);
+        const Response response = run(request);
+        QCOMPARE(m_server.requests.size(), 1);
+        const LocalServer::Request& arrived = m_server.requests.constFirst();
+        QCOMPARE(arrived.headers.value("authorization"), authorization);
+        QCOMPARE(response.status, 200);
+        QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request())),
+                 QString::fromLatin1(arrived.head + "\r\n\r\n" + arrived.body));
+        QVERIFY(!response.exchange.request().target.contains("@"));
     }
 
     // Over HTTP/2 the fields go as the server's own list of what arrived
     // says: pseudo-header fields first, lower-case names, no connection
-    // lines, no form type.
+    // lines; a POST without a type gets the form type, as over HTTP/1.1.
     void http2FieldsAreWhatArrived_data()
     {
         QTest::addColumn<QString>("method");
@@ -177,6 +226,9 @@ private slots:
         for (const auto& [name, value] : response.exchange.request().lines)
             shown.append(QString::fromUtf8(name + ": " + value));
         QCOMPARE(shown, received);
+        // The form type goes over HTTP/2 as over HTTP/1.1.
+        if (method == QLatin1String("POST") && headers.isEmpty())
+            QVERIFY(received.contains(QStringLiteral("content-type: application/x-www-form-urlencoded")));
         QCOMPARE(response.exchange.request().version, QByteArray("HTTP/2"));
         QCOMPARE(response.exchange.request().body, arrived.value(QLatin1String("body")).toString().toUtf8());
     }

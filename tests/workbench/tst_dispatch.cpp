@@ -202,6 +202,9 @@ private slots:
         QTest::addColumn<QByteArray>("target");
         QTest::newRow("no query yet") << "/echo" << QByteArray("/echo?a=1&b=2");
         QTest::newRow("query present") << "/echo?x=0" << QByteArray("/echo?x=0&a=1&b=2");
+        // The rows go before the fragment, which is never sent.
+        QTest::newRow("a fragment") << "/echo#top" << QByteArray("/echo?a=1&b=2");
+        QTest::newRow("a query and a fragment") << "/echo?x=0#top?y" << QByteArray("/echo?x=0&a=1&b=2");
     }
 
     void queryTextJoining()
