@@ -39,7 +39,8 @@ QString build(const Request& request, Shell shell)
     if (request.method != QLatin1String("GET"))
         words << QStringLiteral("-X") << request.method;
 
-    const QList<QPair<QString, QString>> headers = dispatch::headerLines(request.headers);
+    // The lines as the tool sends them: those of one name joined on one line.
+    const QList<QPair<QString, QString>> headers = dispatch::sentHeaders(request.headers);
     for (const auto& [name, value] : headers) {
         // curl reads "-H @x" as a file of headers to send: such a name cannot
         // be given to curl (nor is '@' allowed in a header name), so it is
@@ -52,8 +53,10 @@ QString build(const Request& request, Shell shell)
         words << QStringLiteral("-H") << shellWord(header, shell);
     }
 
-    const QString body = request.body.trimmed();
-    if (!body.isEmpty() && request.method != QLatin1String("GET")) {
+    // Exactly the body the tool sends: as typed, and only for a method
+    // that sends one.
+    const QString& body = request.body;
+    if (!body.isEmpty() && !dispatch::hasNoBody(request.method)) {
         // curl reads "-d @x" as a file to send, in either shell; --data-raw
         // sends the text as it is.
         const bool dataRaw = body.startsWith(QLatin1Char('@'));

@@ -25,7 +25,9 @@ constexpr Shell kNativeShell = Shell::Windows;
 constexpr Shell kNativeShell = Shell::Posix;
 #endif
 
-// The request as one curl command: curl [-X M] [-H "N: v"]... [-d "body"] [-k] "url".
+// The request as one curl command: curl [-X M] [-H "N: v"]... [-d "body"] [-k] "url";
+// the header lines as the tool sends them (one line a name), the body as
+// typed and only for a method that sends one.
 //     GET, "https://h/get"                    ->  curl "https://h/get"
 //     POST, "A: 1", {"k": "v"}, insecure      ->  curl -X POST -H "A: 1" -d "{\"k\": \"v\"}" -k "https://h/p"
 // On POSIX shells a word holding $, `, \ or ! goes in single quotes instead

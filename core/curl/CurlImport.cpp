@@ -402,6 +402,10 @@ private:
             else
                 m_out.leftOut << QStringLiteral("-X ") + m_method;
         }
+        // A method that sends no body drops what the command sends: said, not
+        // passed over in silence (the body stays in its editor).
+        if (!body.isEmpty() && dispatch::hasNoBody(method))
+            m_out.leftOut << QStringLiteral("%1 (%2)").arg(m_kinds.value(Kind::Data, QStringLiteral("-d")), method);
         m_out.method = method;
         m_out.url = url;
         // curl's own headers first: a header line given with -H replaces them.

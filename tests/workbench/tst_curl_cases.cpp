@@ -23,17 +23,45 @@ void addWordRows()
                                                       << "  A  :  b:c  \n\nno colon\n: nameless"
                                                       << "" << false << R"(curl -H "A: b:c" "u")"
                                                       << R"(curl -H "A: b:c" "u")";
-    QTest::newRow("blank body adds no -d") << "POST"
-                                           << "u"
-                                           << ""
-                                           << "  \n \n"
-                                           << false << R"(curl -X POST "u")"
-                                           << R"(curl -X POST "u")";
+    // The body goes as the tool sends it, blanks and all.
+    QTest::newRow("blank body goes as typed") << "POST"
+                                              << "u"
+                                              << ""
+                                              << "  \n \n"
+                                              << false << "curl -X POST -d \"  \n \n\" \"u\""
+                                              << "curl -X POST -d \"  \n \n\" \"u\"";
+    QTest::newRow("blanks around a body kept") << "PUT"
+                                               << "u"
+                                               << ""
+                                               << " x \n" << false << "curl -X PUT -d \" x \n\" \"u\""
+                                               << "curl -X PUT -d \" x \n\" \"u\"";
+    // A method without a body sends none, whatever its editor holds.
     QTest::newRow("HEAD with body") << "HEAD"
                                     << "u"
                                     << ""
-                                    << " x " << false << R"(curl -X HEAD -d "x" "u")"
-                                    << R"(curl -X HEAD -d "x" "u")";
+                                    << " x " << false << R"(curl -X HEAD "u")"
+                                    << R"(curl -X HEAD "u")";
+    QTest::newRow("DELETE with body") << "DELETE"
+                                      << "u"
+                                      << ""
+                                      << "id=1" << false << R"(curl -X DELETE "u")"
+                                      << R"(curl -X DELETE "u")";
+    QTest::newRow("OPTIONS with body") << "OPTIONS"
+                                       << "u"
+                                       << ""
+                                       << "id=1" << false << R"(curl -X OPTIONS "u")"
+                                       << R"(curl -X OPTIONS "u")";
+    // Lines of one name go as the tool sends them: joined.
+    QTest::newRow("two Cookie lines") << "GET"
+                                      << "u"
+                                      << "Cookie: sid=abc\nX-A: 1\ncookie: theme=dark"
+                                      << "" << false << R"(curl -H "Cookie: sid=abc; theme=dark" -H "X-A: 1" "u")"
+                                      << R"(curl -H "Cookie: sid=abc; theme=dark" -H "X-A: 1" "u")";
+    QTest::newRow("a repeated name") << "GET"
+                                     << "u"
+                                     << "X-Dup: 1\nX-Dup: 2"
+                                     << "" << false << R"(curl -H "X-Dup: 1, 2" "u")"
+                                     << R"(curl -H "X-Dup: 1, 2" "u")";
     QTest::newRow("untrimmed URL, placeholders kept") << "GET"
                                                       << " http://{{host}}/get"
                                                       << ""

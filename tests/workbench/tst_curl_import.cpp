@@ -114,6 +114,18 @@ private slots:
                                                                 << "https://h/x?a=1"
                                                                 << ""
                                                                 << "" << false << "";
+        // The body stays in its editor, and the method that will not send
+        // it is named.
+        QTest::newRow("a body on a DELETE is said") << "curl -X DELETE -d id=1 https://h/x"
+                                                    << "DELETE"
+                                                    << "https://h/x"
+                                                    << ""
+                                                    << "id=1" << false << "-d (DELETE)";
+        QTest::newRow("a body on an OPTIONS is said") << "curl --data-raw x -X OPTIONS https://h/x"
+                                                      << "OPTIONS"
+                                                      << "https://h/x"
+                                                      << ""
+                                                      << "x" << false << "--data-raw (OPTIONS)";
         QTest::newRow("documentation's prompt") << "  $ curl -X PUT https://h/x"
                                                 << "PUT"
                                                 << "https://h/x"
