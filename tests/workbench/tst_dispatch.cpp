@@ -349,7 +349,8 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/").arg(testsupport::freePort());
-        QTest::newRow("no scheme") << "127.0.0.1/anything";
+        // A closed port: whatever serves port 80 here never answers it.
+        QTest::newRow("no scheme") << QStringLiteral("127.0.0.1:%1/anything").arg(testsupport::freePort());
         QTest::newRow("empty host") << "http:///anything";
     }
 
