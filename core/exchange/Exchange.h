@@ -53,6 +53,10 @@ struct Hop
     TlsSession tls;
     SentRequest request;      // this hop's request as it went on the wire
     bool http2Avoided = false; // kept to HTTP/1.1: a header value outside ASCII
+    // The proxy this hop went through ("http://host:port"), empty when none,
+    // and for https through an HTTP proxy, what opened the tunnel.
+    QString proxy;
+    SentRequest tunnel;
     qint64 bodyBytesSent = -1; // as the upload progress last reported; -1: never
     HeaderList answerLines;   // the answer's header lines, as received
     // Typed lines this hop's request did not carry: credentials held back

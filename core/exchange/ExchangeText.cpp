@@ -94,6 +94,16 @@ QString requestText(const Exchange& exchange, int index)
     for (const auto& [name, value] : request.lines)
         text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
     text += QLatin1Char('\n');
+    if (!hop.proxy.isEmpty() && hop.tunnel.method.isEmpty())
+        text += tr("经代理 %1 发出（环境变量里的代理）：上面是代理收到的请求。").arg(hop.proxy) + QLatin1Char('\n');
+    if (!hop.tunnel.method.isEmpty()) {
+        text += tr("经代理 %1 的隧道发出（环境变量里的代理）：上面是服务器在隧道里收到的请求，代理收到的是：")
+                    .arg(hop.proxy) +
+                QLatin1Char('\n') + requestLine(hop.tunnel);
+        for (const auto& [name, value] : hop.tunnel.lines)
+            text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
+        text += QLatin1Char('\n');
+    }
     if (hop.http2Avoided)
         text += tr("（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节，网络层的 HTTP/2 写法会把它们的长度写错）") +
                 QLatin1Char('\n');

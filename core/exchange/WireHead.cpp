@@ -122,11 +122,36 @@ QByteArray acceptLanguage(const QString& localeName)
     return name.toLatin1() + ",en,*";
 }
 
+exchange::SentRequest tunnelRequest(const Handed& handed)
+{
+    exchange::SentRequest tunnel;
+    tunnel.method = "CONNECT";
+    QUrl authority = handed.url;
+    authority.setPort(handed.url.port(443));
+    tunnel.target = hostValue(authority);
+    tunnel.version = "HTTP/1.1";
+    authority.setPort(-1);
+    tunnel.lines = {{"Proxy-Connection", "keep-alive"}, {"Host", hostValue(authority)}};
+    const QByteArray agent = valueOf(handed.headers, "User-Agent");
+    if (!agent.isEmpty())
+        tunnel.lines.append({"User-Agent", agent});
+    return tunnel;
+}
+
 exchange::SentRequest sentRequest(const Handed& handed, Version version)
 {
     exchange::SentRequest sent;
     sent.method = handed.method;
     sent.target = requestTarget(handed.url);
+    if (handed.httpProxy && handed.url.scheme() == QLatin1String("http")) {
+        // The proxy is told the whole URL.
+        QUrl authority = handed.url;
+        authority.setPath(QString());
+        authority.setQuery(QString());
+        authority.setFragment(QString());
+        authority.setUserInfo(QString());
+        sent.target = authority.toEncoded(QUrl::FullyEncoded) + sent.target;
+    }
     sent.version = version == Version::Http2 ? "HTTP/2" : "HTTP/1.1";
     HeaderList lines = handed.headers;
     if (handed.upload) {

@@ -18,6 +18,10 @@ struct Handed
     bool upload = false;
     // The request may not go over HTTP/2 (see net::needsHttp1).
     bool http2Avoided = false;
+    // The proxy it goes through, as "http://host:port" ("socks5://…" for a
+    // SOCKS proxy); empty when it goes straight to the server.
+    QString proxy;
+    bool httpProxy = false; // an HTTP proxy: it reads the request, or tunnels it
     // The system locale's name ("zh_CN", "C"), which the Accept-Language
     // line the network layer adds follows.
     QString localeName;
@@ -33,6 +37,8 @@ enum class Version { Http1, Http2 };
 // - adds Connection, Accept-Encoding, Accept-Language and User-Agent when
 //   the request has none (or an empty one), in that order, at the end;
 // - puts Host first when the request has none;
+// - through an HTTP proxy, names the whole URL on a plain http request line
+//   (absolute form: "GET http://h/x HTTP/1.1"), the lines unchanged;
 // - over HTTP/1.1, ends a POST that has a body or a query, and no
 //   Content-Type, with "Content-Type: application/x-www-form-urlencoded";
 // - over HTTP/2, sends the pseudo-header fields :authority, :method, :path
@@ -43,6 +49,13 @@ enum class Version { Http1, Http2 };
 //       GET /a?q=1 HTTP/1.1 / Host: h:8080 / User-Agent: x /
 //       Connection: Keep-Alive / Accept-Encoding: … / Accept-Language: …
 exchange::SentRequest sentRequest(const Handed& handed, Version version = Version::Http1);
+
+// What an HTTP proxy receives to open a tunnel to an https server: the
+// CONNECT line, then Proxy-Connection, Host (the name alone) and the
+// request's User-Agent, as the network layer writes them.
+//     https://h:8443/x, "User-Agent: me/1" ->
+//       CONNECT h:8443 HTTP/1.1 / Proxy-Connection: keep-alive / Host: h / User-Agent: me/1
+exchange::SentRequest tunnelRequest(const Handed& handed);
 
 // The path and query of `url` as the request line carries them: "/" for
 // an empty path, no fragment, encoded.

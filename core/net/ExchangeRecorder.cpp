@@ -177,6 +177,9 @@ void ExchangeRecorder::closeHop()
     const bool http2 = current.isHttps() && current.status != 0 && current.http2;
     current.request = wire::sentRequest(m_handed, http2 ? wire::Version::Http2 : wire::Version::Http1);
     current.http2Avoided = m_handed.http2Avoided;
+    current.proxy = m_handed.proxy;
+    if (m_handed.httpProxy && current.isHttps())
+        current.tunnel = wire::tunnelRequest(m_handed);
     if (current.isHttps() && current.status == 0)
         current.request.version.clear();
 }

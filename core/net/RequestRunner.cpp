@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -53,6 +54,14 @@ QNetworkRequest networkRequest(const Request& request)
     return out;
 }
 
+// The proxy the network layer takes for `url`, asked as it asks: loopback
+// goes straight, and so do the hosts of no_proxy; otherwise the
+// environment's http_proxy or https_proxy.
+QNetworkProxy proxyFor(const QUrl& url)
+{
+    return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+}
+
 // What the network layer is handed: the lines the request object holds
 // (the network layer completes them), the body of a method that sends one.
 wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
@@ -64,6 +73,16 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
         handed.headers.append({name, out.rawHeader(name)});
     handed.upload = !dispatch::hasNoBody(request.method);
     handed.http2Avoided = needsHttp1(request.headers) && request.url.scheme() == QLatin1String("https");
+    const QNetworkProxy proxy = proxyFor(out.url());
+    if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy) {
+        // Named without its user and password.
+        handed.httpProxy = proxy.type() == QNetworkProxy::HttpProxy;
+        QUrl name;
+        name.setScheme(handed.httpProxy ? QStringLiteral("http") : QStringLiteral("socks5"));
+        name.setHost(proxy.hostName());
+        name.setPort(proxy.port());
+        handed.proxy = name.toString();
+    }
     if (handed.upload)
         handed.body = request.body;
     handed.localeName = QLocale::system().name();
