@@ -87,6 +87,7 @@ enum class Outcome {
     Failed,    // the connection failed, before or during the answer
     Cancelled, // the user stopped it
     Stopped,   // its body went beyond the size limit and was not taken further
+    Incomplete, // its body ended short of the length its answer announced
 };
 
 // Everything the network layer told about one request, from the moment it

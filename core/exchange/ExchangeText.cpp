@@ -193,6 +193,8 @@ QString outcomeText(const Exchange& exchange)
         return tr("已取消。") + QLatin1Char('\n');
     case Outcome::Stopped:
         return tr("响应体超过大小上限，没有再接收。") + QLatin1Char('\n');
+    case Outcome::Incomplete:
+        return exchange.error + QLatin1Char('\n');
     case Outcome::Failed:
         break;
     }

@@ -86,7 +86,7 @@ QString itemColor(const HistoryEntry& entry)
 {
     if (entry.pinned)
         return QStringLiteral("#F59E0B");
-    return entry.bodyCut ? response::cutStatusColor(entry.statusCode)
+    return entry.bodyCut || entry.incomplete ? response::cutStatusColor(entry.statusCode)
                          : response::statusColor(entry.statusCode);
 }
 

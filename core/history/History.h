@@ -26,6 +26,8 @@ struct HistoryEntry
     bool pinned = false;
     // The body was stopped at the size limit: not a complete answer.
     bool bodyCut = false;
+    // No whole answer came otherwise: cancelled, cut short, failed.
+    bool incomplete = false;
     // Identifies the entry while positions shift (a reply recorded while a
     // menu or dialog about this entry is open). Assigned by history::add.
     quint64 serial = 0;
@@ -62,7 +64,8 @@ QString itemText(const HistoryEntry& entry);
 //     "[200] GET https://host/get", or "name\n[200] GET https://host/get"
 QString itemToolTip(const HistoryEntry& entry);
 // "#F59E0B" when pinned, else the status colour (never green for a body
-// stopped at the size limit).
+// stopped at the size limit, nor for an exchange that ended without a
+// whole answer).
 QString itemColor(const HistoryEntry& entry);
 // What the rename dialog proposes: the name, or the URL for an unnamed entry.
 QString proposedName(const HistoryEntry& entry);

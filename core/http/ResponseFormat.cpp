@@ -4,6 +4,8 @@
 
 #include "core/json/JsonStream.h"
 
+#include <QLocale>
+
 namespace brontel::response {
 
 QString statusColor(int status)
@@ -116,6 +118,19 @@ QString overLimitMessage(qint64 limit)
     return LanguageManager::instance()
         .translate(QStringLiteral("响应体超过 %1 上限，已停止接收"))
         .arg(sizeText(limit));
+}
+
+QString incompleteMessage(qint64 received, qint64 expected)
+{
+    const QLocale grouped(QLocale::English);
+    return LanguageManager::instance()
+        .translate(QStringLiteral("不完整：收到 %1 / %2 B"))
+        .arg(grouped.toString(received), grouped.toString(expected));
+}
+
+QString cancelledMessage(qint64 received)
+{
+    return LanguageManager::instance().translate(QStringLiteral("已取消 · 收到 %1")).arg(sizeText(received));
 }
 
 QString cutStatusColor(int status)

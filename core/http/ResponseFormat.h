@@ -26,6 +26,14 @@ QString standardPhrase(int status);
 //     (200, "Fine") -> "200 Fine", (299, "") -> "299"
 QString statusLine(int status, const QString& reason);
 
+// The status row's words for a body that ended short of its announced
+// length, in the interface's language:
+//     (50000, 200000) -> "不完整：收到 50,000 / 200,000 B"
+QString incompleteMessage(qint64 received, qint64 expected);
+// ... and for a cancelled exchange, with what arrived:
+//     135 -> "已取消 · 收到 135 B"
+QString cancelledMessage(qint64 received);
+
 // Body size as shown beside the status:
 //     1023 -> "1023 B", 1024 -> "1.0 KB", 1048575 -> "1024.0 KB", 1048576 -> "1.0 MB"
 QString sizeText(qint64 bytes);

@@ -322,14 +322,24 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.headers = receivedLines(reply);
     response.url = reply->url();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
-    if (!response.cancelled) {
-        response.body = std::move(m_body);
-        if (!m_overLimit && reply->isOpen())
-            response.body.append(reply->readAll());
-        response.body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
-    }
+    // What arrived is kept, whatever ended the exchange.
+    response.body = std::move(m_body);
+    if (!m_overLimit && reply->isOpen())
+        response.body.append(reply->readAll());
+    response.body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
     for (const QByteArray& piece : std::as_const(response.body))
         response.size += piece.size();
+    // A body shorter than its announced length is not a whole answer,
+    // whether the network layer noticed (a closed connection) or not. A
+    // coded body's length counts the coded bytes, which are not kept.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (!response.cut && !response.cancelled && announced.isValid() && (coding.isEmpty() || coding == "identity") &&
+        response::mayCarryBody(response.head, response.status) && response.status != 0 &&
+        response.size < announced.toLongLong()) {
+        response.incomplete = true;
+        response.expected = announced.toLongLong();
+    }
     response.exchange = m_recorder->end(reply);
     // The status row and the chart read one clock.
     response.elapsedMs = (response.exchange.hops.constLast().endUs + 500) / 1000;
@@ -337,10 +347,14 @@ void RequestRunner::finish(QNetworkReply* reply)
         response.exchange.outcome = exchange::Outcome::Stopped;
     else if (response.cancelled)
         response.exchange.outcome = exchange::Outcome::Cancelled;
+    else if (response.incomplete)
+        response.exchange.outcome = exchange::Outcome::Incomplete;
     else if (response.failed && !response.statusError)
         response.exchange.outcome = exchange::Outcome::Failed;
     if (response.exchange.outcome != exchange::Outcome::Completed)
         response.exchange.error = response.errorText;
+    if (response.incomplete)
+        response.exchange.error = response::incompleteMessage(response.size, response.expected);
     if (response.exchange.outcome == exchange::Outcome::Completed) {
         response.exchange.redirectStop = redirect::recorded(m_step.stop);
         if (response.exchange.redirectStop != exchange::RedirectStop::None)

@@ -29,10 +29,14 @@ struct Response
     bool statusError = false; // that error is the status itself (4xx, 5xx)
     bool cancelled = false;
     bool cut = false;     // the body was stopped at the size limit
+    // The body is shorter than the Content-Length its answer announced
+    // (`expected`): the connection ended before the rest came.
+    bool incomplete = false;
+    qint64 expected = -1;
     QString errorText;    // the network layer's words for a failure
     QString reason;       // the reason phrase of the status line, as sent
     HeaderList headers;   // as received, in order, one pair a line
-    QList<QByteArray> body; // the pieces as they arrived
+    QList<QByteArray> body; // the pieces as they arrived, also of a cancelled or cut-short answer
     qint64 size = 0;
     qint64 elapsedMs = 0;
     QUrl url;             // the URL answered (after redirects)
@@ -43,6 +47,9 @@ struct Response
     bool resumed = false;
     exchange::Exchange exchange; // the request as sent, hops, times, TLS
     QByteArray header(const QByteArray& name) const;
+    // A whole answer came: not cancelled, cut, short or failed (a 4xx or
+    // 5xx answer is whole).
+    bool isWhole() const { return !cancelled && !cut && !incomplete && (!failed || statusError); }
 };
 
 // Sends one request at a time and hands back one Response. Owns the network

@@ -33,10 +33,23 @@ double TransferMeter::bytesPerSecond(qint64 nowMs) const
 {
     if (m_samples.size() < 2)
         return 0;
-    // From the oldest sample kept to now: a transfer that stalled slows
-    // down as the time without reports grows.
-    const auto& [since, doneThen] = m_samples.first();
-    const qint64 elapsed = std::max<qint64>(nowMs - since, 1);
+    // The bytes of the last second's reports over the time they took: from
+    // the oldest report of the second before the latest one to it. A stream
+    // that reports once a second or less measures from the report before.
+    const auto& latest = m_samples.last();
+    qsizetype from = m_samples.size() - 1;
+    while (from > 0 && m_samples.at(from - 1).first >= latest.first - kWindowMs)
+        --from;
+    if (from == m_samples.size() - 1) {
+        --from;
+        // The wait before the first byte is not transfer time.
+        if (m_samples.at(from).second == 0 && latest.first - m_samples.at(from).first > kWindowMs)
+            return 0;
+    }
+    const auto& [since, doneThen] = m_samples.at(from);
+    // A transfer that stalled slows down as the time without reports grows.
+    const qint64 until = nowMs - latest.first > kWindowMs ? nowMs : latest.first;
+    const qint64 elapsed = std::max<qint64>(until - since, 1);
     return double(m_done - doneThen) * 1000.0 / double(elapsed);
 }
 
@@ -57,6 +70,14 @@ QString progressText(bool uploading, qint64 done, qint64 total, double bytesPerS
         amount += QStringLiteral(" / ") + response::sizeText(total);
     const QString doing = lm.translate(uploading ? QStringLiteral("上传中..") : QStringLiteral("请求中.."));
     return QStringLiteral("%1 %2 · %3").arg(doing, amount, rateText(bytesPerSecond));
+}
+
+QString waitingText(qint64 elapsedMs)
+{
+    const QString doing = LanguageManager::instance().translate(QStringLiteral("请求中.."));
+    if (elapsedMs < 1000)
+        return doing;
+    return QStringLiteral("%1 %2 s").arg(doing).arg(elapsedMs / 1000);
 }
 
 } // namespace brontel::net

@@ -18,8 +18,10 @@ public:
     qint64 done() const { return m_done; }
     qint64 total() const { return m_total; }
     bool started() const { return m_done > 0; }
-    // Bytes a second over the last second (over what there is of it when
-    // the transfer is younger); 0 before two reports.
+    // Bytes a second over the last second's reports (over the time from the
+    // report before for a stream that reports less often); 0 before two
+    // reports, and before a second report after a long wait for the first
+    // byte. A transfer with no report for over a second slows down.
     double bytesPerSecond(qint64 nowMs) const;
 
 private:
@@ -36,6 +38,11 @@ QString rateText(double bytesPerSecond);
 //     (false, 1258291, 3145728, 307200) -> "请求中.. 1.2 MB / 3.0 MB · 300 KB/s"
 //     (false, 1258291, -1, 307200)      -> "请求中.. 1.2 MB · 300 KB/s"
 //     (true, 1258291, 3145728, 307200)  -> "上传中.. 1.2 MB / 3.0 MB · 300 KB/s"
+
 QString progressText(bool uploading, qint64 done, qint64 total, double bytesPerSecond);
+
+// The status row while nothing has arrived yet: the seconds since the send.
+//     500 -> "请求中..", 12400 -> "请求中.. 12 s"
+QString waitingText(qint64 elapsedMs);
 
 } // namespace brontel::net

@@ -30,7 +30,8 @@ public:
 
     // The body of the last response, as it arrived; `cut` when it was
     // stopped at the size limit.
-    void setBody(QList<QByteArray> body, QString proposedName, bool cut);
+    // `incomplete` when it ended short otherwise (cancelled, closed early).
+    void setBody(QList<QByteArray> body, QString proposedName, bool cut, bool incomplete = false);
     // Nothing to save: before the first response, after a cancelled one.
     void clear();
     bool canSave() const { return m_ready; }
@@ -51,6 +52,7 @@ private:
     QString m_name;
     QString m_lastFolder;
     bool m_cut = false;
+    bool m_incomplete = false;
     bool m_ready = false;
     std::shared_ptr<Job> m_job;
 };

@@ -67,6 +67,7 @@ void HistoryPanel::settle(quint64 serial, const HistoryEntry& outcome)
     entry.elapsedMs = outcome.elapsedMs;
     entry.sizeBytes = outcome.sizeBytes;
     entry.bodyCut = outcome.bodyCut;
+    entry.incomplete = outcome.incomplete;
     entry.timestamp = outcome.timestamp;
     refresh();
 }

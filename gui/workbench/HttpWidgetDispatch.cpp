@@ -76,6 +76,7 @@ void HttpWidget::showResponse(const net::Response& response)
     entry.elapsedMs = response.elapsedMs;
     entry.sizeBytes = response.size;
     entry.bodyCut = response.cut;
+    entry.incomplete = !response.isWhole();
     entry.timestamp = QDateTime::currentDateTime();
     // A held redirect followed later is the same request: its entry ends
     // where the chain now ends.

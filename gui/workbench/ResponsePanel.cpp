@@ -156,13 +156,13 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     m_size->setText(response::sizeText(response.size));
     m_bodyPage->show(response);
     m_exchange->setExchange(response.exchange);
-    if (response.cancelled || response.status == 0)
+    if (response.status == 0 && response.size == 0)
         m_saver->clear(); // nothing arrived to save
     else
         m_saver->setBody(response.body,
                          save::proposedName(response.header("Content-Disposition"), response.url,
                                             response.header("Content-Type")),
-                         response.cut);
+                         response.cut, !response.isWhole() && !response.cut);
 }
 
 void ResponsePanel::showStatus(const net::Response& response)
@@ -173,6 +173,21 @@ void ResponsePanel::showStatus(const net::Response& response)
         // Not a complete answer, whatever its status: never shown as a success.
         showMessage(response::cutStatusColor(status), [status] {
             return QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes()));
+        });
+        return;
+    }
+    // A cancel keeps what arrived, and says how much.
+    if (response.cancelled && (status != 0 || response.size > 0)) {
+        const qint64 size = response.size;
+        showMessage(response::cutStatusColor(status),
+                    [status, size] { return QStringLiteral("%1 %2").arg(status).arg(response::cancelledMessage(size)); });
+        return;
+    }
+    if (response.incomplete) {
+        const qint64 size = response.size;
+        const qint64 expected = response.expected;
+        showMessage(response::cutStatusColor(status), [status, size, expected] {
+            return QStringLiteral("%1 %2").arg(status).arg(response::incompleteMessage(size, expected));
         });
         return;
     }

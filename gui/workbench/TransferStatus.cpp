@@ -41,6 +41,11 @@ void TransferStatus::tick()
     // The upload while the request's body goes out, the download after.
     const bool uploading = m_up.started() && !m_down.started() && m_up.done() != m_up.total();
     const net::TransferMeter& meter = uploading ? m_up : m_down;
+    // Nothing has moved yet: how long it has been waiting.
+    if (!meter.started() && !m_up.started()) {
+        emit wordsChanged(net::waitingText(now));
+        return;
+    }
     if (!meter.started())
         return;
     emit wordsChanged(net::progressText(uploading, meter.done(), meter.total(), meter.bytesPerSecond(now)));

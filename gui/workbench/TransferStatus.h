@@ -28,7 +28,7 @@ public:
     void downloaded(qint64 received, qint64 total);
 
 signals:
-    // Nothing is said until some of a body has moved.
+    // Until some of a body has moved, the seconds since the send.
     void wordsChanged(const QString& words);
 
 private:

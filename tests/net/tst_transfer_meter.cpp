@@ -33,6 +33,53 @@ private slots:
         QCOMPARE(meter.total(), -1);
     }
 
+    // A slow stream reporting once a second (28 B each time), after a wait
+    // of six seconds for its first byte: the rate read four times a second
+    // is the stream's own, never the wait's.
+    void aSlowStreamReadsItsOwnRate()
+    {
+        TransferMeter meter;
+        meter.update(0, -1, 0);
+        qint64 done = 0;
+        for (qint64 t = 6000; t <= 20000; t += 1000) {
+            done += 28;
+            meter.update(done, -1, t);
+            for (qint64 tick = t; tick < t + 1000; tick += 250) {
+                const double rate = meter.bytesPerSecond(tick);
+                if (t == 6000)
+                    QCOMPARE(rate, 0.0); // one report with bytes: no rate yet
+                else
+                    QVERIFY2(rate >= 25 && rate <= 31, qPrintable(QStringLiteral("%1 at %2").arg(rate).arg(tick)));
+            }
+        }
+        // A drip of 10 B every 100 ms: 100 B/s.
+        meter.reset();
+        meter.update(0, -1, 0);
+        for (qint64 t = 100; t <= 3000; t += 100)
+            meter.update(t / 10, -1, t);
+        QVERIFY(qAbs(meter.bytesPerSecond(3050) - 100.0) < 5);
+    }
+
+    void waiting_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("under a second") << 0 << qint64(500) << "请求中..";
+        QTest::newRow("twelve seconds") << 0 << qint64(12400) << "请求中.. 12 s";
+        QTest::newRow("English") << 1 << qint64(3999) << "Requesting… 3 s";
+    }
+
+    void waiting()
+    {
+        QFETCH(int, language);
+        QFETCH(qint64, elapsed);
+        QFETCH(QString, words);
+        const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
+        brontel::LanguageManager::instance().setLanguage(language);
+        QCOMPARE(brontel::net::waitingText(elapsed), words);
+    }
+
     void words_data()
     {
         QTest::addColumn<int>("language");

@@ -108,7 +108,8 @@ private slots:
         QTest::addColumn<QString>("note");   // the amber note beside it, as a pattern; empty: none
         // The network layer's messages come in the window's language (Qt's
         // own translation): Chinese here.
-        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 操作被取消$" << true << QString();
+        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 已取消 · 收到 \\d+ B$" << true
+                                               << QString();
         QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false << QString();
         QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false << QString();
         QTest::newRow("deflate body without end")

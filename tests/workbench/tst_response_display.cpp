@@ -181,7 +181,9 @@ private slots:
         QVERIFY(text.startsWith(QLatin1String("endless line of text\nendless")));
     }
 
-    void cancelMidBodyShowsNothingOfIt()
+    // Esc mid-body: what arrived is kept, shown and counted, amber in the
+    // status row and in the history, in either language.
+    void cancelMidBodyKeepsWhatArrived()
     {
         // Headers and 100 of 1,000 announced bytes, then nothing more.
         LocalServer::Response slow;
@@ -192,6 +194,8 @@ private slots:
         };
         m_bodies->server().route("/slow", slow);
         Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         wb.url->setText(m_bodies->server().url(QStringLiteral("/slow")));
         wb.send->click();
         QVERIFY(wb.isBusy());
@@ -200,12 +204,37 @@ private slots:
         QVERIFY(reply);
         QSignalSpy arrived(reply, &QNetworkReply::readyRead);
         BRONTEL_WAIT_UNTIL(!arrived.isEmpty(), 5000);
-        wb.send->click(); // cancel
+        QTest::keyClick(wb.url, Qt::Key_Escape); // cancel
         QVERIFY(!wb.isBusy());
-        QCOMPARE(wb.status->text(), QStringLiteral("200 操作被取消"));
-        QCOMPARE(wb.size->text(), QStringLiteral("0 B"));
-        QCOMPARE(wb.responseBody->toPlainText(), QString());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 已取消 · 收到 100 B"));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        QCOMPARE(wb.size->text(), QStringLiteral("100 B"));
+        BRONTEL_WAIT_UNTIL(wb.responseBody->toPlainText() == QString(100, QLatin1Char('x')), 5000);
         QCOMPARE(wb.history->count(), 1);
+        QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));
+        wb.language->setCurrentIndex(1);
+        QCOMPARE(wb.status->text(), QStringLiteral("200 Cancelled · 100 B received"));
+        wb.language->setCurrentIndex(0);
+        QCOMPARE(wb.status->text(), QStringLiteral("200 已取消 · 收到 100 B"));
+    }
+
+    // A body that ends short of its announced length is never a success,
+    // however the connection ended: the status row says how much came.
+    void aShortBodyIsIncomplete()
+    {
+        LocalServer::Response shortBody;
+        shortBody.body = QByteArray(200000, 'y');
+        shortBody.cutAfter = 50000;
+        m_bodies->server().route("/short", shortBody);
+        for (int run = 0; run < 4; ++run) {
+            Workbench wb;
+            wb.url->setText(m_bodies->server().url(QStringLiteral("/short")));
+            QVERIFY(wb.sendAndWait());
+            QCOMPARE(wb.status->text(), QStringLiteral("200 不完整：收到 50,000 / 200,000 B"));
+            QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+            QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));
+            BRONTEL_WAIT_UNTIL(wb.responseBody->toPlainText().count(QLatin1Char('y')) == 50000, 5000);
+        }
     }
 
     void fiveLargeBodiesLeaveNoDocumentsBehind()
