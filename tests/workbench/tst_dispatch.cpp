@@ -256,6 +256,8 @@ private slots:
         QVERIFY(wb.send->styleSheet().startsWith(QLatin1String("QPushButton { background: #EF4444;")));
         QCOMPARE(wb.time->text(), QString());
         QCOMPARE(wb.size->text(), QString());
+        // While nothing arrives, the seconds since the send are counted.
+        QVERIFY(testsupport::waitUntil([&] { return wb.status->text() == QStringLiteral("请求中.. 2 s"); }, 4000));
         wb.send->click(); // cancel
         QVERIFY(!wb.isBusy());
     }
