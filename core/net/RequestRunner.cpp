@@ -252,6 +252,7 @@ void RequestRunner::take()
             overLimit = true;
         }
         m_received += piece.size();
+        emit received(piece, reply->rawHeader("Content-Type"));
         m_body.append(std::move(piece));
     }
     if (overLimit) {
@@ -324,8 +325,12 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
     // What arrived is kept, whatever ended the exchange.
     response.body = std::move(m_body);
-    if (!m_overLimit && reply->isOpen())
-        response.body.append(reply->readAll());
+    if (!m_overLimit && reply->isOpen()) {
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty())
+            emit received(rest, reply->rawHeader("Content-Type"));
+        response.body.append(rest);
+    }
     response.body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
     for (const QByteArray& piece : std::as_const(response.body))
         response.size += piece.size();

@@ -87,6 +87,9 @@ signals:
     // layer reports it, for the request that runs only.
     void uploadProgress(qint64 sent, qint64 total);
     void downloadProgress(qint64 received, qint64 total);
+    // A piece of the answer's body arrived (not of a redirect followed);
+    // `contentType` is the answer's.
+    void received(const QByteArray& piece, const QByteArray& contentType);
 
 private:
     QNetworkReply* send(const Request& request);

@@ -4,6 +4,7 @@
 #include "core/net/RequestRunner.h"
 #include "core/text/HexDump.h"
 #include "core/text/ShownText.h"
+#include "gui/workbench/LiveBodyView.h"
 #include "gui/workbench/PictureView.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -18,13 +19,20 @@
 namespace brontel {
 
 ResponseBodyPage::ResponseBodyPage(QWidget* parent)
-    : QStackedWidget(parent), m_text(new ResponseTextEdit(this)), m_picture(new PictureView(this))
+    : QStackedWidget(parent), m_text(new ResponseTextEdit(this)), m_picture(new PictureView(this)),
+      m_live(new LiveBodyView(this))
 {
     setObjectName(QStringLiteral("responseBodyPage"));
     m_text->setObjectName(QStringLiteral("responseBody"));
     m_text->setStyleSheet(styles::kResponseBody);
     addWidget(m_text);
     addWidget(m_picture);
+    addWidget(m_live);
+    connect(m_live, &LiveBodyView::started, this, [this] {
+        setCurrentWidget(m_live);
+        m_eventsButton->setVisible(m_live->mode() == LiveBodyView::Mode::Events);
+        m_eventsButton->setChecked(m_live->mode() == LiveBodyView::Mode::Events);
+    });
     m_textView = new ResponseBodyView(m_text, this);
     m_textView->setObjectName(QStringLiteral("responseBodyView"));
     m_modeSwitch = buildModeSwitch();
@@ -53,14 +61,33 @@ QWidget* ResponseBodyPage::buildModeSwitch()
         group->addButton(button);
         layout->addWidget(button);
     }
+    m_eventsButton = new QPushButton(QStringLiteral("事件"), box);
+    m_eventsButton->setObjectName(QStringLiteral("eventsButton"));
+    m_eventsButton->setCheckable(true);
+    m_eventsButton->setFocusPolicy(Qt::NoFocus);
+    m_eventsButton->setStyleSheet(styles::kBodyModeButton);
+    m_eventsButton->hide();
+    layout->insertWidget(0, m_eventsButton);
     m_pretty->setChecked(true);
     connect(m_raw, &QPushButton::toggled, this, &ResponseBodyPage::setRaw);
+    connect(m_eventsButton, &QPushButton::toggled, this, &ResponseBodyPage::showEvents);
+    connect(m_pretty, &QPushButton::clicked, this, [this] { m_eventsButton->setChecked(false); });
+    connect(m_raw, &QPushButton::clicked, this, [this] { m_eventsButton->setChecked(false); });
     return box;
 }
 
 bool ResponseBodyPage::isRaw() const
 {
     return m_raw->isChecked();
+}
+
+void ResponseBodyPage::showEvents(bool events)
+{
+    if (events && m_live->mode() == LiveBodyView::Mode::Events) {
+        setCurrentWidget(m_live);
+    } else if (currentWidget() == m_live && m_live->mode() == LiveBodyView::Mode::Events) {
+        setCurrentWidget(m_text);
+    }
 }
 
 void ResponseBodyPage::setRaw(bool raw)
@@ -81,7 +108,12 @@ void ResponseBodyPage::show(const net::Response& response)
     const QByteArray head = display::firstBytes(m_body, response::kSniffBytes);
     const QByteArray charset = response::charsetOf(contentType, head);
     m_kind = response::kindOf(contentType, head, charset);
-    setCurrentWidget(m_text);
+    // The complete view takes the place of the live one; a stream's events
+    // stay listed, and shown.
+    m_live->end();
+    const bool events = m_live->mode() == LiveBodyView::Mode::Events;
+    m_eventsButton->setVisible(events);
+    setCurrentWidget(events && m_eventsButton->isChecked() ? static_cast<QWidget*>(m_live) : m_text);
     m_picture->clear();
     if (m_kind == response::BodyKind::Text) {
         m_textView->show(m_body, charset,
@@ -93,6 +125,7 @@ void ResponseBodyPage::show(const net::Response& response)
         m_picture->show(m_body);
     }
     m_modeSwitch->setEnabled(m_kind == response::BodyKind::Text);
+    m_eventsButton->setEnabled(events);
 }
 
 void ResponseBodyPage::showHex(const QString& note)
@@ -111,6 +144,9 @@ void ResponseBodyPage::clear()
     m_body.clear();
     m_bodyBytes = 0;
     m_kind = response::BodyKind::Text;
+    m_live->begin();
+    m_eventsButton->hide();
+    m_eventsButton->setChecked(false);
     m_picture->clear();
     setCurrentWidget(m_text);
     m_textView->clear();
@@ -129,6 +165,8 @@ void ResponseBodyPage::copy()
 
 void ResponseBodyPage::retranslate()
 {
+    m_eventsButton->setToolTip(LanguageManager::instance().translate(QStringLiteral("服务器发来的事件，一个一行")));
+    m_live->retranslate();
     m_pretty->setToolTip(LanguageManager::instance().translate(QStringLiteral("缩进显示 JSON（键已排序）")));
     m_raw->setToolTip(LanguageManager::instance().translate(QStringLiteral("按收到的样子显示响应体")));
     // The hex dump's line is worded again; a text body's cut notice follows

@@ -14,6 +14,7 @@ namespace net {
 struct Response;
 }
 
+class LiveBodyView;
 class PictureView;
 class ResponseBodyView;
 class ResponseTextEdit;
@@ -34,6 +35,8 @@ public:
     ResponseTextEdit* textEdit() const { return m_text; }
     ResponseBodyView* textView() const { return m_textView; }
     PictureView* pictureView() const { return m_picture; }
+    // The body while it arrives, and a stream's events.
+    LiveBodyView* liveView() const { return m_live; }
     // The Pretty and Raw buttons, for the page's tab bar.
     QWidget* modeSwitch() const { return m_modeSwitch; }
 
@@ -46,6 +49,8 @@ public:
     response::BodyKind kind() const { return m_kind; }
     // Whether the text view shows the body as it arrived.
     bool isRaw() const;
+    // Shows the list of a stream's events ("事件"), or the text again.
+    void showEvents(bool events);
     void retranslate();
 
 signals:
@@ -60,6 +65,8 @@ private:
     ResponseTextEdit* m_text;
     ResponseBodyView* m_textView;
     PictureView* m_picture;
+    LiveBodyView* m_live;
+    QPushButton* m_eventsButton;
     QWidget* m_modeSwitch;
     QPushButton* m_pretty;
     QPushButton* m_raw;

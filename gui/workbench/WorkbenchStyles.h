@@ -72,6 +72,13 @@ inline const QString kResponseFigure = QStringLiteral(
 inline const QString kResponseBody = QStringLiteral(
     "QTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 12px; }");
 
+// The body as it arrives, and the list of a stream's events.
+inline const QString kLiveBody = QStringLiteral(
+    "QPlainTextEdit { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 12px; }");
+inline const QString kEventsView = QStringLiteral(
+    "QTreeWidget { background: #0A1018; border: 1px solid #1E2D3D; color: #F1F5F9; font-family: Consolas; font-size: 12px; } "
+    "QHeaderView::section { background: #111827; color: #94A3B8; border: none; border-right: 1px solid #1E2D3D; padding: 3px 6px; }");
+
 // The Pretty/Raw switch of the response body, beside its page tabs.
 inline const QString kBodyModeButton = QStringLiteral(
     "QPushButton { background: transparent; color: #64748B; border: 1px solid #1E2D3D; border-radius: 3px; padding: 1px 8px; font-size: 11px; } "

@@ -1,0 +1,179 @@
+// Streams in the window, from a loopback server of the test's own: a body
+// that drips is seen while it arrives and ends as the complete view shows
+// it; a server-sent event stream is listed an event a row as it comes;
+// Esc keeps what arrived.
+#include "LocalServer.h"
+#include "Wait.h"
+#include "Workbench.h"
+#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/LiveBodyView.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+namespace {
+
+// Writes `head`, then each of `pieces` 100 ms apart, then closes.
+std::function<void(QTcpSocket*)> drip(const QByteArray& head, const QList<QByteArray>& pieces)
+{
+    return [head, pieces](QTcpSocket* socket) {
+        socket->write(head);
+        auto* timer = new QTimer(socket);
+        auto next = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, pieces, next] {
+            if (*next == pieces.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(pieces.at((*next)++));
+        });
+        timer->start(100);
+    };
+}
+
+QStringList rowOf(const QTreeWidgetItem* item)
+{
+    return {item->text(1), item->text(2), item->text(3)};
+}
+
+} // namespace
+
+class TestStreams : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 12; ++i)
+            lines.append("line " + QByteArray::number(i) + "\n");
+        LocalServer::Response text;
+        text.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n",
+                           lines);
+        m_server.route("/drip", text);
+        LocalServer::Response events;
+        // A byte-order mark, CRLF and LF, ids, a multi-line data, JSON data,
+        // a comment and a retry, a character split between two pieces.
+        events.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
+                             {"\xef\xbb\xbf" "event: hello\r\nid: 1\r\ndata: first\r\n\r\n",
+                              ": keep-alive\nretry: 1500\n",
+                              "id: 2\ndata: line one\ndata: line two\n\n",
+                              "data: {\"n\": 3, \"text\": \"\xe4\xbd",
+                              "\xa0\xe5\xa5\xbd\"}\n\n",
+                              "event: bye\ndata: done\n\n"});
+        m_server.route("/events", events);
+        LocalServer::Response endless;
+        QList<QByteArray> many;
+        for (int i = 0; i < 600; ++i)
+            many.append("data: " + QByteArray::number(i) + "\n\n");
+        endless.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n", many);
+        m_server.route("/endless-events", endless);
+    }
+
+    void init() { brontel::LanguageManager::instance().setLanguage(0); }
+
+    void aDripIsSeenAsItArrives()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/drip")));
+        wb.send->click();
+        auto* live = wb.find<QPlainTextEdit>("liveBodyText");
+        // Seen while the rest has yet to come.
+        QVERIFY(testsupport::waitUntil([&] { return live->toPlainText().contains(QStringLiteral("line 3\n")); }, 5000));
+        QVERIFY(wb.isBusy());
+        QVERIFY(live->isVisible());
+        QVERIFY(!live->toPlainText().contains(QStringLiteral("line 11")));
+        QVERIFY(testsupport::waitUntil([&] { return !wb.isBusy(); }, 10000));
+        // Complete: the complete view, as the non-live path shows it.
+        QString expected;
+        for (int i = 0; i < 12; ++i)
+            expected += QStringLiteral("line %1\n").arg(i);
+        QTRY_COMPARE(wb.responseBody->toPlainText(), expected);
+        QVERIFY(wb.responseBody->isVisible());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+    }
+
+    void eventsAreListedAsTheyCome()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/events")));
+        wb.send->click();
+        auto* events = wb.find<QTreeWidget>("eventsView");
+        QVERIFY(testsupport::waitUntil([&] { return events->topLevelItemCount() >= 1; }, 5000));
+        QVERIFY(wb.isBusy());
+        QVERIFY(events->isVisible());
+        QCOMPARE(rowOf(events->topLevelItem(0)), (QStringList{QStringLiteral("hello"), QStringLiteral("1"),
+                                                              QStringLiteral("first")}));
+        QVERIFY(testsupport::waitUntil([&] { return !wb.isBusy(); }, 10000));
+        QCOMPARE(events->topLevelItemCount(), 6);
+        const QList<QStringList> rows = {
+            {QStringLiteral("hello"), QStringLiteral("1"), QStringLiteral("first")},
+            {QStringLiteral("注释"), QString(), QStringLiteral(" keep-alive")},
+            {QStringLiteral("retry"), QString(), QStringLiteral("1500")},
+            {QStringLiteral("message"), QStringLiteral("2"), QStringLiteral("line one\nline two")},
+            {QStringLiteral("message"), QStringLiteral("2"), QStringLiteral("{\"n\":3,\"text\":\"你好\"}")},
+            {QStringLiteral("bye"), QStringLiteral("2"), QStringLiteral("done")}};
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rowOf(events->topLevelItem(i)), rows.at(i));
+        // Times since the send, in order; comments and retry dimmed; JSON
+        // indented one click away.
+        QVERIFY(events->topLevelItem(0)->text(0).endsWith(QStringLiteral(" s")));
+        QCOMPARE(events->topLevelItem(1)->foreground(3).color(), QColor(QStringLiteral("#64748B")));
+        QTreeWidgetItem* json = events->topLevelItem(4);
+        QCOMPARE(json->childCount(), 1);
+        QCOMPARE(json->child(0)->text(3), QStringLiteral("{\n    \"n\": 3,\n    \"text\": \"你好\"\n}"));
+        // Complete, the list stays shown, with the switch to the text.
+        auto* button = wb.find<QPushButton>("eventsButton");
+        QVERIFY(button->isVisible() && button->isChecked());
+        QVERIFY(events->isVisible());
+        QTest::mouseClick(wb.find<QPushButton>("rawButton"), Qt::LeftButton);
+        QVERIFY(!events->isVisible());
+        QVERIFY(wb.responseBody->isVisible());
+        QVERIFY(wb.responseBody->toPlainText().contains(QStringLiteral("event: bye\ndata: done")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(events->isVisible());
+        QTest::mouseClick(wb.find<QPushButton>("prettyButton"), Qt::LeftButton);
+        // In English.
+        wb.language->setCurrentIndex(1);
+        QCOMPARE(events->headerItem()->text(0), QStringLiteral("At"));
+        QCOMPARE(button->text(), QStringLiteral("Events"));
+    }
+
+    // Esc in the middle of a stream: the events listed stay, the body that
+    // arrived is kept and counted.
+    void escapeKeepsTheEvents()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/endless-events")));
+        wb.send->click();
+        auto* events = wb.find<QTreeWidget>("eventsView");
+        QVERIFY(testsupport::waitUntil([&] { return events->topLevelItemCount() >= 3; }, 5000));
+        QTest::keyClick(wb.url, Qt::Key_Escape);
+        QVERIFY(!wb.isBusy());
+        const int listed = events->topLevelItemCount();
+        QVERIFY(listed >= 3);
+        QVERIFY(events->isVisible());
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200 已取消 · 收到 ")), qPrintable(wb.status->text()));
+        QCOMPARE(events->topLevelItem(listed - 1)->text(3), QString::number(listed - 1));
+        QVERIFY(wb.history->item(0)->foreground().color() == QColor(QStringLiteral("#F59E0B")));
+    }
+};
+
+QTEST_MAIN(TestStreams)
+#include "tst_streams.moc"
