@@ -2,7 +2,7 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, redirect, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
+// scenarios: start, post, unsent, redirect, events, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
 // banner-text, banner-picture, exchange, exchange-english
 #include "LocalServer.h"
 #include "Modal.h"
@@ -31,6 +31,8 @@
 #include <QSslConfiguration>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -223,6 +225,37 @@ int main(int argc, char** argv)
         if (scenario == QLatin1String("exchange-english"))
             wb.language->setCurrentIndex(1);
         exchangeScenario(wb);
+    } else if (scenario == QLatin1String("events")) {
+        // A model's answer streamed as server-sent events, listed as they came.
+        testsupport::LocalServer::Response stream;
+        stream.custom = [](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n"
+                          ": stream opened\nretry: 3000\n\n");
+            const QStringList words = {QStringLiteral("你好"), QStringLiteral("，这是"), QStringLiteral("一个"),
+                                       QStringLiteral("流式"), QStringLiteral("回答"), QStringLiteral("。")};
+            // A word every 120 ms, as a model answers.
+            for (int i = 0; i <= words.size(); ++i) {
+                QTimer::singleShot(120 * (i + 1), socket, [socket, words, i] {
+                    if (i == words.size()) {
+                        socket->write("event: done\nid: 7\ndata: [DONE]\n\n");
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(QStringLiteral("event: delta\nid: %1\ndata: {\"index\": %1, \"text\": \"%2\"}\n\n")
+                                      .arg(i + 1)
+                                      .arg(words.at(i))
+                                      .toUtf8());
+                });
+            }
+        };
+        feed.route("/v1/stream", stream);
+        wb.fill(QStringLiteral("POST"), feed.url(QStringLiteral("/v1/stream")),
+                QStringLiteral("Content-Type: application/json\nAccept: text/event-stream"),
+                QStringLiteral("{\"stream\": true, \"prompt\": \"你好\"}"));
+        wb.sendAndWait();
+        QTest::qWait(200);
+        if (auto* events = wb.widget.findChild<QTreeWidget*>(QStringLiteral("eventsView")))
+            events->topLevelItem(3)->setExpanded(true);
     } else if (scenario == QLatin1String("redirect")) {
         redirectScenario(wb);
     } else if (scenario == QLatin1String("laying-out")) {

@@ -142,8 +142,10 @@ void LiveBodyView::addItems(const QList<sse::Item>& items)
             const QJsonDocument json = QJsonDocument::fromJson(item.data.toUtf8(), &error);
             if (error.error == QJsonParseError::NoError && !json.isNull()) {
                 row->setText(3, QString::fromUtf8(json.toJson(QJsonDocument::Compact)));
-                auto* indented = new QTreeWidgetItem(row);
-                indented->setText(3, QString::fromUtf8(json.toJson(QJsonDocument::Indented)).trimmed());
+                // Rows of one height keep a long list fast: a line a row.
+                const QString indented = QString::fromUtf8(json.toJson(QJsonDocument::Indented)).trimmed();
+                for (const QString& line : indented.split(QLatin1Char('\n')))
+                    (new QTreeWidgetItem(row))->setText(3, line);
             } else {
                 row->setText(3, item.data);
             }

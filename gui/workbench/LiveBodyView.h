@@ -18,7 +18,7 @@ namespace brontel {
 // times a second, staying at the end unless the user has scrolled away (as
 // tail -f); a server-sent event stream is listed, an event a row as it
 // comes (time since the send, type, id, data; a JSON data compact, its
-// indented form under it; comments and retry times dimmed). Pictures and
+// indented form under it, a line a row; comments and retry times dimmed). Pictures and
 // other binary bodies are not shown here: the progress row covers them.
 // The list of events stays once the body is complete.
 class LiveBodyView : public QStackedWidget

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace brontel {
 
@@ -50,6 +51,7 @@ QWidget* ResponseBodyPage::buildModeSwitch()
     layout->setContentsMargins(0, 0, 4, 0);
     layout->setSpacing(2);
     auto* group = new QButtonGroup(box);
+    m_modes = group;
     m_pretty = new QPushButton(QStringLiteral("Pretty"), box);
     m_pretty->setObjectName(QStringLiteral("prettyButton"));
     m_raw = new QPushButton(QStringLiteral("Raw"), box);
@@ -69,20 +71,40 @@ QWidget* ResponseBodyPage::buildModeSwitch()
     m_eventsButton->hide();
     layout->insertWidget(0, m_eventsButton);
     m_pretty->setChecked(true);
-    connect(m_raw, &QPushButton::toggled, this, &ResponseBodyPage::setRaw);
+
     connect(m_eventsButton, &QPushButton::toggled, this, &ResponseBodyPage::showEvents);
-    connect(m_pretty, &QPushButton::clicked, this, [this] { m_eventsButton->setChecked(false); });
-    connect(m_raw, &QPushButton::clicked, this, [this] { m_eventsButton->setChecked(false); });
+    // A click on Pretty or Raw chooses it (also while the events hide the
+    // choice) and shows the text.
+    const auto choose = [this](bool raw) {
+        if (raw != m_rawChosen) {
+            m_rawChosen = raw;
+            setRaw(raw);
+        }
+        m_eventsButton->setChecked(false);
+        showEvents(false);
+    };
+    connect(m_pretty, &QPushButton::clicked, this, [choose] { choose(false); });
+    connect(m_raw, &QPushButton::clicked, this, [choose] { choose(true); });
     return box;
 }
 
 bool ResponseBodyPage::isRaw() const
 {
-    return m_raw->isChecked();
+    return m_rawChosen;
 }
 
 void ResponseBodyPage::showEvents(bool events)
 {
+    // Pretty and Raw are unlit while the events are shown, and lit again as
+    // chosen when the text comes back.
+    {
+        const QSignalBlocker pretty(m_pretty);
+        const QSignalBlocker raw(m_raw);
+        m_modes->setExclusive(false);
+        m_pretty->setChecked(!events && !m_rawChosen);
+        m_raw->setChecked(!events && m_rawChosen);
+        m_modes->setExclusive(true);
+    }
     if (events && m_live->mode() == LiveBodyView::Mode::Events) {
         setCurrentWidget(m_live);
     } else if (currentWidget() == m_live && m_live->mode() == LiveBodyView::Mode::Events) {

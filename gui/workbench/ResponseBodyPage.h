@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStackedWidget>
 
+class QButtonGroup;
 class QPushButton;
 
 namespace brontel {
@@ -67,6 +68,8 @@ private:
     PictureView* m_picture;
     LiveBodyView* m_live;
     QPushButton* m_eventsButton;
+    QButtonGroup* m_modes;
+    bool m_rawChosen = false; // Raw, while the events hide the choice
     QWidget* m_modeSwitch;
     QPushButton* m_pretty;
     QPushButton* m_raw;

@@ -134,19 +134,28 @@ private slots:
         QVERIFY(events->topLevelItem(0)->text(0).endsWith(QStringLiteral(" s")));
         QCOMPARE(events->topLevelItem(1)->foreground(3).color(), QColor(QStringLiteral("#64748B")));
         QTreeWidgetItem* json = events->topLevelItem(4);
-        QCOMPARE(json->childCount(), 1);
-        QCOMPARE(json->child(0)->text(3), QStringLiteral("{\n    \"n\": 3,\n    \"text\": \"你好\"\n}"));
+        QStringList indented;
+        for (int i = 0; i < json->childCount(); ++i)
+            indented.append(json->child(i)->text(3));
+        QCOMPARE(indented.join(QLatin1Char('\n')), QStringLiteral("{\n    \"n\": 3,\n    \"text\": \"你好\"\n}"));
         // Complete, the list stays shown, with the switch to the text.
         auto* button = wb.find<QPushButton>("eventsButton");
         QVERIFY(button->isVisible() && button->isChecked());
         QVERIFY(events->isVisible());
+        // Pretty and Raw are not lit while the events are shown.
+        QVERIFY(!wb.find<QPushButton>("prettyButton")->isChecked());
+        QVERIFY(!wb.find<QPushButton>("rawButton")->isChecked());
         QTest::mouseClick(wb.find<QPushButton>("rawButton"), Qt::LeftButton);
         QVERIFY(!events->isVisible());
+        QVERIFY(!button->isChecked());
+        QVERIFY(wb.find<QPushButton>("rawButton")->isChecked());
         QVERIFY(wb.responseBody->isVisible());
         QVERIFY(wb.responseBody->toPlainText().contains(QStringLiteral("event: bye\ndata: done")));
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(events->isVisible());
+        QVERIFY(!wb.find<QPushButton>("rawButton")->isChecked());
         QTest::mouseClick(wb.find<QPushButton>("prettyButton"), Qt::LeftButton);
+        QVERIFY(wb.find<QPushButton>("prettyButton")->isChecked());
         // In English.
         wb.language->setCurrentIndex(1);
         QCOMPARE(events->headerItem()->text(0), QStringLiteral("At"));
