@@ -11,6 +11,8 @@
 //     bench_response --only A,B  runs the cases named
 //     bench_response CASE        runs one case and prints one table row
 //     bench_response --reach     the far end of a long body (see ResponseReach.cpp)
+//     bench_response --live      the body shown as it arrives (see LiveStream.cpp)
+#include "LiveStream.h"
 #include "LocalServer.h"
 #include "ResponseReach.h"
 #include "Workbench.h"
@@ -302,6 +304,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "--live") == 0) {
+        QApplication app(argc, argv);
+        return runLive();
+    }
     if (argc > 1 && qstrcmp(argv[1], "--reach") == 0) {
         QApplication app(argc, argv);
         return runReach();

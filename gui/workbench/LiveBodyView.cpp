@@ -131,8 +131,12 @@ void LiveBodyView::addItems(const QList<sse::Item>& items)
     const bool atEnd = bar->value() >= bar->maximum();
     const QString at = QString::number(double(m_clock.elapsed()) / 1000.0, 'f', 3) + QStringLiteral(" s");
     const LanguageManager& lm = LanguageManager::instance();
+    // Added in one go: a fast stream brings many events a piece.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(items.size());
     for (const sse::Item& item : items) {
-        auto* row = new QTreeWidgetItem(m_events);
+        auto* row = new QTreeWidgetItem;
+        rows.append(row);
         row->setText(0, at);
         if (item.kind == sse::Item::Event) {
             row->setText(1, item.type);
@@ -157,6 +161,7 @@ void LiveBodyView::addItems(const QList<sse::Item>& items)
                 row->setForeground(column, QColor(QString::fromLatin1(kDimmed)));
         }
     }
+    m_events->addTopLevelItems(rows);
     if (atEnd)
         m_events->scrollToBottom();
 }
