@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include <cstdio>
 
@@ -59,7 +59,7 @@ Run send(testsupport::Workbench& wb, quint16 port, const QString& path, bool liv
     Run run;
     run.totalMs = (stream ? clock.nsecsElapsed() : shownNs) / 1e6;
     run.stallMs = std::max(0.0, (longest - 10e6) / 1e6);
-    run.events = liveView->eventsView()->topLevelItemCount();
+    run.events = liveView->eventsView()->model()->rowCount();
     return run;
 }
 

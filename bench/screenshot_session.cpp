@@ -32,7 +32,7 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include <cstdio>
 
@@ -254,8 +254,11 @@ int main(int argc, char** argv)
                 QStringLiteral("{\"stream\": true, \"prompt\": \"你好\"}"));
         wb.sendAndWait();
         QTest::qWait(200);
-        if (auto* events = wb.widget.findChild<QTreeWidget*>(QStringLiteral("eventsView")))
-            events->topLevelItem(3)->setExpanded(true);
+        // The second word's event clicked: its data indented under the list.
+        if (auto* events = wb.widget.findChild<QTableView*>(QStringLiteral("eventsView"))) {
+            const QModelIndex second = events->model()->index(3, 3);
+            QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(second).center());
+        }
     } else if (scenario == QLatin1String("redirect")) {
         redirectScenario(wb);
     } else if (scenario == QLatin1String("laying-out")) {

@@ -4,17 +4,17 @@
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
+#include "gui/workbench/EventsModel.h"
+
 #include <QHeaderView>
-#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace brontel {
 
 namespace {
-
-constexpr char kDimmed[] = "#64748B";
 
 bool isEventStream(const QByteArray& contentType)
 {
@@ -24,7 +24,8 @@ bool isEventStream(const QByteArray& contentType)
 } // namespace
 
 LiveBodyView::LiveBodyView(QWidget* parent)
-    : QStackedWidget(parent), m_text(new QPlainTextEdit(this)), m_events(new QTreeWidget(this))
+    : QStackedWidget(parent), m_text(new QPlainTextEdit(this)), m_eventsPage(new QWidget(this)),
+      m_events(new QTableView(m_eventsPage)), m_model(new EventsModel(this)), m_detail(new QPlainTextEdit(m_eventsPage))
 {
     setObjectName(QStringLiteral("liveBody"));
     m_text->setObjectName(QStringLiteral("liveBodyText"));
@@ -32,16 +33,33 @@ LiveBodyView::LiveBodyView(QWidget* parent)
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setStyleSheet(styles::kLiveBody);
     m_events->setObjectName(QStringLiteral("eventsView"));
-    m_events->setColumnCount(4);
-    m_events->setRootIsDecorated(true);
-    m_events->setUniformRowHeights(true);
+    m_events->setModel(m_model);
     m_events->setStyleSheet(styles::kEventsView);
-    m_events->header()->setStretchLastSection(true);
+    m_events->setShowGrid(false);
+    m_events->setWordWrap(false);
+    m_events->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_events->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_events->verticalHeader()->hide();
+    // Rows of one height: a list of a hundred thousand events stays cheap.
+    m_events->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_events->verticalHeader()->setDefaultSectionSize(20);
+    m_events->horizontalHeader()->setStretchLastSection(true);
     m_events->setColumnWidth(0, 90);
     m_events->setColumnWidth(1, 110);
     m_events->setColumnWidth(2, 70);
+    m_detail->setObjectName(QStringLiteral("eventDetail"));
+    m_detail->setReadOnly(true);
+    m_detail->setStyleSheet(styles::kLiveBody);
+    m_detail->setMaximumHeight(140);
+    m_detail->hide();
+    auto* layout = new QVBoxLayout(m_eventsPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_events, 1);
+    layout->addWidget(m_detail);
+    connect(m_events, &QTableView::clicked, this, [this](const QModelIndex& index) { showDetail(index.row()); });
     addWidget(m_text);
-    addWidget(m_events);
+    addWidget(m_eventsPage);
     m_timer.setInterval(kIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &LiveBodyView::flush);
     retranslate();
@@ -57,7 +75,9 @@ void LiveBodyView::begin()
     m_shown = 0;
     m_parser.reset();
     m_text->clear();
-    m_events->clear();
+    m_model->clear();
+    m_detail->clear();
+    m_detail->hide();
     setCurrentWidget(m_text);
 }
 
@@ -65,7 +85,7 @@ void LiveBodyView::decide(const QByteArray& piece, const QByteArray& contentType
 {
     if (isEventStream(contentType)) {
         m_mode = Mode::Events;
-        setCurrentWidget(m_events);
+        setCurrentWidget(m_eventsPage);
         emit started();
         return;
     }
@@ -129,48 +149,22 @@ void LiveBodyView::addItems(const QList<sse::Item>& items)
         return;
     QScrollBar* bar = m_events->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    const QString at = QString::number(double(m_clock.elapsed()) / 1000.0, 'f', 3) + QStringLiteral(" s");
-    const LanguageManager& lm = LanguageManager::instance();
-    // Added in one go: a fast stream brings many events a piece.
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(items.size());
-    for (const sse::Item& item : items) {
-        auto* row = new QTreeWidgetItem;
-        rows.append(row);
-        row->setText(0, at);
-        if (item.kind == sse::Item::Event) {
-            row->setText(1, item.type);
-            row->setText(2, item.id);
-            // JSON data compact on its row, indented under it.
-            QJsonParseError error;
-            const QJsonDocument json = QJsonDocument::fromJson(item.data.toUtf8(), &error);
-            if (error.error == QJsonParseError::NoError && !json.isNull()) {
-                row->setText(3, QString::fromUtf8(json.toJson(QJsonDocument::Compact)));
-                // Rows of one height keep a long list fast: a line a row.
-                const QString indented = QString::fromUtf8(json.toJson(QJsonDocument::Indented)).trimmed();
-                for (const QString& line : indented.split(QLatin1Char('\n')))
-                    (new QTreeWidgetItem(row))->setText(3, line);
-            } else {
-                row->setText(3, item.data);
-            }
-        } else {
-            row->setText(1, item.kind == sse::Item::Comment ? lm.translate(QStringLiteral("注释"))
-                                                              : QStringLiteral("retry"));
-            row->setText(3, item.data);
-            for (int column = 0; column < 4; ++column)
-                row->setForeground(column, QColor(QString::fromLatin1(kDimmed)));
-        }
-    }
-    m_events->addTopLevelItems(rows);
+    m_model->append(items, m_clock.elapsed());
     if (atEnd)
         m_events->scrollToBottom();
 }
 
+void LiveBodyView::showDetail(int row)
+{
+    const QString indented = m_model->indented(row);
+    const QString whole = indented.isEmpty() ? m_model->data(m_model->index(row, 3), Qt::ToolTipRole).toString() : indented;
+    m_detail->setPlainText(whole);
+    m_detail->setVisible(!whole.isEmpty());
+}
+
 void LiveBodyView::retranslate()
 {
-    const LanguageManager& lm = LanguageManager::instance();
-    m_events->setHeaderLabels({lm.translate(QStringLiteral("收到时")), QStringLiteral("event"), QStringLiteral("id"),
-                               QStringLiteral("data")});
+    m_model->retranslate();
 }
 
 } // namespace brontel

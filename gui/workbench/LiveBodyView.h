@@ -10,15 +10,18 @@
 #include <optional>
 
 class QPlainTextEdit;
-class QTreeWidget;
+class QTableView;
 
 namespace brontel {
+
+class EventsModel;
 
 // The body while it arrives. A text body is appended to a plain view a few
 // times a second, staying at the end unless the user has scrolled away (as
 // tail -f); a server-sent event stream is listed, an event a row as it
 // comes (time since the send, type, id, data; a JSON data compact, its
-// indented form under it, a line a row; comments and retry times dimmed). Pictures and
+// indented form under the list when its row is clicked; comments and retry
+// times dimmed). Pictures and
 // other binary bodies are not shown here: the progress row covers them.
 // The list of events stays once the body is complete.
 class LiveBodyView : public QStackedWidget
@@ -45,7 +48,10 @@ public:
     enum class Mode { Undecided, Text, Events, Other };
     Mode mode() const { return m_mode; }
     QPlainTextEdit* textView() const { return m_text; }
-    QTreeWidget* eventsView() const { return m_events; }
+    QTableView* eventsView() const { return m_events; }
+    EventsModel* events() const { return m_model; }
+    // The clicked event's data whole (JSON indented).
+    QPlainTextEdit* eventDetail() const { return m_detail; }
     void retranslate();
 
 signals:
@@ -56,9 +62,13 @@ private:
     void decide(const QByteArray& piece, const QByteArray& contentType);
     void flush();
     void addItems(const QList<sse::Item>& items);
+    void showDetail(int row);
 
     QPlainTextEdit* m_text;
-    QTreeWidget* m_events;
+    QWidget* m_eventsPage;
+    QTableView* m_events;
+    EventsModel* m_model;
+    QPlainTextEdit* m_detail;
     QTimer m_timer;
     QElapsedTimer m_clock;
     Mode m_mode = Mode::Undecided;

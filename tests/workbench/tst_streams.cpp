@@ -6,13 +6,14 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/EventsModel.h"
 #include "gui/workbench/LiveBodyView.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTableView>
 
 using testsupport::LocalServer;
 using testsupport::Workbench;
@@ -38,9 +39,10 @@ std::function<void(QTcpSocket*)> drip(const QByteArray& head, const QList<QByteA
     };
 }
 
-QStringList rowOf(const QTreeWidgetItem* item)
+QStringList rowOf(const QAbstractItemModel* model, int row)
 {
-    return {item->text(1), item->text(2), item->text(3)};
+    return {model->index(row, 1).data().toString(), model->index(row, 2).data().toString(),
+            model->index(row, 3).data().toString()};
 }
 
 } // namespace
@@ -112,14 +114,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         wb.url->setText(m_server.url(QStringLiteral("/events")));
         wb.send->click();
-        auto* events = wb.find<QTreeWidget>("eventsView");
-        QVERIFY(testsupport::waitUntil([&] { return events->topLevelItemCount() >= 1; }, 5000));
+        auto* events = wb.find<QTableView>("eventsView");
+        QAbstractItemModel* model = events->model();
+        QVERIFY(testsupport::waitUntil([&] { return model->rowCount() >= 1; }, 5000));
         QVERIFY(wb.isBusy());
         QVERIFY(events->isVisible());
-        QCOMPARE(rowOf(events->topLevelItem(0)), (QStringList{QStringLiteral("hello"), QStringLiteral("1"),
-                                                              QStringLiteral("first")}));
+        QCOMPARE(rowOf(model, 0), (QStringList{QStringLiteral("hello"), QStringLiteral("1"), QStringLiteral("first")}));
         QVERIFY(testsupport::waitUntil([&] { return !wb.isBusy(); }, 10000));
-        QCOMPARE(events->topLevelItemCount(), 6);
+        QCOMPARE(model->rowCount(), 6);
         const QList<QStringList> rows = {
             {QStringLiteral("hello"), QStringLiteral("1"), QStringLiteral("first")},
             {QStringLiteral("注释"), QString(), QStringLiteral(" keep-alive")},
@@ -128,16 +130,19 @@ private slots:
             {QStringLiteral("message"), QStringLiteral("2"), QStringLiteral("{\"n\":3,\"text\":\"你好\"}")},
             {QStringLiteral("bye"), QStringLiteral("2"), QStringLiteral("done")}};
         for (int i = 0; i < rows.size(); ++i)
-            QCOMPARE(rowOf(events->topLevelItem(i)), rows.at(i));
+            QCOMPARE(rowOf(model, i), rows.at(i));
         // Times since the send, in order; comments and retry dimmed; JSON
         // indented one click away.
-        QVERIFY(events->topLevelItem(0)->text(0).endsWith(QStringLiteral(" s")));
-        QCOMPARE(events->topLevelItem(1)->foreground(3).color(), QColor(QStringLiteral("#64748B")));
-        QTreeWidgetItem* json = events->topLevelItem(4);
-        QStringList indented;
-        for (int i = 0; i < json->childCount(); ++i)
-            indented.append(json->child(i)->text(3));
-        QCOMPARE(indented.join(QLatin1Char('\n')), QStringLiteral("{\n    \"n\": 3,\n    \"text\": \"你好\"\n}"));
+        QVERIFY(model->index(0, 0).data().toString().endsWith(QStringLiteral(" s")));
+        QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(QStringLiteral("#64748B")));
+        auto* detail = wb.find<QPlainTextEdit>("eventDetail");
+        QVERIFY(!detail->isVisible());
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(model->index(4, 3)).center());
+        QVERIFY(detail->isVisible());
+        QCOMPARE(detail->toPlainText(), QStringLiteral("{\n    \"n\": 3,\n    \"text\": \"你好\"\n}"));
+        // A multi-line data whole, too.
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(model->index(3, 3)).center());
+        QCOMPARE(detail->toPlainText(), QStringLiteral("line one\nline two"));
         // Complete, the list stays shown, with the switch to the text.
         auto* button = wb.find<QPushButton>("eventsButton");
         QVERIFY(button->isVisible() && button->isChecked());
@@ -158,7 +163,8 @@ private slots:
         QVERIFY(wb.find<QPushButton>("prettyButton")->isChecked());
         // In English.
         wb.language->setCurrentIndex(1);
-        QCOMPARE(events->headerItem()->text(0), QStringLiteral("At"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("At"));
+        QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("comment"));
         QCOMPARE(button->text(), QStringLiteral("Events"));
     }
 
@@ -171,15 +177,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         wb.url->setText(m_server.url(QStringLiteral("/endless-events")));
         wb.send->click();
-        auto* events = wb.find<QTreeWidget>("eventsView");
-        QVERIFY(testsupport::waitUntil([&] { return events->topLevelItemCount() >= 3; }, 5000));
+        auto* events = wb.find<QTableView>("eventsView");
+        QAbstractItemModel* model = events->model();
+        QVERIFY(testsupport::waitUntil([&] { return model->rowCount() >= 3; }, 5000));
         QTest::keyClick(wb.url, Qt::Key_Escape);
         QVERIFY(!wb.isBusy());
-        const int listed = events->topLevelItemCount();
+        const int listed = model->rowCount();
         QVERIFY(listed >= 3);
         QVERIFY(events->isVisible());
         QVERIFY2(wb.status->text().startsWith(QStringLiteral("200 已取消 · 收到 ")), qPrintable(wb.status->text()));
-        QCOMPARE(events->topLevelItem(listed - 1)->text(3), QString::number(listed - 1));
+        QCOMPARE(model->index(listed - 1, 3).data().toString(), QString::number(listed - 1));
         QVERIFY(wb.history->item(0)->foreground().color() == QColor(QStringLiteral("#F59E0B")));
     }
 };
