@@ -4,7 +4,7 @@
 // and arrive whole; the form type goes on both versions; the page says
 // which version went and why.
 #include "Nginx.h"
-#include "Wait.h"
+#include "RunRequest.h"
 #include "core/exchange/ExchangeText.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
@@ -23,19 +23,7 @@ class TestHttp2 : public QObject
     testsupport::TestPki m_pki;
     std::unique_ptr<testsupport::Nginx> m_nginx;
 
-    static Response run(const Request& request)
-    {
-        RequestRunner runner;
-        Response response;
-        bool done = false;
-        QObject::connect(&runner, &RequestRunner::finished, [&](const Response& r) {
-            response = r;
-            done = true;
-        });
-        if (runner.start(request))
-            testsupport::waitUntil([&done] { return done; }, 15000);
-        return response;
-    }
+    static Response run(const Request& request) { return testsupport::runRequest(request); }
 
     // What nginx says arrived: "name=value" lines.
     static QHash<QString, QString> arrived(const Response& response)

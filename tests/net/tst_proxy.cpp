@@ -4,7 +4,7 @@
 // the CONNECT that opens a tunnel for https; no_proxy and loopback go
 // straight. The host names never resolve: only the proxy can reach them.
 #include "LocalServer.h"
-#include "Wait.h"
+#include "RunRequest.h"
 #include "core/exchange/ExchangeText.h"
 #include "core/exchange/WireHead.h"
 #include "core/net/RequestRunner.h"
@@ -23,19 +23,7 @@ class TestProxy : public QObject
     LocalServer m_proxy;
     LocalServer m_direct;
 
-    static Response run(const Request& request)
-    {
-        RequestRunner runner;
-        Response response;
-        bool done = false;
-        QObject::connect(&runner, &RequestRunner::finished, [&](const Response& r) {
-            response = r;
-            done = true;
-        });
-        if (runner.start(request))
-            testsupport::waitUntil([&done] { return done; }, 15000);
-        return response;
-    }
+    static Response run(const Request& request) { return testsupport::runRequest(request); }
 
     static QString pageOf(const Response& response)
     {

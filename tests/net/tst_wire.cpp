@@ -3,8 +3,8 @@
 // where it puts them, and what it makes of lines the user typed that it
 // also writes itself; over HTTP/2, the fields an HTTP/2 server received.
 #include "LocalServer.h"
+#include "RunRequest.h"
 #include "TlsServer.h"
-#include "Wait.h"
 #include "core/exchange/WireHead.h"
 #include "core/net/RequestRunner.h"
 
@@ -27,21 +27,7 @@ class TestWire : public QObject
     testsupport::TestPki m_pki;
     std::unique_ptr<testsupport::TlsServer> m_http2;
 
-    // Runs `request` on a runner of its own (connections of its own: a
-    // body cut short leaves nothing behind for the next row) to its end.
-    static Response run(const Request& request)
-    {
-        RequestRunner runner;
-        Response response;
-        bool done = false;
-        QObject::connect(&runner, &RequestRunner::finished, [&](const Response& r) {
-            response = r;
-            done = true;
-        });
-        if (runner.start(request))
-            testsupport::waitUntil([&done] { return done; }, 15000);
-        return response;
-    }
+    static Response run(const Request& request) { return testsupport::runRequest(request); }
 
     static brontel::net::HeaderList lines(const QString& text)
     {
