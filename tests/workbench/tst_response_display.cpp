@@ -234,6 +234,11 @@ private slots:
             QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
             QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));
             BRONTEL_WAIT_UNTIL(wb.responseBody->toPlainText().count(QLatin1Char('y')) == 50000, 5000);
+            if (run == 0) {
+                wb.language->setCurrentIndex(1);
+                QCOMPARE(wb.status->text(), QStringLiteral("200 Incomplete: 50,000 of 200,000 B received"));
+                wb.language->setCurrentIndex(0);
+            }
         }
     }
 

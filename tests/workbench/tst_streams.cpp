@@ -63,6 +63,15 @@ private slots:
         text.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n",
                            lines);
         m_server.route("/drip", text);
+        // The same lines as chunks of a body with no length.
+        QList<QByteArray> chunks;
+        for (const QByteArray& line : std::as_const(lines))
+            chunks.append(QByteArray::number(line.size(), 16) + "\r\n" + line + "\r\n");
+        chunks.append("0\r\n\r\n");
+        LocalServer::Response chunked;
+        chunked.custom =
+            drip("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nTransfer-Encoding: chunked\r\n\r\n", chunks);
+        m_server.route("/chunked", chunked);
         LocalServer::Response events;
         // A byte-order mark, CRLF and LF, ids, a multi-line data, JSON data,
         // a comment and a retry, a character split between two pieces.
@@ -84,12 +93,20 @@ private slots:
 
     void init() { brontel::LanguageManager::instance().setLanguage(0); }
 
+    void aDripIsSeenAsItArrives_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("until the connection closes") << "/drip";
+        QTest::newRow("chunked, no length") << "/chunked";
+    }
+
     void aDripIsSeenAsItArrives()
     {
+        QFETCH(QString, path);
         Workbench wb;
         wb.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        wb.url->setText(m_server.url(QStringLiteral("/drip")));
+        wb.url->setText(m_server.url(path));
         wb.send->click();
         auto* live = wb.find<QPlainTextEdit>("liveBodyText");
         // Seen while the rest has yet to come.
