@@ -81,7 +81,7 @@ private slots:
                                                          << QList<Item>{anEvent("message", "", " two\nnone")};
         QTest::newRow("a blank line without data is no event") << QByteArray("event: x\n\n\n: c\n")
                                                                 << QList<Item>{comment(" c")};
-        QTest::newRow("an id with NUL is ignored") << QByteArray("id: 1\nid: a\0b\ndata: x\n\n", 28)
+        QTest::newRow("an id with NUL is ignored") << QByteArray("id: 1\nid: a") + '\0' + QByteArray("b\ndata: x\n\n")
                                                    << QList<Item>{anEvent("message", "1", "x")};
         QTest::newRow("unknown fields ignored") << QByteArray("foo: bar\ndata: x\n\n")
                                                 << QList<Item>{anEvent("message", "", "x")};
