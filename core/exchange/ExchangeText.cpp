@@ -86,23 +86,32 @@ QString leftOutText(const Hop& hop)
     return text;
 }
 
+// Header lines, one "Name: value" a line, after `indent`.
+QString headerText(const HeaderList& lines, const QString& indent = QString())
+{
+    QString text;
+    for (const auto& [name, value] : lines)
+        text += indent + visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
+    return text;
+}
+
+// The request line and the header lines, and the empty line after them.
+QString headText(const SentRequest& request)
+{
+    return requestLine(request) + headerText(request.lines) + QLatin1Char('\n');
+}
+
 QString requestText(const Exchange& exchange, int index)
 {
     const Hop& hop = exchange.hops.at(index);
     const SentRequest& request = hop.request;
-    QString text = requestLine(request);
-    for (const auto& [name, value] : request.lines)
-        text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
-    text += QLatin1Char('\n');
+    QString text = headText(request);
     if (!hop.proxy.isEmpty() && hop.tunnel.method.isEmpty())
         text += tr("经代理 %1 发出（环境变量里的代理）：上面是代理收到的请求。").arg(hop.proxy) + QLatin1Char('\n');
     if (!hop.tunnel.method.isEmpty()) {
         text += tr("经代理 %1 的隧道发出（环境变量里的代理）：上面是服务器在隧道里收到的请求，代理收到的是：")
                     .arg(hop.proxy) +
-                QLatin1Char('\n') + requestLine(hop.tunnel);
-        for (const auto& [name, value] : hop.tunnel.lines)
-            text += visible(name) + QStringLiteral(": ") + visible(value) + QLatin1Char('\n');
-        text += QLatin1Char('\n');
+                QLatin1Char('\n') + headText(hop.tunnel);
     }
     if (hop.http2Avoided)
         text += tr("（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节，网络层的 HTTP/2 写法会把它们的长度写错）") +
@@ -143,11 +152,8 @@ QString redirectText(const Exchange& exchange)
             text += QStringLiteral("   TLS: ") + tlsChoice(exchange, hop) + QLatin1Char('\n');
         text += QStringLiteral("   ") + statusText(hop) + QLatin1Char('\n');
         // Each answer of a chain whole: what asked to go on, and how.
-        if (chain) {
-            for (const auto& [name, value] : hop.answerLines)
-                text += QStringLiteral("     ") + visible(name) + QStringLiteral(": ") + visible(value) +
-                        QLatin1Char('\n');
-        }
+        if (chain)
+            text += headerText(hop.answerLines, QStringLiteral("     "));
         if (i + 1 < exchange.hops.size())
             text += QStringLiteral("   → ") + tr("下一个请求：%1").arg(exchange.hops.at(i + 1).url.toDisplayString()) +
                     QLatin1Char('\n');

@@ -143,9 +143,7 @@ bool RequestRunner::start(const Request& request)
     m_typed = outgoing(request);
     m_current = m_typed;
     m_followed = 0;
-    m_body.clear();
-    m_received = 0;
-    m_overLimit = false;
+    clearBody();
     QNetworkReply* reply = send(m_typed);
     m_recorder->begin(reply, handedOf(reply->request(), m_typed), !request.insecure);
     watch(reply);
@@ -161,15 +159,20 @@ bool RequestRunner::followHeld()
     m_resuming = true;
     ++m_followed;
     m_current = step.next;
-    m_body.clear();
-    m_received = 0;
-    m_overLimit = false;
+    clearBody();
     QNetworkReply* reply = send(m_current);
     m_recorder->resume(std::move(m_heldExchange), reply, handedOf(reply->request(), m_current), step.heldBack,
                        step.bodyLines);
     m_heldExchange = exchange::Exchange();
     watch(reply);
     return true;
+}
+
+void RequestRunner::clearBody()
+{
+    m_body.clear();
+    m_received = 0;
+    m_overLimit = false;
 }
 
 QNetworkReply* RequestRunner::send(const Request& request)
@@ -280,8 +283,7 @@ void RequestRunner::cancel()
     QNetworkReply* reply = m_reply;
     if (!reply)
         return;
-    m_stoppedToFollow = false;
-    m_skipping = false;
+    // Whatever its answer asked, the chain ends here.
     m_step = redirect::Step();
     reply->abort(); // finishes the reply, and finish() reports it, during this call
     m_reply = nullptr;

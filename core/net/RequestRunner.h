@@ -92,6 +92,7 @@ signals:
     void received(const QByteArray& piece, const QByteArray& contentType);
 
 private:
+    void clearBody();
     QNetworkReply* send(const Request& request);
     void watch(QNetworkReply* reply);
     void onHead();

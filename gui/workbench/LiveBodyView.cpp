@@ -1,7 +1,6 @@
 #include "gui/workbench/LiveBodyView.h"
 
 #include "core/http/BodyKind.h"
-#include "core/i18n/LanguageManager.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include "gui/workbench/EventsModel.h"
