@@ -1,7 +1,11 @@
 #include "core/http/BodyKind.h"
 
-#include <QRegularExpression>
-#include <QStringDecoder>
+#include "core/http/Encoding.h"
+
+#include <QList>
+
+#include <cstring>
+#include <optional>
 
 namespace brontel::response {
 
@@ -19,41 +23,324 @@ bool isJsonType(const QByteArray& type)
     return type == "application/json" || type.endsWith("+json");
 }
 
-// The canonical name of a charset a decoder knows; empty otherwise.
-QByteArray known(const QByteArray& name)
+bool isSpace(char c)
 {
-    const QByteArray trimmed = name.trimmed();
-    if (trimmed.isEmpty())
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+// A token character (RFC 9110).
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
+// The charset parameter of a content type, read as RFC 9110 writes
+// parameters: `;` OWS token "=" ( token / quoted-string ) OWS. A
+// parameter that does not read so (spaces around "=", a comma in the
+// value) is passed over; "charset" inside another parameter's quoted value
+// is that value's.
+QByteArray charsetParameter(QByteArrayView type)
+{
+    qsizetype at = type.indexOf(';');
+    if (at < 0)
         return QByteArray();
-    const QStringDecoder decoder(trimmed.constData());
-    return decoder.isValid() ? QByteArray(decoder.name()) : QByteArray();
+    const qsizetype size = type.size();
+    auto skipOws = [&] {
+        while (at < size && (type[at] == ' ' || type[at] == '\t'))
+            ++at;
+    };
+    // Passes a quoted-string, at its opening quote; false when it is not closed.
+    auto skipQuoted = [&](QByteArray* value) {
+        for (++at; at < size; ++at) {
+            if (type[at] == '\\' && at + 1 < size) {
+                ++at;
+            } else if (type[at] == '"') {
+                ++at;
+                return true;
+            }
+            if (value)
+                value->append(type[at]);
+        }
+        return false;
+    };
+    // Moves to the next ';' outside a quoted-string.
+    auto resync = [&] {
+        while (at < size && type[at] != ';') {
+            if (type[at] == '"')
+                skipQuoted(nullptr);
+            else
+                ++at;
+        }
+    };
+    while (at < size) {
+        ++at; // the ';'
+        skipOws();
+        const qsizetype nameStart = at;
+        while (at < size && isTokenChar(type[at]))
+            ++at;
+        const QByteArrayView name = type.sliced(nameStart, at - nameStart);
+        if (name.isEmpty() || at >= size || type[at] != '=') {
+            resync();
+            continue;
+        }
+        ++at;
+        QByteArray value;
+        bool read = false;
+        if (at < size && type[at] == '"') {
+            read = skipQuoted(&value);
+        } else {
+            const qsizetype valueStart = at;
+            while (at < size && isTokenChar(type[at]))
+                ++at;
+            value = type.sliced(valueStart, at - valueStart).toByteArray();
+            read = !value.isEmpty();
+        }
+        skipOws();
+        if (!read || (at < size && type[at] != ';')) {
+            resync();
+            continue;
+        }
+        if (name.compare("charset", Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
 }
 
 QByteArray declaredCharset(const QByteArray& contentType)
 {
-    static const QRegularExpression parameter(QStringLiteral(R"(;\s*charset\s*=\s*"?([^";\s]+))"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const auto match = parameter.match(QString::fromLatin1(contentType));
-    return match.hasMatch() ? known(match.captured(1).toLatin1()) : QByteArray();
+    return encoding::forLabel(charsetParameter(contentType));
 }
+
+// The charset named in a meta element's content="…" (the part after
+// "charset", an "=", and the label, quoted or up to a space or ';').
+QByteArray charsetInContent(QByteArrayView value)
+{
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype found = QByteArrayView(value).sliced(at).indexOf("charset");
+        if (found < 0)
+            return QByteArray();
+        at += found + 7;
+        while (at < value.size() && isSpace(value[at]))
+            ++at;
+        if (at >= value.size() || value[at] != '=')
+            continue;
+        ++at;
+        while (at < value.size() && isSpace(value[at]))
+            ++at;
+        if (at >= value.size())
+            return QByteArray();
+        if (value[at] == '"' || value[at] == '\'') {
+            const qsizetype close = value.sliced(at + 1).indexOf(value[at]);
+            if (close < 0)
+                return QByteArray();
+            return encoding::forLabel(value.sliced(at + 1, close));
+        }
+        qsizetype end = at;
+        while (end < value.size() && !isSpace(value[end]) && value[end] != ';')
+            ++end;
+        return encoding::forLabel(value.sliced(at, end - at));
+    }
+}
+
+// Reads the HTML prescan's attributes from a position in the head.
+class Prescan
+{
+public:
+    explicit Prescan(QByteArrayView head) : m_head(head) {}
+
+    QByteArray run()
+    {
+        while (m_at < m_head.size()) {
+            if (startsWith("<!--")) {
+                // To the first "-->" whose dashes may be the opening ones.
+                const qsizetype end = m_head.sliced(m_at + 2).indexOf("-->");
+                if (end < 0)
+                    return QByteArray();
+                m_at += 2 + end + 3;
+            } else if (startsWithNoCase("<meta") && m_at + 5 < m_head.size() &&
+                       (isSpace(m_head[m_at + 5]) || m_head[m_at + 5] == '/')) {
+                m_at += 5;
+                std::optional<QByteArray> charset = meta();
+                if (!charset)
+                    return QByteArray(); // the head ended inside the element
+                if (!charset->isEmpty())
+                    return *charset;
+            } else if (m_head[m_at] == '<' && m_at + 1 < m_head.size() &&
+                       (isLetter(m_head[m_at + 1]) ||
+                        (m_head[m_at + 1] == '/' && m_at + 2 < m_head.size() && isLetter(m_head[m_at + 2])))) {
+                // A tag: its name, then its attributes, passed over.
+                while (m_at < m_head.size() && !isSpace(m_head[m_at]) && m_head[m_at] != '>')
+                    ++m_at;
+                for (;;) {
+                    QByteArray name, value;
+                    const int got = attribute(name, value);
+                    if (got < 0)
+                        return QByteArray();
+                    if (got == 0)
+                        break;
+                }
+                ++m_at;
+            } else if (startsWith("<!") || startsWith("</") || startsWith("<?")) {
+                const qsizetype end = m_head.sliced(m_at + 1).indexOf('>');
+                if (end < 0)
+                    return QByteArray();
+                m_at += 1 + end + 1;
+            } else {
+                ++m_at;
+            }
+        }
+        return QByteArray();
+    }
+
+private:
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+    bool startsWith(const char* text) const { return m_head.sliced(m_at).startsWith(text); }
+    bool startsWithNoCase(const char* text) const
+    {
+        const qsizetype size = qsizetype(std::strlen(text));
+        return m_head.size() - m_at >= size &&
+               m_head.sliced(m_at, size).compare(QByteArrayView(text, size), Qt::CaseInsensitive) == 0;
+    }
+
+    // The charset a meta element names when it counts; empty when it does
+    // not; nothing when the head ends inside it.
+    std::optional<QByteArray> meta()
+    {
+        QList<QByteArray> seen;
+        bool gotPragma = false;
+        int needPragma = -1; // unknown, no, yes
+        QByteArray charset;
+        for (;;) {
+            QByteArray name, value;
+            const int got = attribute(name, value);
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            if (seen.contains(name))
+                continue;
+            seen.append(name);
+            if (name == "http-equiv") {
+                gotPragma = gotPragma || value == "content-type";
+            } else if (name == "content") {
+                const QByteArray named = charsetInContent(value);
+                if (!named.isEmpty() && charset.isEmpty()) {
+                    charset = named;
+                    needPragma = 1;
+                }
+            } else if (name == "charset") {
+                charset = encoding::forLabel(value);
+                needPragma = 0;
+            }
+        }
+        ++m_at;
+        if (needPragma < 0 || (needPragma == 1 && !gotPragma) || charset.isEmpty())
+            return QByteArray();
+        // A page cannot say it is UTF-16 in bytes that read as ASCII.
+        if (charset.startsWith("UTF-16"))
+            return QByteArrayLiteral("UTF-8");
+        if (charset == "x-user-defined")
+            return QByteArrayLiteral("windows-1252");
+        return charset;
+    }
+
+    // One attribute, name and value in lower case: 1 when read, 0 at the
+    // tag's end (at its '>'), -1 when the head ends first.
+    int attribute(QByteArray& name, QByteArray& value)
+    {
+        const qsizetype size = m_head.size();
+        while (m_at < size && (isSpace(m_head[m_at]) || m_head[m_at] == '/'))
+            ++m_at;
+        if (m_at >= size)
+            return -1;
+        if (m_head[m_at] == '>')
+            return 0;
+        for (;; ++m_at) {
+            if (m_at >= size)
+                return -1;
+            const char c = m_head[m_at];
+            if (c == '=' && !name.isEmpty()) {
+                ++m_at;
+                break;
+            }
+            if (isSpace(c)) {
+                while (m_at < size && isSpace(m_head[m_at]))
+                    ++m_at;
+                if (m_at >= size)
+                    return -1;
+                if (m_head[m_at] != '=')
+                    return 1;
+                ++m_at;
+                break;
+            }
+            if (c == '/' || c == '>')
+                return 1;
+            name.append(lower(c));
+        }
+        while (m_at < size && isSpace(m_head[m_at]))
+            ++m_at;
+        if (m_at >= size)
+            return -1;
+        const char quote = m_head[m_at];
+        if (quote == '"' || quote == '\'') {
+            for (++m_at; m_at < size; ++m_at) {
+                if (m_head[m_at] == quote) {
+                    ++m_at;
+                    return 1;
+                }
+                value.append(lower(m_head[m_at]));
+            }
+            return -1;
+        }
+        if (quote == '>')
+            return 1;
+        for (; m_at < size; ++m_at) {
+            const char c = m_head[m_at];
+            if (isSpace(c) || c == '>')
+                return 1;
+            value.append(lower(c));
+        }
+        return -1;
+    }
+
+    QByteArrayView m_head;
+    qsizetype m_at = 0;
+};
 
 QByteArray metaCharset(QByteArrayView head)
 {
-    static const QRegularExpression meta(QStringLiteral(R"(<meta\s[^>]*?charset\s*=\s*["']?\s*([A-Za-z0-9_:.+-]+))"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const auto match = meta.match(QString::fromLatin1(head.first(std::min<qsizetype>(head.size(), 1024))));
-    return match.hasMatch() ? known(match.captured(1).toLatin1()) : QByteArray();
+    return Prescan(head.first(std::min<qsizetype>(head.size(), 1024))).run();
 }
 
-QByteArray bomCharset(QByteArrayView head)
+// Counts of the bytes that are not UTF-8 and of the characters beyond ASCII
+// that are: text with more of the second is taken for UTF-8.
+bool mostlyUtf8(QByteArrayView head)
 {
-    if (head.startsWith("\xef\xbb\xbf"))
-        return QByteArrayLiteral("UTF-8");
-    if (head.startsWith("\xff\xfe"))
-        return QByteArrayLiteral("UTF-16LE");
-    if (head.startsWith("\xfe\xff"))
-        return QByteArrayLiteral("UTF-16BE");
-    return QByteArray();
+    qsizetype invalid = 0, wide = 0;
+    for (qsizetype at = 0; at < head.size();) {
+        const auto byte = static_cast<unsigned char>(head[at]);
+        if (byte < 0x80) {
+            ++at;
+            continue;
+        }
+        const int length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xC2 && byte <= 0xDF ? 2 : 0;
+        int i = 1;
+        while (length > 0 && i < length && at + i < head.size() &&
+               (static_cast<unsigned char>(head[at + i]) & 0xC0) == 0x80)
+            ++i;
+        if (length > 0 && (i == length || at + i == head.size())) {
+            ++wide;
+            at += i;
+        } else {
+            ++invalid;
+            ++at;
+        }
+    }
+    return invalid == 0 || wide > invalid;
 }
 
 bool hasPictureSignature(QByteArrayView head)
@@ -133,28 +420,56 @@ QByteArray charsetOf(const QByteArray& contentType, QByteArrayView head)
     const QByteArray type = mediaType(contentType);
     if (isJsonType(type))
         return QByteArrayLiteral("UTF-8");
-    QByteArray charset = declaredCharset(contentType);
+    QByteArray charset = encoding::byteOrderMark(head);
+    if (charset.isEmpty())
+        charset = declaredCharset(contentType);
     if (charset.isEmpty() && (type.isEmpty() || type == "text/html" || type == "application/xhtml+xml"))
         charset = metaCharset(head);
     if (charset.isEmpty())
-        charset = bomCharset(head);
-    return charset.isEmpty() ? QByteArrayLiteral("UTF-8") : charset;
+        charset = mostlyUtf8(head) ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("windows-1252");
+    return charset;
+}
+
+bool isTextType(const QByteArray& contentType)
+{
+    const QByteArray type = mediaType(contentType);
+    static const char* const types[] = {"application/xml", "application/javascript", "application/ecmascript",
+                                        "application/x-www-form-urlencoded", "application/x-sh"};
+    if (type.startsWith("text/") || isJsonType(type) || type.endsWith("+xml"))
+        return true;
+    for (const char* text : types) {
+        if (type == text)
+            return true;
+    }
+    return false;
 }
 
 BodyKind kindOf(const QByteArray& contentType, QByteArrayView head, const QByteArray& charset)
 {
-    const QByteArray type = mediaType(contentType);
-    if (hasPictureSignature(head) || (type.startsWith("image/") && type != "image/svg+xml"))
+    if (hasPictureSignature(head))
         return BodyKind::Picture;
+    const QByteArray type = mediaType(contentType);
     if (namesBytes(type))
         return BodyKind::Binary;
-    const QByteArray upper = charset.toUpper();
-    const bool wide = upper.startsWith("UTF-16") || upper.startsWith("UTF-32");
-    if (!wide && head.contains('\0'))
-        return BodyKind::Binary;
-    if (isUtf8(charset) && looksBinaryAsUtf8(head))
-        return BodyKind::Binary;
+    const bool pictureType = type.startsWith("image/") && type != "image/svg+xml";
+    const auto bytes = pictureType ? BodyKind::Picture : BodyKind::Binary;
+    if (!charset.startsWith("UTF-16") && head.contains('\0'))
+        return bytes;
+    // A text type is text, decoded by the rules of charsetOf(); a body of
+    // another type, or none, is text when its bytes read as text (a picture
+    // type whose body has no picture's signature and reads as text is, say,
+    // an error page, and shown as one).
+    if (isTextType(contentType))
+        return BodyKind::Text;
+    if ((isUtf8(charset) || charset == "windows-1252") && looksBinaryAsUtf8(head))
+        return bytes;
     return BodyKind::Text;
+}
+
+bool typeSaidPicture(const QByteArray& contentType, BodyKind kind)
+{
+    const QByteArray type = mediaType(contentType);
+    return kind == BodyKind::Text && type.startsWith("image/") && type != "image/svg+xml";
 }
 
 } // namespace brontel::response

@@ -5,20 +5,23 @@
 
 namespace brontel::response {
 
-// The character set a text body is decoded with, as a name QStringDecoder
-// knows, decided in this order:
+// The encoding a text body is decoded with, named as encoding::forLabel()
+// names it, decided as a browser does:
 // 1. a JSON content type (application/json, anything "+json") is UTF-8
 //    (RFC 8259), whatever it declares;
-// 2. the charset the content type declares;
-// 3. for HTML (or a body without a content type), a <meta charset="…"> or
-//    <meta http-equiv … content="…; charset=…"> in its first 1 KB;
-// 4. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE);
-// 5. UTF-8.
-// A name no decoder knows counts as not given.
+// 2. a byte-order mark (UTF-8, UTF-16LE, UTF-16BE), over any declaration;
+// 3. the charset parameter of the content type, read as RFC 9110 writes
+//    parameters, when it is a label in the table;
+// 4. for HTML (or a body without a content type), a <meta> found by the
+//    HTML prescan of the first 1024 bytes (comments, other tags' attribute
+//    values and metas without http-equiv="content-type" do not count; a
+//    meta naming UTF-16 means UTF-8);
+// 5. UTF-8 when the bytes are mostly UTF-8 (more characters beyond ASCII
+//    that are UTF-8 than bytes that are not), windows-1252 otherwise.
 //     ("text/html; charset=GBK", "…") -> "GBK"
-//     ("text/html", "<meta charset=\"big5\">…") -> "Big5"
-//     ("application/json; charset=GBK", "{}") -> "UTF-8"
-//     ("text/plain", "\xff\xfeh\0i\0") -> "UTF-16LE"
+//     ("text/html", "<meta charset=\"gb2312\">…") -> "GBK"
+//     ("text/plain; charset=iso-8859-1", "\xef\xbb\xbfcaf\xc3\xa9") -> "UTF-8"
+//     ("text/plain", "caf\xe9") -> "windows-1252"
 QByteArray charsetOf(const QByteArray& contentType, QByteArrayView head);
 
 // Whether `charset` names UTF-8 (the body's bytes are its text).
@@ -32,17 +35,27 @@ enum class BodyKind {
 };
 
 // Decided by the content type and by the first bytes (`head`, 8 KB or so):
-// - a picture's signature (PNG, JPEG, GIF, BMP, WebP, ICO, TIFF), or an
-//   image/* type other than SVG, is a picture;
+// - a picture's signature (PNG, JPEG, GIF, BMP, WebP, ICO, TIFF) is a
+//   picture;
 // - a type that names bytes (audio/, video/, font/, application/
 //   octet-stream, pdf, zip, gzip, …) is binary;
-// - otherwise, and for a textual type too, the bytes decide: a NUL byte
-//   (unless the charset is UTF-16 or UTF-32), or, in UTF-8, more than one
-//   byte in ten that is a control character or not valid UTF-8, is binary;
-// - anything else is text.
+// - a NUL byte (unless the charset is UTF-16) is bytes: binary, or a
+//   picture when the type says so;
+// - a textual type (text/*, JSON, XML, JavaScript) is text;
+// - otherwise the bytes decide: when the encoding is the fallback one,
+//   more than one byte in ten that is a control character or not valid
+//   UTF-8 is binary (or a picture, when the type says so); the rest is
+//   text, an image/* type too (an error page served as image/png).
 //     ("image/png", …) -> Picture, ("application/octet-stream", "abc") -> Binary,
 //     ("text/plain", "\x89PNG\r\n\x1a\n…") -> Picture, ("", "a\0b") -> Binary
 BodyKind kindOf(const QByteArray& contentType, QByteArrayView head, const QByteArray& charset);
+
+// Whether the content type names a text format.
+bool isTextType(const QByteArray& contentType);
+
+// Whether the type said picture while the body is shown as text, which the
+// page notes.
+bool typeSaidPicture(const QByteArray& contentType, BodyKind kind);
 
 // How many bytes of a body kindOf() and charsetOf() look at.
 constexpr qsizetype kSniffBytes = 8192;

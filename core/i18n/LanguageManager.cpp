@@ -67,6 +67,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]",
      "[Binary body, %1 (%2 bytes), in hex below; Save Response (Ctrl+S) gets the bytes]"},
     {"[无法显示图片：%1]", "[Cannot show the picture: %1]"},
+    {"内容类型是 %1，但响应体不是图片：按文本显示", "The content type says %1, but the body is no picture: shown as text"},
     {"按收到的样子显示响应体", "Show the body as it arrived"},
     {"缩进显示 JSON（键已排序）", "Indent JSON (keys sorted)"},
     // Texts the workbench sets as it runs, in menus and in dialogs.

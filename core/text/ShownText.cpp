@@ -1,11 +1,10 @@
 #include "core/text/ShownText.h"
 
 #include "core/http/BodyKind.h"
+#include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/json/JsonStream.h"
-
-#include <QStringDecoder>
 
 namespace brontel::display {
 
@@ -45,8 +44,7 @@ QByteArray asUtf8(const QByteArray& body, const QByteArray& charset)
 {
     if (response::isUtf8(charset))
         return body;
-    QStringDecoder decoder = decoderFor(charset);
-    return QString(decoder.decode(body)).toUtf8();
+    return encoding::decoded(body, charset).toUtf8();
 }
 
 } // namespace
@@ -57,16 +55,6 @@ QByteArray firstBytes(const QList<QByteArray>& pieces, qsizetype size)
     for (qsizetype i = 0; i < pieces.size() && start.size() < size; ++i)
         start += QByteArrayView(pieces.at(i)).first(std::min(pieces.at(i).size(), size - start.size()));
     return start;
-}
-
-QStringDecoder decoderFor(const QByteArray& charset)
-{
-    if (!response::isUtf8(charset)) {
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder;
-    }
-    return QStringDecoder(QStringDecoder::Utf8);
 }
 
 qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit)
@@ -205,23 +193,26 @@ QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::fu
     // One string as long as the text, and a chunk of the body at a time.
     CopyText text(size);
     Utf8Chunks chunks(body);
-    QStringDecoder decoder = decoderFor(charset);
+    encoding::Decoder decoder(charset);
     QByteArray chunk;
     while (chunks.next(chunk, kCopyChunkBytes)) {
         if (stopped && stopped())
             return QString();
-        text.add(QString(decoder.decode(chunk)));
+        text.add(decoder.decode(chunk));
     }
+    text.add(decoder.finish());
     return text.take();
 }
 
 std::optional<QString> smallText(const QByteArray& bytes, bool indentJson, qsizetype limit,
                                  const QByteArray& charset)
 {
+    if (!indentJson)
+        return encoding::decoded(bytes, charset);
     const QByteArray body = asUtf8(bytes, charset);
     json::Document doc;
-    if (!indentJson || !doc.parse(body))
-        return QString::fromUtf8(body);
+    if (!doc.parse(body))
+        return encoding::decoded(body, QByteArray());
     QString text;
     const bool small = doc.writeIndented(limit, [&text, limit](const QByteArray& piece) {
         text += QString::fromUtf8(piece);
@@ -285,7 +276,7 @@ void ShownTextJob::run(ShownTextSink& sink)
     }
     if (sink.stopped())
         return;
-    const QString plain = QString::fromUtf8(body);
+    const QString plain = encoding::decoded(body, QByteArray());
     if (addText(sink, plain))
         done(sink, Cut::None, copiedText(plain));
 }
@@ -302,15 +293,21 @@ void ShownTextJob::runText(ShownTextSink& sink, Cut cut)
     // One decoder for the whole body: a byte-order mark is dropped at its
     // start only, as decoding the whole at once would, never at a piece's,
     // and a character split between pieces is decoded whole.
-    QStringDecoder decoder = decoderFor(m_charset);
+    encoding::Decoder decoder(m_charset);
     QByteArray chunk;
     while (chunks.next(chunk, kPieceBytes)) {
-        const QString piece = QString(decoder.decode(chunk));
+        const QString piece = decoder.decode(chunk);
         if (whole)
             copy.add(piece);
         m_shaper.add(piece);
         if (!flush(sink))
             return;
+    }
+    if (whole) {
+        // A character the body left unfinished at its end.
+        const QString rest = decoder.finish();
+        copy.add(rest);
+        m_shaper.add(rest);
     }
     done(sink, cut, copy.take());
 }

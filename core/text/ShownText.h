@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringDecoder>
 
 #include <functional>
 #include <optional>
@@ -60,7 +59,7 @@ QByteArray joined(const QList<QByteArray>& pieces);
 // The text copying gives for a body, worked out in one go: the indented
 // JSON when it is JSON (and `indentJson`) and its text fits the limit, the
 // body as text otherwise. The body is decoded in `charset` (a name
-// QStringDecoder knows; empty for UTF-8). A body above kShownLimit is
+// encoding::forLabel() names; empty for UTF-8). A body above kShownLimit is
 // decoded a chunk at a time into one string, never joined; `stopped` is
 // looked at between chunks, and the result is empty when it said stop.
 QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped = {},
@@ -69,9 +68,6 @@ inline QString copyTextOf(const QByteArray& body, bool indentJson)
 {
     return copyTextOf(QList<QByteArray>{body}, indentJson);
 }
-
-// A decoder for `charset`; UTF-8 for an empty name or one no decoder knows.
-QStringDecoder decoderFor(const QByteArray& charset);
 
 // The first `size` bytes of a body that came in pieces (fewer if shorter).
 QByteArray firstBytes(const QList<QByteArray>& pieces, qsizetype size);

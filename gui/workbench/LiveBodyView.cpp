@@ -94,9 +94,7 @@ void LiveBodyView::decide(const QByteArray& piece, const QByteArray& contentType
         m_mode = Mode::Other;
         return;
     }
-    m_decoder.emplace(charset.isEmpty() ? "UTF-8" : charset.constData());
-    if (!m_decoder->isValid())
-        m_decoder.emplace(QStringDecoder::Utf8);
+    m_decoder.emplace(charset);
     m_mode = Mode::Text;
     setCurrentWidget(m_text);
     m_timer.start();

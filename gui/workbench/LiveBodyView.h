@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/http/EventStream.h"
+#include "core/http/Encoding.h"
 
 #include <QElapsedTimer>
 #include <QStackedWidget>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include <optional>
@@ -72,7 +72,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     Mode m_mode = Mode::Undecided;
-    std::optional<QStringDecoder> m_decoder;
+    std::optional<encoding::Decoder> m_decoder;
     QString m_pending;
     qsizetype m_shown = 0;
     sse::Parser m_parser;

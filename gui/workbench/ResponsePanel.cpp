@@ -1,6 +1,7 @@
 #include "gui/workbench/ResponsePanel.h"
 
 #include "core/exchange/ExchangeText.h"
+#include "core/http/BodyKind.h"
 #include "core/http/BodyName.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
@@ -66,6 +67,11 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     statusRow->addWidget(m_redirectNote, 1);
     statusRow->addWidget(m_followRedirect);
     statusRow->addWidget(m_unsentHeaders, 1);
+    m_typeNote = new StatusLabel(QString(), this);
+    m_typeNote->setObjectName(QStringLiteral("typeNoteLabel"));
+    m_typeNote->setStyleSheet(styles::kStatusBusy);
+    m_typeNote->hide();
+    statusRow->addWidget(m_typeNote, 1);
     statusRow->addStretch(0);
     auto* copyButton = new QPushButton(QStringLiteral("复制响应"), this);
     copyButton->setObjectName(QStringLiteral("copyResponseButton"));
@@ -137,6 +143,8 @@ void ResponsePanel::showBusy()
     m_transfer->begin();
     m_redirectWords = nullptr;
     wordRedirectNote();
+    m_saidType.clear();
+    wordTypeNote();
 }
 
 void ResponsePanel::show(const net::Response& response, bool canFollow)
@@ -155,6 +163,9 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     m_headersView->show(response::headerText(response.headers).toUtf8());
     m_size->setText(response::sizeText(response.size));
     m_bodyPage->show(response);
+    const QByteArray type = response.header("Content-Type");
+    m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
+    wordTypeNote();
     m_exchange->setExchange(response.exchange);
     if (response.status == 0 && response.size == 0)
         m_saver->clear(); // nothing arrived to save
@@ -239,6 +250,18 @@ void ResponsePanel::wordRedirectNote()
         m_followRedirect->hide();
 }
 
+void ResponsePanel::wordTypeNote()
+{
+    m_typeNote->setVisible(!m_saidType.isEmpty());
+    m_typeNote->setText(
+        m_saidType.isEmpty()
+            ? QString()
+            : LanguageManager::instance()
+                  .translate(QStringLiteral("内容类型是 %1，但响应体不是图片：按文本显示"))
+                  .arg(m_saidType));
+    m_typeNote->setToolTip(m_typeNote->text());
+}
+
 void ResponsePanel::save()
 {
     m_saver->save();
@@ -290,6 +313,7 @@ void ResponsePanel::retranslate()
         m_status->setText(m_statusWords());
     wordUnsentHeaders();
     wordRedirectNote();
+    wordTypeNote();
     m_followRedirect->setToolTip(lm.translate(QStringLiteral("跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)")));
 }
 

@@ -40,6 +40,9 @@ public:
     QLabel* sizeLabel() const { return m_size; }
     QLabel* unsentHeadersLabel() const { return m_unsentHeaders; }
     QLabel* redirectNoteLabel() const { return m_redirectNote; }
+    // Says so when the content type named a picture and the body is shown
+    // as the text it is.
+    QLabel* typeNoteLabel() const { return m_typeNote; }
     QPushButton* followRedirectButton() const { return m_followRedirect; }
     QTabWidget* tabs() const { return m_tabs; }
     ResponseTextEdit* bodyView() const { return m_body; }
@@ -84,6 +87,7 @@ private:
     bool shownViewIsCut() const;
     void wordUnsentHeaders();
     void wordRedirectNote();
+    void wordTypeNote();
 
     QLabel* m_status;
     QLabel* m_time;
@@ -95,6 +99,8 @@ private:
     QLabel* m_redirectNote;
     QPushButton* m_followRedirect;
     std::function<QString()> m_redirectWords;
+    QLabel* m_typeNote;
+    QString m_saidType; // the picture type a text body was served as
     QTabWidget* m_tabs;
     ResponseBodyPage* m_bodyPage;
     ResponseTextEdit* m_body;

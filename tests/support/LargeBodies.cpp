@@ -37,10 +37,13 @@ LargeBodyServer::LargeBodyServer()
     m_server->route("/small", small);
 }
 
-bool LargeBodyServer::showServed(Workbench& wb, const QByteArray& path, const QByteArray& body)
+bool LargeBodyServer::showServed(Workbench& wb, const QByteArray& path, const QByteArray& body,
+                                 const QByteArray& contentType)
 {
     LocalServer::Response response;
     response.body = body;
+    if (!contentType.isEmpty())
+        response.headers = {{"Content-Type", contentType}};
     m_server->route(path, response);
     QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
     wb.url->setText(m_server->url(QString::fromLatin1(path)));

@@ -36,7 +36,8 @@ public:
 
     // Serves `body` at `path`, sends there from `wb` and waits until the
     // body is shown in full.
-    bool showServed(Workbench& wb, const QByteArray& path, const QByteArray& body);
+    bool showServed(Workbench& wb, const QByteArray& path, const QByteArray& body,
+                    const QByteArray& contentType = QByteArray());
 
 private:
     std::unique_ptr<LocalServer> m_server;

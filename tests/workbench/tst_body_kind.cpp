@@ -1,6 +1,7 @@
 // What a body is and how it reads: its charset, whether it is text, a
 // picture or bytes, the hex dump of bytes, and the status line's phrase.
 #include "core/http/BodyKind.h"
+#include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
@@ -26,12 +27,11 @@ private slots:
         QTest::newRow("declared") << QByteArray("text/html; charset=GBK") << QByteArray("<p>") << QByteArray("GBK");
         QTest::newRow("declared, quoted, any case")
             << QByteArray("text/plain;CHARSET=\"shift_jis\"") << QByteArray("x") << QByteArray("Shift_JIS");
-        QTest::newRow("declared beats meta and BOM")
-            << QByteArray("text/html; charset=Big5") << QByteArray("\xef\xbb\xbf<meta charset=\"gbk\">")
-            << QByteArray("Big5");
-        QTest::newRow("meta charset") << QByteArray("text/html")
-                                      << QByteArray("<html><head><meta charset=\"gb2312\"></head>")
-                                      << QByteArray("GB2312");
+        QTest::newRow("declared beats meta")
+            << QByteArray("text/html; charset=Big5") << QByteArray("<meta charset=\"gbk\">") << QByteArray("Big5");
+        QTest::newRow("meta charset, a label for GBK")
+            << QByteArray("text/html") << QByteArray("<html><head><meta charset=\"gb2312\"></head>")
+            << QByteArray("GBK");
         QTest::newRow("meta http-equiv, no content type")
             << QByteArray() << QByteArray("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">")
             << QByteArray("windows-1252");
@@ -49,6 +49,133 @@ private slots:
         QTest::newRow("a charset nobody knows") << QByteArray("text/plain; charset=x-nonsense") << QByteArray("x")
                                                 << QByteArray("UTF-8");
         QTest::newRow("nothing said") << QByteArray("text/plain") << QByteArray("x") << QByteArray("UTF-8");
+
+        // A byte-order mark wins over what the header and the page say.
+        const struct
+        {
+            const char* name;
+            const char* type;
+            QByteArray head;
+            const char* charset;
+        } rows[] = {
+            {"UTF-8 mark over a Latin-1 header", "text/plain; charset=iso-8859-1", "\xef\xbb\xbf" "caf\xc3\xa9", "UTF-8"},
+            {"UTF-16LE mark over a UTF-16BE header", "text/plain; charset=utf-16be", QByteArray("\xff\xfe\x61\0", 4),
+             "UTF-16LE"},
+            {"UTF-8 mark over a meta", "text/html", "\xef\xbb\xbf<meta charset=gbk>", "UTF-8"},
+            // The HTML prescan.
+            {"a meta naming UTF-16 means UTF-8", "text/html", "<meta charset=utf-16><p>", "UTF-8"},
+            {"a label crossing byte 1024 is not found", "text/html",
+             QByteArray(999, 'x') + "<meta charset=\"iso-8859-15\">", "UTF-8"},
+            {"meta in a comment", "text/html", "<!-- <meta charset=gbk> --><p>", "UTF-8"},
+            {"meta in another tag's attribute value", "text/html", "<div title=\"<meta charset=gbk>\">", "UTF-8"},
+            {"content= without http-equiv", "text/html", "<meta content=\"text/html; charset=gbk\">", "UTF-8"},
+            {"data-charset", "text/html", "<meta data-charset=\"gbk\">", "UTF-8"},
+            {"meta/charset", "text/html", "<meta/charset=gbk>", "GBK"},
+            {"a second meta after an unknown first", "text/html", "<meta charset=nonsense><meta charset=big5>",
+             "Big5"},
+            {"http-equiv after content", "", "<meta content='text/html;charset=koi8-r' http-equiv=Content-Type>",
+             "KOI8-R"},
+            {"an empty comment", "text/html", "<!--><meta charset=euc-jp>", "EUC-JP"},
+            // The header's parameters, as RFC 9110 writes them.
+            {"charset inside another parameter's quotes", "text/plain; x=\"a;charset=sjis\"", "x", "UTF-8"},
+            {"spaces around =", "text/plain; charset = big5", "x", "UTF-8"},
+            {"single quotes are part of a token", "text/plain; charset='euc-kr'", "x", "UTF-8"},
+            {"two charsets with a comma", "text/plain; charset=gbk,utf-8", "x", "UTF-8"},
+            {"after a quoted parameter with an escaped quote", "text/plain; x=\"a\\\";b\"; charset=gbk", "x", "GBK"},
+            // The web's label table.
+            {"iso-8859-1 is windows-1252", "text/plain; charset=iso-8859-1", "x", "windows-1252"},
+            {"latin1", "text/plain; charset=latin1", "x", "windows-1252"},
+            {"us-ascii", "text/plain; charset=us-ascii", "x", "windows-1252"},
+            {"euc-kr", "text/plain; charset=euc-kr", "x", "EUC-KR"},
+            {"utf-7 is not a label", "text/plain; charset=utf-7", "x", "UTF-8"},
+            {"utf-32 is not a label", "text/plain; charset=utf-32", "x", "UTF-8"},
+            {"hz-gb-2312 is not safe to read", "text/plain; charset=hz-gb-2312", "x", "replacement"},
+            {"iso-2022-kr neither", "text/html", "<meta charset=iso-2022-kr>", "replacement"},
+            // Nothing said: UTF-8 when the bytes are mostly UTF-8.
+            {"Latin-1 text", "text/plain", "caf\xe9 cr\xe8me", "windows-1252"},
+            {"bytes that are not UTF-8 and none that are", "text/plain", "ok \xff\xfe bad utf8", "windows-1252"},
+            {"more UTF-8 than not", "text/plain", "\xe4\xb8\xad\xe6\x96\x87 \xff ok", "UTF-8"},
+            {"GBK text", "text/plain", "\xc4\xe3\xba\xc3", "windows-1252"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << QByteArray(row.type) << row.head << QByteArray(row.charset);
+    }
+
+    // Each encoding decodes as the web's table does, in one go and a byte
+    // at a time alike; what the bytes leave unfinished is one U+FFFD.
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("text");
+        const struct
+        {
+            const char* name;
+            QByteArray bytes;
+            const char* encoding;
+            const char16_t* text;
+        } rows[] = {
+            {"windows-1252 quotes", "\x93hi\x94", "windows-1252", u"\u201chi\u201d"},
+            {"GBK beyond GB2312", "\x88\x40", "GBK", u"\u5712"},
+            {"the euro in GBK", "\x80", "GBK", u"\u20ac"},
+            {"windows-949 beyond EUC-KR", "\xa2\xe6\xa2\xe7", "EUC-KR", u"\u20ac\u00ae"},
+            {"Shift_JIS as windows-31j", "\x87\x40\x82\xa0", "Shift_JIS", u"\u2460\u3042"},
+            {"Big5 with HKSCS", "\x87\x40\xa4\x40", "Big5", u"\u43f0\u4e00"},
+            {"ISO-8859-16", "\xa4\xaa\xde", "ISO-8859-16", u"\u20ac\u0218\u021a"},
+            {"x-user-defined", "a\x80\xff", "x-user-defined", u"a\uf780\uf7ff"},
+            {"replacement", "anything", "replacement", u"\ufffd"},
+            {"replacement of nothing", "", "replacement", u""},
+            {"UTF-8 ending inside a character", "abc\xe4\xb8", "UTF-8", u"abc\ufffd"},
+            {"GBK ending inside a character", "abc\xd6", "GBK", u"abc\ufffd"},
+            {"EUC-JP ending inside a character", "abc\xa4", "EUC-JP", u"abc\ufffd"},
+            {"Shift_JIS ending inside a character", "ab\x82", "Shift_JIS", u"ab\ufffd"},
+            {"ISO-2022-JP ending inside a character", "\x1b$B\x30\x21\x1b(Babc\x1b$B\x30", "ISO-2022-JP",
+             u"\u4e9cabc\ufffd"},
+            {"ISO-2022-JP ending in its second set", "\x1b$B\x30\x21", "ISO-2022-JP", u"\u4e9c"},
+            {"UTF-16LE with a lone high surrogate", QByteArray("\x00\xd8\x61\x00", 4), "UTF-16LE", u"\ufffda"},
+            {"UTF-16LE with a lone low surrogate", QByteArray("\x61\x00\x00\xdc", 4), "UTF-16LE", u"a\ufffd"},
+            {"UTF-16BE pair", QByteArray("\xd8\x3d\xde\x00", 4), "UTF-16BE", u"\U0001f600"},
+            {"UTF-16BE ending on an odd byte", QByteArray("\x00\x61\x00", 3), "UTF-16BE", u"a\ufffd"},
+            {"UTF-16LE ending on a high surrogate", QByteArray("\x61\x00\x3d\xd8", 4), "UTF-16LE", u"a\ufffd"},
+            {"UTF-16LE mark dropped", QByteArray("\xff\xfe\x61\x00", 4), "UTF-16LE", u"a"},
+            {"UTF-8 mark dropped", "\xef\xbb\xbf" "caf\xc3\xa9", "UTF-8", u"caf\u00e9"},
+            {"an encoding nobody knows is UTF-8", "\xc3\xa9", "x-nonsense", u"\u00e9"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.bytes << QByteArray(row.encoding) << QString::fromUtf16(row.text);
+    }
+
+    void decoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, text);
+        QCOMPARE(brontel::encoding::decoded(bytes, encoding), text);
+        brontel::encoding::Decoder bytewise(encoding);
+        QString pieces;
+        for (const char byte : bytes)
+            pieces += bytewise.decode(QByteArrayView(&byte, 1));
+        QCOMPARE(pieces + bytewise.finish(), text);
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("trimmed, any case") << QByteArray(" \tLatin1\n") << QByteArray("windows-1252");
+        QTest::newRow("utf-16") << QByteArray("UTF-16") << QByteArray("UTF-16LE");
+        QTest::newRow("x-sjis") << QByteArray("x-sjis") << QByteArray("Shift_JIS");
+        QTest::newRow("iso-ir-58") << QByteArray("iso-ir-58") << QByteArray("GBK");
+        QTest::newRow("csiso2022kr") << QByteArray("csiso2022kr") << QByteArray("replacement");
+        QTest::newRow("not a label") << QByteArray("utf-32le") << QByteArray();
+        QTest::newRow("empty") << QByteArray("  ") << QByteArray();
+    }
+
+    void labels()
+    {
+        QFETCH(QByteArray, label);
+        QFETCH(QByteArray, encoding);
+        QCOMPARE(brontel::encoding::forLabel(label), encoding);
     }
 
     void charsets()
@@ -80,8 +207,24 @@ private slots:
                                 << QByteArray() << BodyKind::Picture;
         QTest::newRow("text starting with BM") << QByteArray() << QByteArray("BMW and other cars\n") << QByteArray()
                                                << BodyKind::Text;
-        QTest::newRow("any image type") << QByteArray("image/x-icon") << QByteArray("??") << QByteArray()
-                                        << BodyKind::Picture;
+        QTest::newRow("an image type with a picture's bytes")
+            << QByteArray("image/x-icon") << QByteArray("\0\0\2\0\1\0\x10\x10", 8) << QByteArray()
+            << BodyKind::Picture;
+        QTest::newRow("an image type on bytes no text has")
+            << QByteArray("image/avif") << QByteArray("\x01\x02\x03\x04\x05\x9a\x9b\x9c abc") << QByteArray("UTF-8")
+            << BodyKind::Picture;
+        QTest::newRow("an HTML error page labelled image/png")
+            << QByteArray("image/png") << QByteArray("<html><body>502 Bad Gateway</body></html>")
+            << QByteArray("UTF-8") << BodyKind::Text;
+        QTest::newRow("Latin-1 served as text/plain")
+            << QByteArray("text/plain") << QByteArray("caf\xe9 cr\xe8me") << QByteArray("windows-1252")
+            << BodyKind::Text;
+        QTest::newRow("GBK served as text/plain")
+            << QByteArray("text/plain") << QByteArray("\xc4\xe3\xba\xc3\xb0\xa1").repeated(50)
+            << QByteArray("windows-1252") << BodyKind::Text;
+        QTest::newRow("the same bytes without a type")
+            << QByteArray() << QByteArray("\xc4\xe3\xba\xc3\xb0\xa1").repeated(50) << QByteArray("windows-1252")
+            << BodyKind::Binary;
         QTest::newRow("SVG is text") << QByteArray("image/svg+xml") << QByteArray("<svg/>") << QByteArray()
                                      << BodyKind::Text;
         QTest::newRow("octet-stream") << QByteArray("application/octet-stream") << QByteArray("abc") << QByteArray()

@@ -25,9 +25,10 @@ class TestLargeResponse : public QObject
 
     std::unique_ptr<LargeBodyServer> m_bodies;
 
-    bool showServed(Workbench& wb, const QByteArray& path, const QByteArray& body)
+    bool showServed(Workbench& wb, const QByteArray& path, const QByteArray& body,
+                    const QByteArray& type = QByteArray())
     {
-        return m_bodies->showServed(wb, path, body);
+        return m_bodies->showServed(wb, path, body, type);
     }
 
 private slots:
@@ -41,13 +42,14 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("shown");  // what the view shows, as select-all + copy gives it
         QTest::addColumn<QString>("copied"); // what "复制响应" gives
+        QTest::addColumn<QByteArray>("type"); // served as text/plain when empty
 
         const auto asShown = [](const QByteArray& body) {
             return brontel::display::copiedText(brontel::response::bodyText(body));
         };
         const auto row = [&](const char* name, const QByteArray& body) {
             const QString text = asShown(body);
-            QTest::newRow(name) << body << text << text;
+            QTest::newRow(name) << body << text << text << QByteArray();
         };
         const QByteArray base64 =
             QByteArray("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo0MTIzNDU2Nzg5").repeated(2200);
@@ -61,10 +63,16 @@ private slots:
         row("CRLF lines", QByteArray("id,name,price\r\n") + QByteArray("17,widget,1.25\r\n").repeated(40000));
         row("lone CR", QByteArray("a\rb\r\rc").repeated(10000));
         row("CRLF, small", "one\r\ntwo\r\n");
-        // Bytes that are not UTF-8 here and there in text (many more, and
-        // the body is taken for binary).
+        // Bytes that are not UTF-8 here and there in UTF-8 text.
         row("invalid UTF-8",
-            QByteArray("ok \xff\xfe \xc3 \xe2\x82 end of a line of ordinary words to read\n").repeated(5000));
+            QByteArray("ok \xff \xe2\x82 end of a line of ordinary words, \xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97 \xe2\x80\x94 to read\n")
+                .repeated(5000));
+        // No character beyond ASCII that is UTF-8 and some bytes that are
+        // not: text in windows-1252.
+        const QString western = QStringLiteral("caf\u00e9 cr\u00e8me \u201cbr\u00fbl\u00e9e\u201d, \u00e0 la carte\n").repeated(20000);
+        QTest::newRow("windows-1252 without a charset")
+            << QByteArray("caf\xe9 cr\xe8me \x93\x62r\xfbl\xe9\x65\x94, \xe0 la carte\n").repeated(20000) << western
+            << western << QByteArray();
         QByteArray binary(200 * 1024, '\0');
         quint32 seed = 7;
         for (char& c : binary) {
@@ -75,7 +83,7 @@ private slots:
         // copy gives too.
         const QString dump = brontel::display::copiedText(brontel::display::binaryText(
             QByteArrayView(binary).first(brontel::display::kHexDumpBytes), binary.size()));
-        QTest::newRow("binary") << binary << dump << dump;
+        QTest::newRow("binary") << binary << dump << dump << QByteArray();
         row("surrogate pairs on one line", QString(QStringLiteral("😀a")).repeated(60000).toUtf8());
         row("separators and no-break spaces",
             QString(QStringLiteral("a\u2028b\u2029c\u00a0d\n")).repeated(5000).toUtf8());
@@ -87,7 +95,9 @@ private slots:
         // shows as it came.
         QByteArray refused = records(2 * 1024 * 1024);
         refused.replace("item 7\"", "item \xff\"");
-        row("JSON that Qt refuses once its top is shown", refused);
+        const QString refusedText = asShown(refused);
+        QTest::newRow("JSON that Qt refuses once its top is shown")
+            << refused << refusedText << refusedText << QByteArrayLiteral("application/json");
 
         // Indented, this nesting is far longer than the view holds: its top
         // is shown, the copy gives the body as it came.
@@ -100,7 +110,7 @@ private slots:
             << indentedDeep.left(brontel::ResponseBodyView::kShownLimit) +
                    brontel::display::copiedText(
                        brontel::display::cutNotice(brontel::display::Cut::Indent, deep.size()))
-            << QString::fromUtf8(deep);
+            << QString::fromUtf8(deep) << QByteArray();
     }
 
     void bodiesOfEveryShapeAreShownAndCopiedExactly()
@@ -108,9 +118,10 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, shown);
         QFETCH(QString, copied);
+        QFETCH(QByteArray, type);
         Workbench wb;
         wb.widget.show();
-        QVERIFY(showServed(wb, "/shape", body));
+        QVERIFY(showServed(wb, "/shape", body, type));
         QCOMPARE(wb.size->text(), brontel::response::sizeText(body.size()));
         auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
         QVERIFY(view);

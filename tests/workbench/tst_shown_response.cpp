@@ -123,6 +123,25 @@ private slots:
             large += lines.arg(i);
         QTest::newRow("GBK, large") << QByteArray("text/plain; charset=GBK") << encoded(large, "GBK") << large
                                     << QStringLiteral("第 3999 行");
+        // A character the body leaves unfinished is one U+FFFD, small or large.
+        QTest::newRow("UTF-8 ending inside a character")
+            << QByteArray("text/plain") << QByteArray("abc\xe4\xb8") << QStringLiteral("abc\ufffd")
+            << QStringLiteral("abc");
+        QTest::newRow("GBK, large, ending inside a character")
+            << QByteArray("text/plain; charset=GBK") << encoded(large, "GBK") + "\xd6" << large + QChar(0xfffd)
+            << QStringLiteral("第 3999 行");
+        QTest::newRow("UTF-16, large, with a lone surrogate")
+            << QByteArray("text/plain; charset=utf-16le")
+            << encoded(large, "UTF-16LE") + QByteArray("\x00\xd8!\x00", 4) << large + QStringLiteral("\ufffd!")
+            << QStringLiteral("第 3999 行");
+        QTest::newRow("a byte-order mark over the header")
+            << QByteArray("text/plain; charset=iso-8859-1") << QByteArray("\xef\xbb\xbf" "caf\xc3\xa9")
+            << QStringLiteral("café") << QStringLiteral("café");
+        QTest::newRow("Latin-1 without a charset")
+            << QByteArray("text/plain") << QByteArray("caf\xe9 cr\xe8me \x93" "br\xfbl\xe9" "e\x94")
+            << QStringLiteral("café crème “brûlée”") << QStringLiteral("brûlée");
+        QTest::newRow("gb2312 read as GBK") << QByteArray("text/plain; charset=gb2312") << QByteArray("\x88\x40 \xd6\xd0")
+                                            << QStringLiteral("園 中") << QStringLiteral("園");
     }
 
     void textInItsCharset()
@@ -334,6 +353,27 @@ private slots:
         // At most the first 64 KB: 4096 lines of 16 bytes.
         QVERIFY(!text.contains(QLatin1String("\n00010000  ")));
         QCOMPARE(wb.size->text(), brontel::response::sizeText(body.size()));
+    }
+
+    // A page served as a picture, without a picture's bytes, is shown as the
+    // text it is, with a note; the next response takes the note away.
+    void anErrorPageServedAsAPictureIsText()
+    {
+        Workbench wb;
+        wb.widget.show();
+        const QByteArray html("<html><body><h1>502 Bad Gateway</h1></body></html>");
+        wb.url->setText(serve("/error.png", "image/png", html));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown(wb));
+        QCOMPARE(wb.responseBody->toPlainText(), QString::fromLatin1(html));
+        QCOMPARE(page(wb)->currentWidget(), wb.responseBody);
+        auto* note = wb.find<QLabel>("typeNoteLabel");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("内容类型是 image/png，但响应体不是图片：按文本显示"));
+        wb.url->setText(serve("/real.png", "image/png", testsupport::png(4, 4)));
+        QVERIFY(wb.sendAndWait());
+        BRONTEL_WAIT_UNTIL(page(wb)->currentWidget() == wb.find<brontel::PictureView>("pictureView"), 10000);
+        QVERIFY(!note->isVisible());
     }
 
     void theViewsAreEmptiedWhenARequestStarts()
