@@ -62,12 +62,36 @@ QString standardPhrase(int status)
     return QString();
 }
 
+namespace {
+// The longest reason phrase shown whole.
+constexpr qsizetype kLongestPhrase = 200;
+} // namespace
+
 QString statusLine(int status, const QString& reason)
 {
-    QString phrase = reason.trimmed();
-    for (QChar& c : phrase) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
+    // Control characters and separators become spaces; format and
+    // bidirectional controls (a soft hyphen, a right-to-left override, a
+    // zero-width space) go, as they do from a file name.
+    QString phrase;
+    phrase.reserve(std::min<qsizetype>(reason.size(), kLongestPhrase + 1));
+    for (const QChar c : reason) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Format)
+            continue;
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            phrase += QLatin1Char(' ');
+        else
+            phrase += c;
+        if (phrase.size() > kLongestPhrase)
+            break;
+    }
+    phrase = phrase.trimmed();
+    if (phrase.size() > kLongestPhrase) {
+        qsizetype keep = kLongestPhrase;
+        if (phrase.at(keep - 1).isHighSurrogate())
+            --keep;
+        phrase = phrase.left(keep) + QChar(0x2026);
     }
     if (phrase.isEmpty())
         phrase = standardPhrase(status);

@@ -21,7 +21,9 @@ QString standardPhrase(int status);
 
 // The status line as shown: the code and the server's own reason phrase,
 // or the standard phrase when the server sent none (HTTP/2 has none);
-// control characters in the phrase are shown as spaces.
+// control characters and line separators in the phrase are shown as
+// spaces, format and bidirectional controls are left out, and a phrase
+// longer than 200 characters is cut there with "…".
 //     (201, "Created") -> "201 Created", (404, "") -> "404 Not Found",
 //     (200, "Fine") -> "200 Fine", (299, "") -> "299"
 QString statusLine(int status, const QString& reason);

@@ -6,6 +6,16 @@
 
 namespace brontel::net {
 
+QByteArray reasonBytes(const QNetworkReply* reply)
+{
+    // The toolkit hands the phrase over as text read as Latin-1: its bytes
+    // come back whole from that text.
+    const QVariant phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
+    if (phrase.typeId() == QMetaType::QString)
+        return phrase.toString().toLatin1();
+    return phrase.toByteArray();
+}
+
 namespace {
 
 QString protocolName(QSsl::SslProtocol protocol)
@@ -138,7 +148,7 @@ void ExchangeRecorder::onHead()
     if (current.firstByteUs < 0)
         current.firstByteUs = now();
     current.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    current.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    current.reason = reasonBytes(m_reply);
     current.location = m_reply->rawHeader("Location");
     current.http2 = m_reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
     current.answerLines = receivedLines(m_reply);

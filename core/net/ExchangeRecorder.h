@@ -11,6 +11,9 @@ class QNetworkReply;
 
 namespace brontel::net {
 
+// The reason phrase of a reply's status line, as the bytes that came.
+QByteArray reasonBytes(const QNetworkReply* reply);
+
 // The answer's header lines as received, in order, one pair a line: the
 // network layer joins the lines of a repeated Set-Cookie with "\n" (a value
 // can hold no line end of its own), which are split again.

@@ -321,7 +321,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.errorText = reply->errorString();
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.statusError = !m_overLimit && isStatusError(reply->error(), response.status);
-    response.reason = reasonPhrase(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    response.reason = reasonPhrase(reasonBytes(reply));
     response.headers = receivedLines(reply);
     response.url = reply->url();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;

@@ -304,6 +304,11 @@ private slots:
         QTest::newRow("standard 500") << 500 << " " << "500 Internal Server Error";
         QTest::newRow("a code without a phrase") << 299 << "" << "299";
         QTest::newRow("control characters") << 200 << "O\x01K" << "200 O K";
+        QTest::newRow("format and bidirectional controls")
+            << 200 << QStringLiteral("O\u00adK \u202eevil\u200b\ufeff") << QStringLiteral("200 OK evil");
+        QTest::newRow("a line separator") << 200 << QStringLiteral("a\u2028b") << QStringLiteral("200 a b");
+        QTest::newRow("a phrase of 70,000 characters")
+            << 200 << QString(70000, QLatin1Char('x')) << QStringLiteral("200 ") + QString(200, QLatin1Char('x')) + QChar(0x2026);
     }
 
     void statusLines()

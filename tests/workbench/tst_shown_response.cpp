@@ -187,6 +187,11 @@ private slots:
                                              << "#10B981";
         QTest::newRow("no phrase: the standard one") << 404 << QByteArray() << "404 Not Found"
                                                      << "#EF4444";
+        QTest::newRow("a UTF-8 phrase") << 200 << QByteArray("caf\xc3\xa9 \xe5\xa5\xbd") << "200 café 好"
+                                        << "#10B981";
+        QTest::newRow("a Latin-1 phrase") << 200 << QByteArray("caf\xe9") << "200 café" << "#10B981";
+        QTest::newRow("format controls in the phrase")
+            << 200 << QByteArray("O\xc2\xadK \xe2\x80\xae" "evil") << "200 OK evil" << "#10B981";
     }
 
     void theServersStatusLine()
@@ -210,6 +215,10 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.status->text(), shown);
         QVERIFY2(wb.status->styleSheet().contains(color), qPrintable(wb.status->styleSheet()));
+        // The exchange page reads the phrase the same way.
+        const QString page = wb.find<brontel::ResponseTextEdit>("exchangeView")->toPlainText();
+        if (status != 301)
+            QVERIFY2(page.contains(QStringLiteral("   ") + shown + QLatin1Char('\n')), qPrintable(page));
     }
 
     void everySetCookieLineWithItsName()
