@@ -92,7 +92,7 @@ private:
                 addByte(value);
             else
                 add(QString::fromUcs4(&value, 1).toUtf8());
-        } else if (e == u'c' && m_at + 1 < m_text.size()) {
+        } else if (e == u'c' && m_at + 1 < m_text.size() && m_text.at(m_at + 1) != u'\'') {
             // A control character: \cA is U+0001, \c? is DEL.
             const char16_t letter = m_text.at(++m_at).toUpper().unicode();
             addByte(letter == u'?' ? 0x7f : letter & 0x1f);
@@ -192,6 +192,16 @@ bool splitPosix(const QString& text, QStringList& words, QStringList& literal)
             word += text.mid(i + 1, close - i - 1);
             inWord = true;
             i = close;
+        } else if (c == u'#' && !inWord) {
+            // A comment, to the end of the line.
+            while (i + 1 < text.size() && text.at(i + 1) != u'\n')
+                ++i;
+        } else if (c == u'$' && i + 1 < text.size() && text.at(i + 1) == u'"') {
+            // $"…" is "…" translated for the locale: as written.
+            ++i;
+            inWord = true;
+            if (!doubleQuoted(text, i, word, literal))
+                return false;
         } else if (c == u'$' && i + 1 < text.size() && text.at(i + 1) == u'\'') {
             i += 2;
             if (!AnsiQuoted(text, i).read(word))
@@ -302,18 +312,26 @@ bool splitWindows(const QString& text, QStringList& words)
 
 // Whether the text was written for Windows cmd: only what a POSIX shell's
 // text would not hold — a caret before a double quote, a line end or one of
-// cmd's special characters — and never with a backslash continuation or
-// $'…'. A caret elsewhere (https://h/a^b) is an ordinary character.
+// cmd's special characters — and never with a backslash continuation, $'…'
+// or a word in single quotes (cmd has no single quotes: a word that opens
+// with one and closes it is POSIX quoting). A caret elsewhere
+// (https://h/a^b), or inside single quotes, is an ordinary character.
 bool isWindowsForm(const QString& text)
 {
     if (text.contains(QLatin1String("\\\n")) || text.contains(QLatin1String("\\\r\n")) ||
         text.contains(QLatin1String("$'")))
         return false;
-    for (qsizetype i = text.indexOf(u'^'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'^', i + 1)) {
-        if (QStringView(u"\"\r\n^&|<>%").contains(text.at(i + 1)))
-            return true;
+    bool caret = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'' && (i == 0 || isBlank(text.at(i - 1))) && text.indexOf(u'\'', i + 1) > 0)
+            return false;
+        if (c == u'^' && i + 1 < text.size()) {
+            caret = caret || QStringView(u"\"\r\n^&|<>%").contains(text.at(i + 1));
+            ++i;
+        }
     }
-    return false;
+    return caret;
 }
 
 } // namespace

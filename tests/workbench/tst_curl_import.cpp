@@ -184,6 +184,34 @@ private slots:
 
     // The words of a POSIX command are the words bash hands a program
     // (bash is asked, in a UTF-8 locale, as a user's terminal has one).
+    // The words bash hands a program for each command, asked of bash once
+    // (in a UTF-8 locale, as a user's terminal has one).
+    static QList<QStringList> bashWords(const QStringList& commands)
+    {
+        QString script;
+        for (const QString& command : commands)
+            script += QStringLiteral("set -- %1\nprintf '%s\\0' \"$@\"; printf '\\1\\2\\3\\0'\n").arg(command);
+        QProcess bash;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        bash.setProcessEnvironment(env);
+        bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), script});
+        bash.waitForFinished(30000);
+        QList<QStringList> all;
+        QStringList words;
+        const QStringList parts = QString::fromUtf8(bash.readAllStandardOutput()).split(QChar(0));
+        for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+            if (parts.at(i) == QStringLiteral("\1\2\3")) {
+                all << words;
+                words.clear();
+            } else {
+                words << parts.at(i);
+            }
+        }
+        return all;
+    }
+    static QStringList bashWords(const QString& command) { return bashWords(QStringList{command}).value(0); }
+
     void wordsAsBashReadsThem_data()
     {
         QTest::addColumn<QString>("command");
@@ -197,6 +225,15 @@ private slots:
         QTest::newRow("backslashes inside double quotes") << "curl -d \"{\\\"re\\\": \\\"a\\\\\\\\d\\\"} \\$x \\`\" u";
         QTest::newRow("caret in a URL") << "curl https://h/a^b";
         QTest::newRow("continuations") << "curl \\\n  -H 'a: 1' \\\n  u";
+        QTest::newRow("a caret before a quote inside single quotes") << "curl -d '{\"op\":\"^\"}' https://h/";
+        QTest::newRow("carets before cmd's characters inside single quotes")
+            << "curl -d 'a^&b^|c^<d^>e^%f^^g' -H 'x: ^' https://h/";
+        QTest::newRow("a caret at a line's end inside single quotes") << "curl -d 'a^\nb' https://h/";
+        QTest::newRow("carets outside, single quotes elsewhere") << "curl 'https://h/' -d a^^b -d c^%d";
+        QTest::newRow("a comment") << "curl https://h/x # fetch it";
+        QTest::newRow("a hash inside a word") << "curl https://h/x#frag a#b";
+        QTest::newRow("\\c before the closing quote") << "curl -d $'\\c' u";
+        QTest::newRow("$\"…\"") << "curl -d $\"x y\" u";
     }
 
     void wordsAsBashReadsThem()
@@ -206,15 +243,53 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
         bash.setProcessEnvironment(env);
-        bash.start(QStringLiteral("/bin/bash"),
-                   {QStringLiteral("-c"), QStringLiteral("set -- %1; printf '%s\\0' \"$@\"").arg(command)});
-        QVERIFY(bash.waitForFinished(10000));
-        QStringList expected = QString::fromUtf8(bash.readAllStandardOutput()).split(QChar(0));
-        expected.removeLast(); // after the last NUL
         QStringList words;
         QStringList literal;
         QVERIFY(brontel::curl::splitCommand(command, words, literal));
-        QCOMPARE(words, expected);
+        QCOMPARE(words, bashWords(command));
+    }
+
+    // Random commands of the shapes that differed once (carets, quotes of
+    // every kind, escapes, comments), each split as bash splits it.
+    void randomCommandsAsBashReadsThem()
+    {
+        static const char* const pieces[] = {
+            "a", "b1", "x=y", "-d", "https://h/p", ":", ",", ".", "/", "^", "a^b", "%",
+            "'s q'", "'^\"'", "'^&|<>%^^'", "'\\'", "'#'", "'\"x\"'", "'a^\nb'",
+            "\"d q\"", "\"^\"", "\"\\\"\"", "\"\\$x\"", "\"'\"", "\"a\\\\b\"", "\"#\"",
+            "$'\\n'", "$'\\t\\x41\\101'", "$'\\c'", "$'\\cA'", "$'\\''", "$'^\"'",
+            "$\"m n\"", "\\^", "\\#", "\\\"", "\\'", "\\ ",
+        };
+        const int count = int(std::size(pieces));
+        quint32 seed = 20261216;
+        auto next = [&seed](int below) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % quint32(below));
+        };
+        QStringList commands;
+        for (int n = 0; n < 300; ++n) {
+            QString command = QStringLiteral("curl 'u'");
+            const int words = 1 + next(6);
+            for (int w = 0; w < words; ++w) {
+                command += QLatin1Char(' ');
+                const int parts = 1 + next(3);
+                for (int p = 0; p < parts; ++p)
+                    command += QString::fromUtf8(pieces[next(count)]);
+            }
+            if (next(4) == 0)
+                command += QStringLiteral(" # a comment 'with' \"quotes\" ^");
+            commands << command;
+        }
+        const QList<QStringList> expected = bashWords(commands);
+        QCOMPARE(expected.size(), commands.size());
+        for (int n = 0; n < commands.size(); ++n) {
+            QStringList words;
+            QStringList literal;
+            QVERIFY2(brontel::curl::splitCommand(commands.at(n), words, literal), qPrintable(commands.at(n)));
+            QVERIFY2(words == expected.at(n),
+                     qPrintable(commands.at(n) + QStringLiteral("\nours: ") + words.join(QStringLiteral(" | ")) +
+                                QStringLiteral("\nbash: ") + expected.at(n).join(QStringLiteral(" | "))));
+        }
     }
 
     void commandsItCannotRead_data()
