@@ -63,6 +63,15 @@ QString extendedValue(const QByteArray& value)
     return decoder.hasError() ? QString() : text;
 }
 
+// A plain parameter's bytes as text: UTF-8 when they are UTF-8, Latin-1
+// otherwise, as browsers read them.
+QString headerText(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(bytes);
+    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
 QString extensionFor(const QByteArray& contentType)
 {
     const QByteArray type = contentType.split(';').first().trimmed().toLower();
@@ -99,13 +108,16 @@ QString extensionFor(const QByteArray& contentType)
 }
 
 // Characters a name never keeps: controls (C0, DEL, C1), the ones file
-// systems refuse, and the bidirectional controls that make a name read
-// other than it is ("evil\u202etxt.exe" shows as "evilexe.txt").
+// systems refuse, line and paragraph separators, and format characters:
+// the bidirectional controls that make a name read other than it is
+// ("evil\u202etxt.exe" shows as "evilexe.txt") and the invisible ones
+// (zero-width space, soft hyphen, byte-order mark).
 bool isRefused(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f ||
-           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
-           QStringView(u":*?\"<>|").contains(QChar(char16_t(c)));
+    const QChar::Category category = QChar::category(c);
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || category == QChar::Other_Format ||
+           category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+           (c < 0x10000 && QStringView(u":*?\"<>|").contains(QChar(char16_t(c))));
 }
 
 // The device names Windows reserves, with or without an extension.
@@ -181,8 +193,9 @@ QString plainName(const QString& name)
             kept += QString::fromUcs4(&c, 1);
     }
     kept = trimmedName(fitted(trimmedName(kept)));
+    // The prefix counts in the name's length too.
     if (isReservedOnWindows(kept))
-        kept.prepend(u'_');
+        kept = trimmedName(fitted(QLatin1Char('_') + kept));
     return kept;
 }
 
@@ -194,7 +207,7 @@ QString proposedName(const QByteArray& contentDisposition, const QUrl& url, cons
         if (key == "filename*")
             name = extendedValue(value);
         else if (key == "filename" && plain.isEmpty())
-            plain = QString::fromUtf8(value);
+            plain = headerText(value);
     }
     name = plainName(name);
     if (name.isEmpty())

@@ -29,6 +29,10 @@ private slots:
         QTest::newRow("RFC 5987 filename* first")
             << QByteArray("attachment; filename=\"plain.txt\"; filename*=UTF-8''%E2%82%AC%20rates.txt")
             << "https://h/x" << QByteArray() << "€ rates.txt";
+        QTest::newRow("a raw Latin-1 filename") << QByteArray("attachment; filename=\"caf\xe9.txt\"") << "https://h/dl"
+                                                << QByteArray() << QStringLiteral("café.txt");
+        QTest::newRow("a raw UTF-8 filename") << QByteArray("attachment; filename=\"caf\xc3\xa9.txt\"") << "https://h/dl"
+                                              << QByteArray() << QStringLiteral("café.txt");
         QTest::newRow("filename* in Latin-1") << QByteArray("attachment; filename*=iso-8859-1'en'caf%E9.txt")
                                               << "https://h/x" << QByteArray() << "café.txt";
         QTest::newRow("filename* with a folder") << QByteArray("attachment; filename*=UTF-8''..%2F..%2Fx.sh")
@@ -82,6 +86,12 @@ private slots:
         QTest::newRow("LPT1.tar.gz") << "LPT1.tar.gz" << "_LPT1.tar.gz";
         QTest::newRow("not a device") << "CONSOLE.txt" << "CONSOLE.txt";
         QTest::newRow("COM without a digit") << "COMX" << "COMX";
+        QTest::newRow("invisible and separator characters")
+            << QStringLiteral("a\u200bb\u2028c\ufeffd\u00ade\u2029.txt") << "abcde.txt";
+        QTest::newRow("only a zero-width space") << QStringLiteral("\u200b") << "";
+        // The prefix counts: 255 bytes with it.
+        const QString longDevice = QStringLiteral("CON.") + QString(83, QChar(0x4e2d)) + QStringLiteral("xx");
+        QTest::newRow("a long name after a device name") << longDevice << QStringLiteral("_") + longDevice.left(88);
     }
 
     void namesAFileSystemTakes()
@@ -99,6 +109,7 @@ private slots:
         QTest::newRow("filename \". .\"") << QByteArray("attachment; filename=\". .\"") << "https://h/";
         QTest::newRow("filename \". ..\"") << QByteArray("attachment; filename=\". ..\"") << "https://h/";
         QTest::newRow("URL .%20.") << QByteArray() << "https://h/a/.%20.";
+        QTest::newRow("only a zero-width space") << QByteArray("attachment; filename=\"\xe2\x80\x8b\"") << "https://h/";
     }
 
     void namesThatAreNoFileFallBack()
