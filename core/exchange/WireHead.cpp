@@ -50,19 +50,33 @@ void setDefault(HeaderList& lines, const char* name, const QByteArray& value)
 }
 
 // An upload's length: a Content-Length of the request's own stands when
-// it is a number no larger than the body (the body is cut to it).
-void settleLength(HeaderList& lines, QByteArray& body)
+// the network layer reads it as a length (an unsigned number, spaces and a
+// "+" allowed, "-0" not) no larger than the body. Over HTTP/1.1 the body
+// is cut to it; over HTTP/2 the whole body goes in its frames, whatever
+// the line says.
+void settleLength(HeaderList& lines, QByteArray& body, Version version)
 {
     const qsizetype at = indexOf(lines, "Content-Length");
     if (at >= 0) {
         bool ok = false;
-        const qint64 given = lines.at(at).second.trimmed().toLongLong(&ok);
-        if (ok && given >= 0 && given <= body.size()) {
-            body.truncate(given);
+        const qulonglong given = lines.at(at).second.toULongLong(&ok);
+        if (ok && given <= qulonglong(body.size())) {
+            if (version == Version::Http1)
+                body.truncate(qsizetype(given));
             return;
         }
     }
     setLine(lines, "Content-Length", QByteArray::number(body.size()));
+}
+
+// The authority as HTTP/2 writes it: an IPv6 zone percent-encoded, as in a URL.
+QByteArray http2Authority(const QUrl& url)
+{
+    QByteArray value = hostValue(url);
+    const qsizetype zone = value.indexOf('%');
+    if (zone >= 0 && value.startsWith('['))
+        value.insert(zone + 1, "25");
+    return value;
 }
 
 // The request's lines as HTTP/2 header fields.
@@ -70,7 +84,7 @@ HeaderList http2Fields(const Handed& handed, const QByteArray& target, const Hea
 {
     static const char* const kLeftOut[] = {"connection", "host", "keep-alive", "proxy-connection",
                                            "transfer-encoding"};
-    HeaderList fields = {{":authority", hostValue(handed.url)},
+    HeaderList fields = {{":authority", http2Authority(handed.url)},
                          {":method", handed.method},
                          {":path", target},
                          {":scheme", handed.url.scheme().toLatin1()}};
@@ -156,7 +170,7 @@ exchange::SentRequest sentRequest(const Handed& handed, Version version)
     HeaderList lines = handed.headers;
     if (handed.upload) {
         sent.body = handed.body;
-        settleLength(lines, sent.body);
+        settleLength(lines, sent.body, version);
     }
     setDefault(lines, "Connection", "Keep-Alive");
     setDefault(lines, "Accept-Encoding", kAcceptEncoding);

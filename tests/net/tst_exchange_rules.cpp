@@ -41,6 +41,26 @@ private slots:
         QCOMPARE(brontel::wire::requestTarget(QUrl(url)), target);
     }
 
+    // Over HTTP/2 a typed length goes as typed and the body whole (the
+    // network layer does not cut it there, the server refuses the stream);
+    // the authority carries an IPv6 zone percent-encoded.
+    void http2Heads()
+    {
+        brontel::wire::Handed handed;
+        handed.method = "POST";
+        handed.url = QUrl(QStringLiteral("https://[::1%25lo]:8443/p"));
+        handed.headers = {{"Content-Length", "2"}};
+        handed.body = "abcdef";
+        handed.upload = true;
+        const auto sent = brontel::wire::sentRequest(handed, brontel::wire::Version::Http2);
+        QCOMPARE(sent.lines.first(), (QPair<QByteArray, QByteArray>(":authority", "[::1%25lo]:8443")));
+        QVERIFY(sent.lines.contains(QPair<QByteArray, QByteArray>("content-length", "2")));
+        QCOMPARE(sent.body, QByteArray("abcdef"));
+        // Over HTTP/1.1 the body is cut to the length, as it goes.
+        const auto http1 = brontel::wire::sentRequest(handed, brontel::wire::Version::Http1);
+        QCOMPARE(http1.body, QByteArray("ab"));
+    }
+
     void acceptLanguage_data()
     {
         QTest::addColumn<QString>("locale");

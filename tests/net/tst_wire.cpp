@@ -104,6 +104,19 @@ private slots:
         QTest::newRow("Content-Length not a number")
             << "PUT" << "/echo" << "Content-Length: x\nX-After: 1" << QByteArray("abc");
         QTest::newRow("Content-Length on a DELETE") << "DELETE" << "/echo" << "Content-Length: 0" << QByteArray();
+        // The network layer reads a typed length as an unsigned number:
+        // "-0" is none, "+2" and " 2" are 2.
+        const struct
+        {
+            const char* name;
+            const char* line;
+        } lengths[] = {{"Content-Length -0", "Content-Length: -0"},
+                       {"Content-Length +2", "Content-Length: +2"},
+                       {"Content-Length 0x2", "Content-Length: 0x2"},
+                       {"Content-Length 00", "Content-Length: 00"},
+                       {"Content-Length -1", "Content-Length: -1"}};
+        for (const auto& row : lengths)
+            QTest::newRow(row.name) << "POST" << "/echo" << QString::fromLatin1(row.line) << QByteArray("abc");
         QTest::newRow("a line with an empty value") << "GET" << "/echo" << "X-Empty:" << QByteArray();
     }
 
