@@ -48,7 +48,13 @@ QString certificateText(const QSslCertificate& certificate, int number)
     text += indent +
             tr("有效期：%1 至 %2").arg(utc(certificate.effectiveDate()), utc(certificate.expiryDate())) +
             QLatin1Char('\n');
-    text += indent + tr("备用名称：%1").arg(orUnknown(alternativeNames(certificate))) + QLatin1Char('\n');
+    // A certificate read whole that names no alternatives has none (an
+    // authority's rarely does); only an unreadable one is unknown.
+    const QString alternatives = alternativeNames(certificate);
+    text += indent +
+            tr("备用名称：%1")
+                .arg(!alternatives.isEmpty() ? alternatives : certificate.isNull() ? tr("未知") : tr("无")) +
+            QLatin1Char('\n');
     text += indent + QStringLiteral("SHA-256: ") + fingerprint(certificate) + QLatin1Char('\n');
     return text;
 }
@@ -74,6 +80,9 @@ QString hopTls(const Exchange& exchange, const Checks& checks, int index)
 {
     const Hop& hop = exchange.hops.at(index);
     const bool lastFailed = index + 1 == exchange.hops.size() && exchange.outcome == Outcome::Failed;
+    // A handshake that completed (or an answer over a connection used
+    // again) passed verification, whatever went wrong after it.
+    const bool handshakeDone = hop.encryptedUs >= 0 || hop.status != 0;
     if (!hop.hasTls) {
         QString text = tr("未知：没有完成 TLS 握手。") + QLatin1Char('\n');
         if (lastFailed)
@@ -85,7 +94,7 @@ QString hopTls(const Exchange& exchange, const Checks& checks, int index)
     text += tr("证书链（%1 张，从服务器的证书起）：").arg(hop.tls.chain.size()) + QLatin1Char('\n');
     for (int i = 0; i < hop.tls.chain.size(); ++i)
         text += certificateText(hop.tls.chain.at(i), i + 1);
-    return text + verificationText(exchange, checks, index, lastFailed);
+    return text + verificationText(exchange, checks, index, lastFailed && !handshakeDone);
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "core/exchange/ExchangeText.h"
 #include "core/exchange/WireHead.h"
 
+#include <QProcess>
+#include <QSslCertificate>
+#include <QTemporaryDir>
 #include <QTest>
 
 using brontel::exchange::Hop;
@@ -59,6 +62,68 @@ private slots:
         // Over HTTP/1.1 the body is cut to the length, as it goes.
         const auto http1 = brontel::wire::sentRequest(handed, brontel::wire::Version::Http1);
         QCOMPARE(http1.body, QByteArray("ab"));
+    }
+
+    // The certificate's verdict comes from the handshake: a verified
+    // exchange that failed later (a reset mid-body) still reads verified.
+    void certificateVerdictComesFromTheHandshake_data()
+    {
+        QTest::addColumn<qint64>("encryptedUs");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("handshake done, failed mid-body") << qint64(120) << 0 << true;
+        QTest::newRow("answer on a connection used again") << qint64(-1) << 200 << true;
+        QTest::newRow("no handshake") << qint64(-1) << 0 << false;
+    }
+
+    void certificateVerdictComesFromTheHandshake()
+    {
+        QFETCH(qint64, encryptedUs);
+        QFETCH(int, status);
+        QFETCH(bool, verified);
+        brontel::exchange::Exchange exchange;
+        exchange.recorded = true;
+        exchange.verifyPeer = true;
+        exchange.outcome = brontel::exchange::Outcome::Failed;
+        exchange.error = QStringLiteral("Connection closed");
+        Hop hop;
+        hop.url = QUrl(QStringLiteral("https://h/"));
+        hop.hasTls = true;
+        hop.tls.protocol = QStringLiteral("TLS 1.3");
+        hop.encryptedUs = encryptedUs;
+        hop.status = status;
+        exchange.hops.append(hop);
+        const QString text = brontel::exchange::tlsText(exchange, brontel::exchange::Checks{true, {}});
+        QCOMPARE(text.contains(QStringLiteral("证书：已验证")), verified);
+        QCOMPARE(text.contains(QStringLiteral("证书：验证未通过（Connection closed）")), !verified);
+    }
+
+    // A certificate without alternative names (an authority's) has none.
+    void aCertificateWithoutAlternativeNames()
+    {
+        QTemporaryDir dir;
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("key.pem"),
+                       QStringLiteral("-out"), QStringLiteral("ca.pem"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=Test Authority"), QStringLiteral("-days"), QStringLiteral("2")});
+        QVERIFY(openssl.waitForFinished(30000));
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(dir.filePath(QStringLiteral("ca.pem")));
+        QCOMPARE(chain.size(), 1);
+        QCOMPARE(brontel::exchange::alternativeNames(chain.first()), QString());
+        brontel::exchange::Exchange exchange;
+        exchange.recorded = true;
+        Hop hop;
+        hop.url = QUrl(QStringLiteral("https://h/"));
+        hop.hasTls = true;
+        hop.status = 200;
+        hop.tls.chain = chain;
+        exchange.hops.append(hop);
+        const QString text = brontel::exchange::tlsText(exchange, brontel::exchange::Checks{true, {}});
+        QVERIFY2(text.contains(QStringLiteral("备用名称：无\n")), qPrintable(text));
     }
 
     void acceptLanguage_data()
