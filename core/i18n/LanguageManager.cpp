@@ -67,6 +67,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {"[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]",
      "[Binary body, %1 (%2 bytes), in hex below; Save Response (Ctrl+S) gets the bytes]"},
     {"[无法显示图片：%1]", "[Cannot show the picture: %1]"},
+    {"勾选后不验证 HTTPS 服务器的证书（接受任何证书，如自签名证书）",
+     "When ticked, the HTTPS server's certificate is not verified (any certificate is accepted, a self-signed one too)"},
     {"内容类型是 %1，但响应体不是图片：按文本显示", "The content type says %1, but the body is no picture: shown as text"},
     {"按收到的样子显示响应体", "Show the body as it arrived"},
     {"缩进显示 JSON（键已排序）", "Indent JSON (keys sorted)"},

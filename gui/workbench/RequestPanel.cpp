@@ -161,6 +161,8 @@ void RequestPanel::retranslate()
     m_tabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     // Tooltips are not in the widget tree's retranslation.
     m_send->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
+    // The tick means "do not verify": its label alone reads the other way.
+    m_ssl->setToolTip(lm.translate(QStringLiteral("勾选后不验证 HTTPS 服务器的证书（接受任何证书，如自签名证书）")));
     findChild<QPushButton*>(QStringLiteral("curlButton"))->setToolTip(lm.translate(QStringLiteral("复制等效 curl 命令")));
 }
 

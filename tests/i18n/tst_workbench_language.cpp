@@ -7,6 +7,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "gui/ads/AdBanner.h"
 
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -297,6 +298,16 @@ private slots:
     }
 
     // A switch shows the latest response's figures, whatever came between.
+    // The "SSL" tick says what it does in either language.
+    void theSslTickSaysWhatItDoes()
+    {
+        Workbench wb;
+        auto* ssl = wb.find<QCheckBox>("sslCheck");
+        QVERIFY(ssl->toolTip().contains(QStringLiteral("不验证")));
+        wb.language->setCurrentIndex(1);
+        QVERIFY(ssl->toolTip().contains(QStringLiteral("not verified")));
+    }
+
     void aSwitchNeverBringsOlderFiguresBack()
     {
         testsupport::LocalServer server;
