@@ -2,7 +2,7 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, redirect, events, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
+// scenarios: start, post, unsent, redirect, type-note, events, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
 // banner-text, banner-picture, exchange, exchange-english
 #include "LocalServer.h"
 #include "Modal.h"
@@ -261,6 +261,18 @@ int main(int argc, char** argv)
         }
     } else if (scenario == QLatin1String("redirect")) {
         redirectScenario(wb);
+    } else if (scenario == QLatin1String("type-note")) {
+        // A proxy's error page served as image/png: shown as text, noted.
+        testsupport::LocalServer::Response page;
+        page.status = 502;
+        page.reason = "Bad Gateway";
+        page.headers = {{"Content-Type", "image/png"}};
+        page.body = "<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\n<center><h1>502 Bad Gateway</h1>"
+                    "</center>\n</body>\n</html>\n";
+        feed.route("/avatar.png", page);
+        wb.url->setText(feed.url(QStringLiteral("/avatar.png")));
+        wb.sendAndWait();
+        QTest::qWait(200);
     } else if (scenario == QLatin1String("laying-out")) {
         // End pressed while an 8 MB text is still being laid out.
         testsupport::LocalServer::Response text;
