@@ -316,31 +316,63 @@ QByteArray metaCharset(QByteArrayView head)
     return Prescan(head.first(std::min<qsizetype>(head.size(), 1024))).run();
 }
 
-// Counts of the bytes that are not UTF-8 and of the characters beyond ASCII
-// that are: text with more of the second is taken for UTF-8.
-bool mostlyUtf8(QByteArrayView head)
+// What the start of a body holds, read as UTF-8: control characters (not
+// a tab, a line end or an escape), bytes that are not part of UTF-8, and
+// characters beyond ASCII that are. A sequence cut by the end of what was
+// looked at counts as UTF-8.
+struct Utf8Tally
 {
-    qsizetype invalid = 0, wide = 0;
-    for (qsizetype at = 0; at < head.size();) {
-        const auto byte = static_cast<unsigned char>(head[at]);
-        if (byte < 0x80) {
-            ++at;
-            continue;
-        }
-        const int length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 && byte <= 0xEF ? 3 : byte >= 0xC2 && byte <= 0xDF ? 2 : 0;
-        int i = 1;
-        while (length > 0 && i < length && at + i < head.size() &&
-               (static_cast<unsigned char>(head[at + i]) & 0xC0) == 0x80)
-            ++i;
-        if (length > 0 && (i == length || at + i == head.size())) {
-            ++wide;
-            at += i;
-        } else {
-            ++invalid;
-            ++at;
+    qsizetype controls = 0;
+    qsizetype invalid = 0;
+    qsizetype wide = 0;
+
+    explicit Utf8Tally(QByteArrayView head)
+    {
+        for (qsizetype at = 0; at < head.size();) {
+            const auto byte = static_cast<unsigned char>(head[at]);
+            if (byte < 0x80) {
+                if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != 0x1b)
+                    ++controls;
+                ++at;
+                continue;
+            }
+            const int length = byte >= 0xF0 && byte <= 0xF4   ? 4
+                               : byte >= 0xE0 && byte <= 0xEF ? 3
+                               : byte >= 0xC2 && byte <= 0xDF ? 2
+                                                              : 0;
+            int i = 1;
+            while (length > 0 && i < length && at + i < head.size() &&
+                   (static_cast<unsigned char>(head[at + i]) & 0xC0) == 0x80)
+                ++i;
+            if (length > 0 && (i == length || at + i == head.size())) {
+                ++wide;
+                at += i;
+            } else {
+                ++invalid;
+                ++at;
+            }
         }
     }
-    return invalid == 0 || wide > invalid;
+
+    // Text with more characters beyond ASCII that are UTF-8 than bytes
+    // that are not is taken for UTF-8.
+    bool mostlyUtf8() const { return invalid == 0 || wide > invalid; }
+    // More than one byte in ten a control character or not UTF-8.
+    bool looksBinary(qsizetype size) const { return (controls + invalid) * 10 > size; }
+};
+
+// Whether a media type names a text format.
+bool isTextType(const QByteArray& type)
+{
+    static const char* const types[] = {"application/xml", "application/javascript", "application/ecmascript",
+                                        "application/x-www-form-urlencoded", "application/x-sh"};
+    if (type.startsWith("text/") || isJsonType(type) || type.endsWith("+xml"))
+        return true;
+    for (const char* text : types) {
+        if (type == text)
+            return true;
+    }
+    return false;
 }
 
 bool hasPictureSignature(QByteArrayView head)
@@ -378,36 +410,6 @@ bool namesBytes(const QByteArray& type)
     return false;
 }
 
-// More than one byte in ten a control character (not a tab or a line
-// end) or not part of valid UTF-8.
-bool looksBinaryAsUtf8(QByteArrayView head)
-{
-    qsizetype odd = 0;
-    for (qsizetype at = 0; at < head.size();) {
-        const auto byte = static_cast<unsigned char>(head[at]);
-        if (byte < 0x80) {
-            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != 0x1b)
-                ++odd;
-            ++at;
-            continue;
-        }
-        const int length = byte >= 0xF0 && byte <= 0xF4 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        bool valid = length > 0 && byte <= 0xF4;
-        for (int i = 1; valid && i < length; ++i) {
-            if (at + i >= head.size())
-                break; // cut by the sniffed length: not counted against it
-            valid = (static_cast<unsigned char>(head[at + i]) & 0xC0) == 0x80;
-        }
-        if (!valid) {
-            ++odd;
-            ++at;
-        } else {
-            at += length;
-        }
-    }
-    return odd * 10 > head.size();
-}
-
 } // namespace
 
 bool isUtf8(const QByteArray& charset)
@@ -426,22 +428,8 @@ QByteArray charsetOf(const QByteArray& contentType, QByteArrayView head)
     if (charset.isEmpty() && (type.isEmpty() || type == "text/html" || type == "application/xhtml+xml"))
         charset = metaCharset(head);
     if (charset.isEmpty())
-        charset = mostlyUtf8(head) ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("windows-1252");
+        charset = Utf8Tally(head).mostlyUtf8() ? QByteArrayLiteral("UTF-8") : QByteArrayLiteral("windows-1252");
     return charset;
-}
-
-bool isTextType(const QByteArray& contentType)
-{
-    const QByteArray type = mediaType(contentType);
-    static const char* const types[] = {"application/xml", "application/javascript", "application/ecmascript",
-                                        "application/x-www-form-urlencoded", "application/x-sh"};
-    if (type.startsWith("text/") || isJsonType(type) || type.endsWith("+xml"))
-        return true;
-    for (const char* text : types) {
-        if (type == text)
-            return true;
-    }
-    return false;
 }
 
 BodyKind kindOf(const QByteArray& contentType, QByteArrayView head, const QByteArray& charset)
@@ -459,9 +447,9 @@ BodyKind kindOf(const QByteArray& contentType, QByteArrayView head, const QByteA
     // another type, or none, is text when its bytes read as text (a picture
     // type whose body has no picture's signature and reads as text is, say,
     // an error page, and shown as one).
-    if (isTextType(contentType))
+    if (isTextType(type))
         return BodyKind::Text;
-    if ((isUtf8(charset) || charset == "windows-1252") && looksBinaryAsUtf8(head))
+    if ((isUtf8(charset) || charset == "windows-1252") && Utf8Tally(head).looksBinary(head.size()))
         return bytes;
     return BodyKind::Text;
 }

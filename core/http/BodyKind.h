@@ -50,9 +50,6 @@ enum class BodyKind {
 //     ("text/plain", "\x89PNG\r\n\x1a\n…") -> Picture, ("", "a\0b") -> Binary
 BodyKind kindOf(const QByteArray& contentType, QByteArrayView head, const QByteArray& charset);
 
-// Whether the content type names a text format.
-bool isTextType(const QByteArray& contentType);
-
 // Whether the type said picture while the body is shown as text, which the
 // page notes.
 bool typeSaidPicture(const QByteArray& contentType, BodyKind kind);

@@ -344,19 +344,17 @@ QString Decoder::decode(QByteArrayView bytes)
     case Kind::Utf16Le:
     case Kind::Utf16Be:
         return decodeUtf16(bytes);
-    case Kind::Latin16: {
-        QString text(bytes.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            text[i] = QChar(byte < 0xA0 ? char16_t(byte) : kLatin16High[byte - 0xA0]);
-        }
-        return text;
-    }
+    case Kind::Latin16:
     case Kind::UserDefined: {
+        // One byte, one character.
+        const bool latin16 = m_kind == Kind::Latin16;
         QString text(bytes.size(), Qt::Uninitialized);
         for (qsizetype i = 0; i < bytes.size(); ++i) {
             const auto byte = static_cast<unsigned char>(bytes[i]);
-            text[i] = QChar(byte < 0x80 ? char16_t(byte) : char16_t(0xF780 + byte - 0x80));
+            if (latin16)
+                text[i] = QChar(byte < 0xA0 ? char16_t(byte) : kLatin16High[byte - 0xA0]);
+            else
+                text[i] = QChar(byte < 0x80 ? char16_t(byte) : char16_t(0xF780 + byte - 0x80));
         }
         return text;
     }
