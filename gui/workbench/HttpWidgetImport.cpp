@@ -48,6 +48,8 @@ void HttpWidget::importCommand(const QString& command)
     // The URL carries its own query: the table starts over with one empty row.
     m_request->setEditors(editors);
     m_sslCheck->setChecked(request.insecure);
+    // The editors hold another request now: the last answer's figures go.
+    m_response->clearFigures();
 
     if (request.leftOut.isEmpty()) {
         m_response->showMessage(QStringLiteral("#10B981"), [] {

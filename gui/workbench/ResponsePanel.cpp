@@ -220,6 +220,12 @@ void ResponsePanel::showMessage(const QString& color, std::function<QString()> w
     m_statusWords = std::move(words);
 }
 
+void ResponsePanel::clearFigures()
+{
+    m_time->clear();
+    m_size->clear();
+}
+
 void ResponsePanel::showUnsentHeaders(const QStringList& lines)
 {
     m_unsentLines = lines;

@@ -61,6 +61,9 @@ public:
     // A message the workbench words itself, in `color`; worded again when
     // the language changes.
     void showMessage(const QString& color, std::function<QString()> words);
+    // The time and size of the last response go from beside the status:
+    // what the status says now is no answer's.
+    void clearFigures();
 
     // The header lines the request that runs does not carry, named in amber
     // beside the status until the next request; hidden when there are none.

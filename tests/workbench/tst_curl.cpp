@@ -204,6 +204,22 @@ private slots:
         }
     }
 
+    // After an answer, an import empties its time and size: the status row
+    // now speaks of the import.
+    void anImportEmptiesTheLastAnswersFigures()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(m_httpbin->url(QStringLiteral("/get")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(!wb.time->text().isEmpty());
+        QVERIFY(!wb.size->text().isEmpty());
+        pasteIntoUrl(wb, QStringLiteral("curl -d a=1 ") + m_httpbin->url(QStringLiteral("/post")));
+        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入"));
+        QCOMPARE(wb.time->text(), QString());
+        QCOMPARE(wb.size->text(), QString());
+    }
+
     void pastesThatImportNothing()
     {
         Workbench wb;
