@@ -119,6 +119,9 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
             m_findBar->refresh(shownView(), shownViewIsCut());
     };
     connect(m_tabs, &QTabWidget::currentChanged, this, refreshFind);
+    // Pretty and Raw act on the Body page only, and are shown with it.
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_bodyPage->modeSwitch()->setVisible(m_tabs->widget(index) == m_bodyPage); });
     connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
     connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
     connect(m_exchange, &ExchangePage::shown, this, refreshFind);

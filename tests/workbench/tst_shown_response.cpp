@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QGuiApplication>
 #include <QStringEncoder>
+#include <QTabBar>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -275,6 +276,14 @@ private slots:
         QTest::mouseClick(wb.find<QPushButton>("prettyButton"), Qt::LeftButton);
         QVERIFY(shown(wb));
         QCOMPARE(copied(wb), pretty);
+        // The switch is shown with the Body page only, where it acts.
+        QTabBar* tabs = wb.responseTabs->tabBar();
+        auto* raw = wb.find<QPushButton>("rawButton");
+        for (int tab : {1, 2, 0}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            QCOMPARE(wb.responseTabs->currentIndex(), tab);
+            QCOMPARE(raw->isVisible(), tab == 0);
+        }
     }
 
     // Indented, this JSON is far longer than the view holds: the notice
