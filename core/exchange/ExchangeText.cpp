@@ -1,5 +1,6 @@
 #include "core/exchange/ExchangeText.h"
 
+#include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
@@ -18,9 +19,7 @@ QString tr(const char* chinese)
 // and line end shown as "\xNN".
 QString visible(const QByteArray& bytes)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter))
-        text = QString::fromLatin1(bytes);
+    const QString text = encoding::utf8OrLatin1(bytes);
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {

@@ -1,5 +1,7 @@
 #include "core/http/BodyName.h"
 
+#include "core/http/Encoding.h"
+
 #include <QList>
 #include <QPair>
 #include <QStringDecoder>
@@ -61,15 +63,6 @@ QString extendedValue(const QByteArray& value)
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     return decoder.hasError() ? QString() : text;
-}
-
-// A plain parameter's bytes as text: UTF-8 when they are UTF-8, Latin-1
-// otherwise, as browsers read them.
-QString headerText(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return decoder.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 QString extensionFor(const QByteArray& contentType)
@@ -207,7 +200,7 @@ QString proposedName(const QByteArray& contentDisposition, const QUrl& url, cons
         if (key == "filename*")
             name = extendedValue(value);
         else if (key == "filename" && plain.isEmpty())
-            plain = headerText(value);
+            plain = encoding::utf8OrLatin1(value);
     }
     name = plainName(name);
     if (name.isEmpty())

@@ -445,6 +445,13 @@ QString Decoder::finish()
     return rest;
 }
 
+QString utf8OrLatin1(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
 QString decoded(QByteArrayView bytes, const QByteArray& encoding)
 {
     Decoder decoder(encoding);

@@ -67,6 +67,10 @@ private:
     char16_t m_highSurrogate = 0;
 };
 
+// Bytes of a header line as text, as browsers read them: UTF-8 when they
+// are valid UTF-8, Latin-1 otherwise (every byte one character).
+QString utf8OrLatin1(QByteArrayView bytes);
+
 // The whole of `bytes` decoded in `encoding`, ended with finish().
 QString decoded(QByteArrayView bytes, const QByteArray& encoding);
 

@@ -1,5 +1,6 @@
 #include "core/http/ResponseFormat.h"
 
+#include "core/http/Encoding.h"
 #include "core/i18n/LanguageManager.h"
 
 #include "core/json/JsonStream.h"
@@ -112,7 +113,7 @@ QString headerText(const QList<QPair<QByteArray, QByteArray>>& headers)
     QString text;
     for (const auto& header : headers)
         text +=
-            QStringLiteral("%1: %2\n").arg(QString::fromUtf8(header.first), QString::fromUtf8(header.second));
+            QStringLiteral("%1: %2\n").arg(encoding::utf8OrLatin1(header.first), encoding::utf8OrLatin1(header.second));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "core/net/RequestRunner.h"
 
 #include "core/exchange/WireHead.h"
+#include "core/http/Encoding.h"
 #include "core/http/RequestRules.h"
 #include "core/http/ResponseFormat.h"
 #include "core/net/ExchangeRecorder.h"
@@ -87,13 +88,6 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
         handed.body = request.body;
     handed.localeName = QLocale::system().name();
     return handed;
-}
-
-// A reason phrase is bytes: UTF-8 when it is valid UTF-8, Latin-1 otherwise.
-QString reasonPhrase(const QByteArray& raw)
-{
-    const QString utf8 = QString::fromUtf8(raw);
-    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(raw) : utf8;
 }
 
 // With a status of 400 or above the network layer reports an error of its
@@ -321,7 +315,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.errorText = reply->errorString();
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.statusError = !m_overLimit && isStatusError(reply->error(), response.status);
-    response.reason = reasonPhrase(reasonBytes(reply));
+    response.reason = encoding::utf8OrLatin1(reasonBytes(reply));
     response.headers = receivedLines(reply);
     response.url = reply->url();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;

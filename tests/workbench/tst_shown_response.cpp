@@ -222,6 +222,30 @@ private slots:
             QVERIFY2(page.contains(QStringLiteral("   ") + shown + QLatin1Char('\n')), qPrintable(page));
     }
 
+    // A header value that is not UTF-8 reads as Latin-1 on the Headers page,
+    // as on the Exchange page (which shows a redirect's answer lines).
+    void aHeaderValueReadsTheSameOnBothPages()
+    {
+        LocalServer::Response moved;
+        moved.status = 302;
+        moved.reason = "Found";
+        moved.headers = {{"Location", "/latin"}, {"X-Name", "caf\xe9"}};
+        m_server.route("/moved", moved);
+        LocalServer::Response latin;
+        latin.headers = {{"X-Name", "caf\xe9"}, {"X-Utf8", "\xe5\xa5\xbd"}};
+        latin.body = "ok";
+        m_server.route("/latin", latin);
+        Workbench wb;
+        wb.url->setText(m_server.url(QStringLiteral("/moved")));
+        QVERIFY(wb.sendAndWait());
+        BRONTEL_WAIT_UNTIL(wb.responseHeaders->toPlainText().contains(QStringLiteral("X-Name")), 10000);
+        const QString headers = wb.responseHeaders->toPlainText();
+        QVERIFY2(headers.contains(QStringLiteral("X-Name: café\n")), qPrintable(headers));
+        QVERIFY2(headers.contains(QStringLiteral("X-Utf8: 好\n")), qPrintable(headers));
+        const QString page = wb.find<brontel::ResponseTextEdit>("exchangeView")->toPlainText();
+        QVERIFY2(page.contains(QStringLiteral("X-Name: café\n")), qPrintable(page));
+    }
+
     void everySetCookieLineWithItsName()
     {
         LocalServer::Response response;
