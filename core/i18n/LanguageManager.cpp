@@ -56,6 +56,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"保存响应（响应体在上限处被截断，只保存收到的部分）",
      "Save Response (the body was cut at the limit: only what arrived is saved)"},
     {"无法保存响应：%1", "Cannot save the response: %1"},
+    {"已保存到 %1", "Saved to %1"},
     {"查找", "Find"},
     {"复制响应体 (Ctrl+Shift+C)", "Copy the response body (Ctrl+Shift+C)"},
     {"无匹配", "No matches"},

@@ -17,6 +17,7 @@
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +106,17 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     // A server can send a megabyte of headers: they are shown the same way.
     m_headersView = new ResponseBodyView(m_headers, this, ResponseBodyView::Json::AsIs);
     m_saver = new BodySaver(this);
+    // Where a saved body went, or why it could not go there.
+    connect(m_saver, &BodySaver::saved, this, [this](const QString& path) {
+        const QString shown = QDir::toNativeSeparators(path);
+        showMessage(QStringLiteral("#10B981"),
+                    [shown] { return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(shown); });
+    });
+    connect(m_saver, &BodySaver::failed, this, [this](const QString& reason) {
+        showMessage(QStringLiteral("#F59E0B"), [reason] {
+            return LanguageManager::instance().translate(QStringLiteral("无法保存响应：%1")).arg(reason);
+        });
+    });
     m_body->setMenuExtension([this](QMenu* menu) {
         menu->addSeparator();
         QAction* saveAction =

@@ -134,6 +134,9 @@ private slots:
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), bytes);
+        // The status row says where it went.
+        BRONTEL_WAIT_UNTIL(wb.status->text() == QStringLiteral("已保存到 ") + target, 10000);
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#10B981")));
     }
 
     void aCutBodySavesWhatArrivedAndSaysSo()
@@ -177,6 +180,9 @@ private slots:
         BRONTEL_WAIT_UNTIL(!message.isEmpty(), 10000);
         QVERIFY2(message.startsWith(QStringLiteral("无法保存响应：")) && message.size() > 8,
                  qPrintable(message));
+        // The status row says so too, in amber.
+        QCOMPARE(wb.status->text(), message);
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QFile kept(blocker.fileName());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("kept"));
