@@ -4,12 +4,15 @@
 
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/RequestPanel.h"
+#include "gui/workbench/ResponsePanel.h"
 
 namespace brontel {
 
 void HttpWidget::replay(const HistoryEntry& entry)
 {
     m_request->setEditors(entry);
+    // The status, time and size beside the editors were another request's.
+    m_response->showReady();
 }
 
 void HttpWidget::renameHistoryItem(int idx)

@@ -34,8 +34,7 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
         if (!m_importShown)
             return;
         m_importShown = false;
-        m_response->showMessage(QStringLiteral("#10B981"),
-                                [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
+        m_response->showReady();
     });
 }
 

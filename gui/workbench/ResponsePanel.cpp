@@ -241,6 +241,12 @@ void ResponsePanel::clearFigures()
     m_size->clear();
 }
 
+void ResponsePanel::showReady()
+{
+    showMessage(QStringLiteral("#10B981"), [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
+    clearFigures();
+}
+
 void ResponsePanel::showUnsentHeaders(const QStringList& lines)
 {
     m_unsentLines = lines;

@@ -64,6 +64,8 @@ public:
     // The time and size of the last response go from beside the status:
     // what the status says now is no answer's.
     void clearFigures();
+    // "就绪", and no figures: the editors hold a request no answer belongs to.
+    void showReady();
 
     // The header lines the request that runs does not carry, named in amber
     // beside the status until the next request; hidden when there are none.

@@ -139,6 +139,26 @@ private slots:
         QCOMPARE(wb.history->count(), 1);
     }
 
+    // A click on an entry (a real one) leaves no other answer's status, time
+    // and size beside the request it puts back.
+    void replayEmptiesTheStatusRow()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(url(1));
+        QVERIFY(wb.sendAndWait());
+        wb.url->setText(url(2));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(!wb.time->text().isEmpty());
+        QListWidget* list = wb.history;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(wb.url->text(), url(1));
+        QCOMPARE(wb.status->text(), QStringLiteral("就绪"));
+        QCOMPARE(wb.time->text(), QString());
+        QCOMPARE(wb.size->text(), QString());
+    }
+
     // Parameter rows come back as they were typed, whatever the query text
     // made of them: a typed "%26" is not turned into "&".
     void replayGivesTheRowsAsTyped()
