@@ -1,6 +1,7 @@
 #include "gui/workbench/FindBar.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/PendingPlace.h"
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ void FindBar::open(ResponseTextEdit* view, bool cut)
 void FindBar::refresh(ResponseTextEdit* view, bool cut)
 {
     if (m_view && m_view != view) {
-        m_view->setExtraSelections({});
+        m_view->setHighlights({});
         m_view->removeEventFilter(this);
         disconnect(m_view->verticalScrollBar(), nullptr, this, nullptr);
     }
@@ -112,7 +113,7 @@ void FindBar::close()
 {
     m_scanTimer.stop();
     if (m_view)
-        m_view->setExtraSelections({});
+        m_view->setHighlights({});
     hide();
     if (m_focusBefore)
         m_focusBefore->setFocus(Qt::OtherFocusReason);
@@ -136,10 +137,18 @@ void FindBar::restart()
         return;
     }
     m_end = m_view->endPosition();
-    m_anchor = m_view->shownPosition(m_view->textCursor().selectionStart());
+    // The new term is looked for from where the last one's match began;
+    // nothing of the last term stays lit meanwhile.
+    QTextCursor cursor = m_view->textCursor();
+    m_anchor = m_view->shownPosition(cursor.selectionStart());
+    if (cursor.hasSelection()) {
+        m_view->pendingPlace()->drop();
+        cursor.setPosition(cursor.selectionStart());
+        m_view->setTextCursor(cursor);
+    }
+    m_view->setHighlights({});
     if (m_finder.term().isEmpty()) {
         m_scanTimer.stop();
-        m_view->setExtraSelections({});
         showCount();
         return;
     }
@@ -204,7 +213,7 @@ void FindBar::highlight()
     const QList<qsizetype>& matches = m_finder.matches();
     if (!m_view || !isVisible() || matches.isEmpty()) {
         if (m_view)
-            m_view->setExtraSelections({});
+            m_view->setHighlights({});
         return;
     }
     const qsizetype top = m_view->shownPosition(m_view->cursorForPosition(QPoint(0, 0)).position());
@@ -212,19 +221,12 @@ void FindBar::highlight()
         m_view->cursorForPosition(QPoint(m_view->viewport()->width(), m_view->viewport()->height()))
             .position());
     const qsizetype size = m_finder.term().size();
-    QList<QTextEdit::ExtraSelection> selections;
+    QList<std::pair<qsizetype, qsizetype>> ranges;
     for (qsizetype i = m_finder.firstEndingAfter(top);
-         i < matches.size() && matches.at(i) <= bottom && selections.size() < kMostHighlights; ++i) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(m_view->document());
-        selection.cursor.setPosition(int(m_view->documentPosition(matches.at(i))));
-        selection.cursor.setPosition(int(m_view->documentPosition(matches.at(i) + size - 1) + 1),
-                                     QTextCursor::KeepAnchor);
-        selection.format.setBackground(QColor(QStringLiteral("#854D0E")));
-        selection.format.setForeground(QColor(QStringLiteral("#F1F5F9")));
-        selections.append(selection);
-    }
-    m_view->setExtraSelections(selections);
+         i < matches.size() && matches.at(i) <= bottom && ranges.size() < kMostHighlights; ++i)
+        ranges.append({m_view->documentPosition(matches.at(i)),
+                       m_view->documentPosition(matches.at(i) + size - 1) + 1});
+    m_view->setHighlights(std::move(ranges));
 }
 
 void FindBar::showCount()

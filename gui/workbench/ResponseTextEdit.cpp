@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -53,6 +54,45 @@ void ResponseTextEdit::mousePressEvent(QMouseEvent* event)
 void ResponseTextEdit::showSelection(qsizetype from, qsizetype to)
 {
     m_place->show(int(from), int(to));
+}
+
+void ResponseTextEdit::setHighlights(QList<std::pair<qsizetype, qsizetype>> ranges)
+{
+    if (ranges.isEmpty() && m_highlights.isEmpty())
+        return;
+    m_highlights = std::move(ranges);
+    viewport()->update();
+}
+
+void ResponseTextEdit::paintEvent(QPaintEvent* event)
+{
+    if (!m_highlights.isEmpty()) {
+        QPainter painter(viewport());
+        const QPointF scrolled(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+        const QColor colour(QStringLiteral("#854D0E"));
+        for (const auto& [from, to] : m_highlights) {
+            for (QTextBlock block = document()->findBlock(int(from)); block.isValid() && block.position() < to;
+                 block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                const qsizetype start = std::max<qsizetype>(0, from - block.position());
+                const qsizetype end = std::min<qsizetype>(to - block.position(), block.length() - 1);
+                for (int i = 0; layout && i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    const int lineStart = int(std::max<qsizetype>(start, line.textStart()));
+                    const int lineEnd = int(std::min<qsizetype>(end, line.textStart() + line.textLength()));
+                    if (lineStart >= lineEnd)
+                        continue;
+                    const qreal x1 = line.cursorToX(lineStart);
+                    const qreal x2 = line.cursorToX(lineEnd);
+                    painter.fillRect(QRectF(layout->position() + scrolled +
+                                                QPointF(std::min(x1, x2), line.y()),
+                                            QSizeF(std::abs(x2 - x1), line.height())),
+                                     colour);
+                }
+            }
+        }
+    }
+    QTextEdit::paintEvent(event);
 }
 
 void ResponseTextEdit::dropHeldText()

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <utility>
 
 class QMenu;
 class QTextDocument;
@@ -62,6 +63,12 @@ public:
     // view: at once when the layout has reached it, else as soon as it does
     // (see PendingPlace).
     void showSelection(qsizetype from, qsizetype to);
+    // Document ranges [from, to) painted behind the text in the find
+    // colour (the matches on screen). Painted by the view itself: the
+    // toolkit's extra selections cost a clipped path each, so a screen of
+    // them takes tenths of a second to draw.
+    void setHighlights(QList<std::pair<qsizetype, qsizetype>> ranges);
+    const QList<std::pair<qsizetype, qsizetype>>& highlights() const { return m_highlights; }
     // The place asked for that waits for the layout, and its note.
     PendingPlace* pendingPlace() const { return m_place; }
     // Called with the context menu before it opens, to add to it.
@@ -73,6 +80,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     LayoutPacer* m_pacer;
@@ -81,6 +89,7 @@ private:
     qsizetype m_previewRoom = 0; // characters the view takes yet of text held back
     QList<qsizetype> m_breaks;   // document positions, ascending (held text's too)
     std::function<void(QMenu*)> m_extendMenu;
+    QList<std::pair<qsizetype, qsizetype>> m_highlights;
 };
 
 } // namespace brontel

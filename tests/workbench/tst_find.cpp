@@ -80,7 +80,7 @@ private slots:
         BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
         QCOMPARE(count->text(), QStringLiteral("1/3"));
         QCOMPARE(selected(wb), QStringLiteral("needle"));
-        QVERIFY(!wb.responseBody->extraSelections().isEmpty());
+        QVERIFY(!static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->highlights().isEmpty());
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(count->text(), QStringLiteral("2/3"));
         QCOMPARE(selected(wb), QStringLiteral("Needle"));
@@ -98,6 +98,9 @@ private slots:
         field->setText(QStringLiteral("NEEDLE"));
         BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
         QCOMPARE(count->text(), QStringLiteral("无匹配"));
+        // Nothing of the last term stays lit.
+        QVERIFY(static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->highlights().isEmpty());
+        QCOMPARE(selected(wb), QString());
 
         // Esc closes the bar and gives the focus back.
         QTest::keyClick(field, Qt::Key_Escape);
