@@ -32,10 +32,19 @@ int main(int argc, char** argv)
     std::printf("%-22s %10s %12s %12s %10s %10s\n", "body", "matches", "first ms", "count ms", "stall ms",
                 "RSS MB");
     const bool typingOnly = argc > 1 && QByteArray(argv[1]) == "typing";
-    for (const auto& [name, body] :
-         {std::pair{"text 16 MB", QByteArray("a line of plain text with a needle in it\n").repeated(400000)},
-          std::pair{"one line 16 MB", QByteArray("0123456789abcdefneedle").repeated(760000)},
-          std::pair{"JSON, 16 MB shown", testsupport::records(11 * 1024 * 1024)}}) {
+    struct Row
+    {
+        const char* name;
+        QByteArray body;
+        QString term;
+    };
+    const QString needle = QStringLiteral("needle");
+    for (const auto& [name, body, term] :
+         {Row{"text 16 MB", QByteArray("a line of plain text with a needle in it\n").repeated(400000), needle},
+          Row{"one line 16 MB", QByteArray("0123456789abcdefneedle").repeated(760000), needle},
+          Row{"JSON, 16 MB shown", testsupport::records(11 * 1024 * 1024), needle},
+          // A match every other character: what the bar keeps of them.
+          Row{"'e' in 16 MB", QByteArray("e ").repeated(8 * 1024 * 1024), QStringLiteral("e")}}) {
         // bench_find WORD: only the rows whose name holds WORD, so that the
         // memory figure is that row's alone.
         if (typingOnly || (argc > 1 && !QByteArray(name).contains(argv[1])))
@@ -69,7 +78,7 @@ int main(int argc, char** argv)
         find->open(edit, view.isCut());
         clock.start();
         beat.start();
-        find->findChild<QLineEdit*>()->setText(QStringLiteral("needle"));
+        find->findChild<QLineEdit*>()->setText(term);
         while (find->isCounting())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const qint64 counted = clock.nsecsElapsed();

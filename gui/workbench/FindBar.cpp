@@ -16,6 +16,9 @@
 #include <QShortcut>
 #include <QTextBlock>
 
+#include <limits>
+#include <utility>
+
 namespace brontel {
 
 namespace {
@@ -129,14 +132,14 @@ void FindBar::retranslate()
 
 void FindBar::restart()
 {
-    m_finder.start(m_field->text(), m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
     m_current = -1;
-    m_read = 0;
+    m_wanted = -1;
+    m_total = -1;
+    m_finder.start(m_field->text(), m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
     if (!m_view || !isVisible()) {
         m_scanTimer.stop();
         return;
     }
-    m_end = m_view->endPosition();
     // The new term is looked for from where the last one's match began;
     // nothing of the last term stays lit meanwhile.
     QTextCursor cursor = m_view->textCursor();
@@ -152,6 +155,14 @@ void FindBar::restart()
         showCount();
         return;
     }
+    rescan(m_anchor);
+}
+
+void FindBar::rescan(qsizetype keepAround)
+{
+    m_finder.start(m_finder.term(), m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive, keepAround);
+    m_read = 0;
+    m_end = m_view->endPosition();
     m_scanTimer.start();
     scan();
 }
@@ -164,7 +175,10 @@ void FindBar::scan()
         const qsizetype to = std::min(m_end, m_read + kReadChars);
         const bool found = m_finder.add(m_view->shownText(m_read, to)) > 0;
         m_read = to;
-        if (found && m_current < 0) {
+        if (found && m_wanted >= 0 && m_finder.positionOf(m_wanted) >= 0) {
+            select(std::exchange(m_wanted, -1));
+            highlight();
+        } else if (found && m_current < 0 && m_wanted < 0) {
             if (const qsizetype first = m_finder.firstFrom(m_anchor); first >= 0) {
                 select(first);
                 highlight();
@@ -173,9 +187,17 @@ void FindBar::scan()
     }
     if (m_read >= m_end) {
         m_scanTimer.stop();
-        if (m_current < 0 && !m_finder.matches().isEmpty())
-            select(0); // wrapped: the first match before the cursor
-        highlight();   // the matches on screen are all known now
+        m_total = m_finder.count();
+        if (m_wanted >= m_total) {
+            // The next one asked for while counting: none came, so the
+            // first one.
+            m_wanted = -1;
+            if (m_total > 0)
+                go(0);
+        } else if (m_current < 0 && m_wanted < 0 && m_total > 0) {
+            go(0); // wrapped: the first match before the cursor
+        }
+        highlight(); // the matches on screen are all known now
     }
     showCount();
 }
@@ -183,34 +205,51 @@ void FindBar::scan()
 void FindBar::select(qsizetype index)
 {
     m_current = index;
-    const qsizetype start = m_finder.matches().at(index);
+    const qsizetype start = m_finder.positionOf(index);
     const qsizetype size = m_finder.term().size();
     // Document positions only: a text cursor placed in text not laid out
     // yet would have the view lay out everything above it at once.
     m_view->showSelection(m_view->documentPosition(start), m_view->documentPosition(start + size - 1) + 1);
 }
 
+void FindBar::go(qsizetype index)
+{
+    if (m_finder.positionOf(index) >= 0) {
+        select(index);
+        highlight();
+        showCount();
+        return;
+    }
+    // Not kept: read the text again keeping the positions around it. The
+    // match is next to the current one, or at either end.
+    qsizetype around = 0;
+    if (index == m_current + 1 && m_current >= 0)
+        around = m_finder.positionOf(m_current) + 1;
+    else if (index == m_current - 1)
+        around = m_finder.positionOf(m_current);
+    else if (index > 0)
+        around = std::numeric_limits<qsizetype>::max();
+    m_wanted = index;
+    rescan(around);
+}
+
 void FindBar::next()
 {
-    if (m_finder.matches().isEmpty())
+    if (matchCount() == 0 || m_wanted >= 0)
         return;
-    select(m_finder.next(m_current));
-    highlight();
-    showCount();
+    go(m_current + 1 < matchCount() || isCounting() ? m_current + 1 : 0);
 }
 
 void FindBar::previous()
 {
-    if (m_finder.matches().isEmpty())
+    if (matchCount() == 0 || m_wanted >= 0)
         return;
-    select(m_finder.previous(m_current));
-    highlight();
-    showCount();
+    go(m_current > 0 ? m_current - 1 : matchCount() - 1);
 }
 
 void FindBar::highlight()
 {
-    const QList<qsizetype>& matches = m_finder.matches();
+    const QList<qsizetype>& matches = m_finder.kept();
     if (!m_view || !isVisible() || matches.isEmpty()) {
         if (m_view)
             m_view->setHighlights({});
@@ -222,7 +261,7 @@ void FindBar::highlight()
             .position());
     const qsizetype size = m_finder.term().size();
     QList<std::pair<qsizetype, qsizetype>> ranges;
-    for (qsizetype i = m_finder.firstEndingAfter(top);
+    for (qsizetype i = m_finder.firstKeptEndingAfter(top);
          i < matches.size() && matches.at(i) <= bottom && ranges.size() < kMostHighlights; ++i)
         ranges.append({m_view->documentPosition(matches.at(i)),
                        m_view->documentPosition(matches.at(i) + size - 1) + 1});
@@ -235,14 +274,14 @@ void FindBar::showCount()
         m_count->clear();
         return;
     }
-    if (m_finder.matches().isEmpty()) {
+    if (matchCount() == 0) {
         m_count->setText(isCounting() ? QStringLiteral("…")
                                       : LanguageManager::instance().translate(QStringLiteral("无匹配")));
         return;
     }
     m_count->setText(QStringLiteral("%1/%2%3")
                          .arg(m_current + 1)
-                         .arg(m_finder.matches().size())
+                         .arg(matchCount())
                          .arg(isCounting() ? QStringLiteral("…") : QString()));
 }
 

@@ -39,8 +39,8 @@ public:
 
     void next();
     void previous();
-    // Matches found so far.
-    qsizetype matchCount() const { return m_finder.matches().size(); }
+    // Matches found so far (all of them once counted).
+    qsizetype matchCount() const { return m_total >= 0 ? m_total : m_finder.count(); }
     bool isCounting() const { return m_scanTimer.isActive(); }
     void retranslate();
 
@@ -50,7 +50,11 @@ protected:
 private:
     void restart();
     void scan();
+    void rescan(qsizetype keepAround);
     void select(qsizetype index);
+    // Selects match `index`, reading the text again first when its
+    // position is not kept.
+    void go(qsizetype index);
     void highlight();
     void showCount();
 
@@ -64,8 +68,10 @@ private:
     QTimer m_scanTimer;
     bool m_cut = false;
     // Matches in the shown text, read from the view a slice at a time; the
-    // text itself is not kept.
+    // text itself is not kept, and positions only around the current match.
     display::Finder m_finder;
+    qsizetype m_total = -1;  // every match, once counted
+    qsizetype m_wanted = -1; // the match to select once read again
     qsizetype m_read = 0;   // document position read up to
     qsizetype m_end = 0;    // document end
     qsizetype m_anchor = 0; // shown position the first match is looked for from

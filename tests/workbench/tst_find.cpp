@@ -61,6 +61,9 @@ private slots:
             far.body += "line " + QByteArray::number(i) + " of a long text\n";
         far.body += "and the far needle at the end\n";
         m_server.route("/far", far);
+        LocalServer::Response many;
+        many.body = QByteArray("needle\n").repeated(10003);
+        m_server.route("/many", many);
     }
 
     void findsCountsAndWraps()
@@ -238,6 +241,44 @@ private slots:
         QVERIFY(view->textCursor().selectionStart() > view->endPosition() - 100);
         QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
         QVERIFY(!note->isVisible());
+    }
+
+    // The bar keeps 10,000 positions on each side of the current match, and
+    // counts all: wrapping to a match not kept reads the text again and
+    // goes there.
+    void wrappingToMatchesNotKept()
+    {
+        Workbench wb;
+        show(wb);
+        QSignalSpy shown(wb.widget.findChild<brontel::ResponseBodyView*>(QStringLiteral("responseBodyView")),
+                         &brontel::ResponseBodyView::shown);
+        wb.url->setText(m_server.url(QStringLiteral("/many")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(shown.count() == 1 || shown.wait(30000));
+        auto* view = static_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        BRONTEL_WAIT_UNTIL(view->isLaidOut(), 30000);
+        QTest::keyClick(view->viewport(), Qt::Key_F, Qt::ControlModifier);
+        auto* field = bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField"));
+        auto* count = bar(wb)->findChild<QLabel*>(QStringLiteral("findCount"));
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 10000);
+        QCOMPARE(count->text(), QStringLiteral("1/10003"));
+        const auto lineOfSelection = [view] { return view->textCursor().selectionStart() / 7; };
+        QCOMPARE(lineOfSelection(), 0);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 10000);
+        QCOMPARE(count->text(), QStringLiteral("10003/10003"));
+        QCOMPARE(lineOfSelection(), 10002);
+        QCOMPARE(selected(wb), QStringLiteral("needle"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(count->text(), QStringLiteral("10002/10003"));
+        QCOMPARE(lineOfSelection(), 10001);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 10000);
+        QCOMPARE(count->text(), QStringLiteral("1/10003"));
+        QCOMPARE(lineOfSelection(), 0);
+        QCOMPARE(selected(wb), QStringLiteral("needle"));
     }
 
     void aMatchAcrossADisplayOnlyBreak()
