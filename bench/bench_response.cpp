@@ -12,6 +12,9 @@
 //     bench_response CASE        runs one case and prints one table row
 //     bench_response --reach     the far end of a long body (see ResponseReach.cpp)
 //     bench_response --live      the body shown as it arrives (see LiveStream.cpp)
+//     bench_response --only png-300m,copy-300m
+//                                the peak memory of a 300 MB body served as a
+//                                picture, and of Copy Response on a 300 MB text
 #include "LiveStream.h"
 #include "LocalServer.h"
 #include "ResponseReach.h"
@@ -22,11 +25,13 @@
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,7 +43,10 @@ struct Case
 {
     const char* name;
     qint64 bytes;
-    enum Kind { Json, MinifiedJson, Text, OneLine, Markup, LongString, Csv, Nested, TooDeep, Binary } kind;
+    enum Kind { Json, MinifiedJson, Text, OneLine, Markup, LongString, Csv, Nested, TooDeep, Binary, Picture } kind;
+    // Copy Response is clicked once the body is laid out, and the figures
+    // wait for the clipboard.
+    bool copy = false;
 };
 
 const Case kCases[] = {
@@ -62,6 +70,8 @@ const Case kCases[] = {
     {"toodeep-100k", 100 * 1000, Case::TooDeep},
     {"binary-1m", 1000 * 1000, Case::Binary},
     {"json-300m", 300 * 1024 * 1024, Case::Json},
+    {"png-300m", 300 * 1024 * 1024, Case::Picture},
+    {"copy-300m", 300 * 1024 * 1024, Case::Text, true},
 };
 
 // Bodies of the shapes servers send: API-like JSON records (indented or
@@ -116,6 +126,13 @@ QByteArray makeBody(const Case& c)
         }
         return body;
     }
+    case Case::Picture:
+        // A PNG's signature and header for 20,000 × 20,000 pixels, then
+        // nothing a decoder can read.
+        body += QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") +
+                QByteArray::fromHex("00004e2000004e200806000000") + QByteArray(4, '\0');
+        body.resize(c.bytes, '\0');
+        return body;
     case Case::Json:
     case Case::MinifiedJson:
         break;
@@ -212,7 +229,9 @@ int serve(const Case& c)
 {
     testsupport::LocalServer server;
     testsupport::LocalServer::Response response;
-    response.headers = {{"Content-Type", c.kind == Case::Text ? "text/plain" : "application/json"}};
+    response.headers = {{"Content-Type", c.kind == Case::Text      ? "text/plain"
+                                         : c.kind == Case::Picture ? "image/png"
+                                                                   : "application/json"}};
     response.body = makeBody(c);
     server.route("/body", response);
     std::printf("%d\n", server.serverPort());
@@ -271,8 +290,18 @@ int runCase(const Case& c, double parseMs, double setPlainMs)
     wb.send->click();
     for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>())
         QObject::connect(reply, &QNetworkReply::finished, [&] { finishedNs = clock.nsecsElapsed(); });
-    while (laidOutNs < 0 && clock.elapsed() < 600000)
+    // A picture is laid out as an empty text first; its bytes follow.
+    const auto done = [&] {
+        return laidOutNs >= 0 && (c.kind != Case::Picture || wb.responseBody->document()->characterCount() > 1);
+    };
+    while (!done() && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (c.copy) {
+        QGuiApplication::clipboard()->clear();
+        wb.find<QPushButton>("copyResponseButton")->click();
+        while (QGuiApplication::clipboard()->text().isEmpty() && clock.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     // One more heartbeat closes the gap that ends with the layout done.
     const qint64 until = clock.elapsed() + 50;
     while (clock.elapsed() < until)

@@ -39,8 +39,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {"OPTIONS", "OPTIONS"},
     // Texts the workbench writes while it runs; %1… stand for figures.
     {"响应体超过 %1 上限，已停止接收", "Response body over the %1 limit; stopped receiving"},
-    {"[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]",
-     "[Response body too large: showing the first %1 of %2 (%3 bytes); Copy Response gives all of it]"},
+    {"[响应体过大：仅显示前 %1，完整大小 %2（%3 字节）；复制响应得到显示的部分，完整内容请保存响应]",
+     "[Response body too large: showing the first %1 of %2 (%3 bytes); Copy Response copies what is shown, "
+     "Save Response keeps all of it]"},
     {"[缩进后的 JSON 过长：仅显示前 %1；选 Raw 可看到并查找整个响应体，复制响应可得到完整的原始内容]",
      "[Indented JSON too long: showing the first %1; Raw shows and finds the whole body, Copy Response gives "
      "the whole original body]"},
@@ -67,6 +68,7 @@ constexpr CatalogueRow kCatalogue[] = {
      "[Binary body, %1 (%2 bytes): the first %3 in hex below; Save Response (Ctrl+S) gets all of it]"},
     {"[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]",
      "[Binary body, %1 (%2 bytes), in hex below; Save Response (Ctrl+S) gets the bytes]"},
+    {"[图片过大：%1，超过上限 %2，不解码]", "[Picture too large: %1, over the %2 limit; not decoded]"},
     {"[无法显示图片：%1]", "[Cannot show the picture: %1]"},
     {"勾选后不验证 HTTPS 服务器的证书（接受任何证书，如自签名证书）",
      "When ticked, the HTTPS server's certificate is not verified (any certificate is accepted, a self-signed one too)"},

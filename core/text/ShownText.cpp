@@ -82,7 +82,7 @@ QString cutNotice(Cut cut, qint64 bodyBytes)
     if (cut == Cut::Size) {
         notice =
             lm.translate(
-                  QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 字节），复制响应可得到完整内容]"))
+                  QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 字节）；复制响应得到显示的部分，完整内容请保存响应]"))
                 .arg(response::sizeText(kShownLimit), response::sizeText(bodyBytes))
                 .arg(bodyBytes);
     } else if (cut == Cut::Indent) {
@@ -190,9 +190,12 @@ QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::fu
         if (stopped && stopped())
             return QString();
     }
-    // One string as long as the text, and a chunk of the body at a time.
-    CopyText text(size);
-    Utf8Chunks chunks(body);
+    // One string as long as the text, and a chunk of the body at a time. A
+    // body over the limit gives what the view shows of it, its first
+    // kShownLimit bytes: a copy of a gigabyte would take two more.
+    const bool over = size > kShownLimit;
+    CopyText text(over ? kShownLimit : size);
+    Utf8Chunks chunks(body, over ? kShownLimit : -1);
     encoding::Decoder decoder(charset);
     QByteArray chunk;
     while (chunks.next(chunk, kCopyChunkBytes)) {
@@ -200,7 +203,8 @@ QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::fu
             return QString();
         text.add(decoder.decode(chunk));
     }
-    text.add(decoder.finish());
+    if (!over)
+        text.add(decoder.finish());
     return text.take();
 }
 

@@ -59,9 +59,10 @@ QByteArray joined(const QList<QByteArray>& pieces);
 // The text copying gives for a body, worked out in one go: the indented
 // JSON when it is JSON (and `indentJson`) and its text fits the limit, the
 // body as text otherwise. The body is decoded in `charset` (a name
-// encoding::forLabel() names; empty for UTF-8). A body above kShownLimit is
-// decoded a chunk at a time into one string, never joined; `stopped` is
-// looked at between chunks, and the result is empty when it said stop.
+// encoding::forLabel() names; empty for UTF-8). A body above kShownLimit
+// gives the text the view shows of it, its first kShownLimit bytes, decoded
+// a chunk at a time into one string, never joined; `stopped` is looked at
+// between chunks, and the result is empty when it said stop.
 QString copyTextOf(const QList<QByteArray>& body, bool indentJson, const std::function<bool()>& stopped = {},
                    const QByteArray& charset = QByteArray());
 inline QString copyTextOf(const QByteArray& body, bool indentJson)

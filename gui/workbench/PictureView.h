@@ -21,6 +21,9 @@ class PictureView : public QWidget
     Q_OBJECT
 
 public:
+    // A picture body is joined whole to be read: larger ones are not read.
+    static constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+
     // What reading a body on the pool gives.
     struct Read;
 

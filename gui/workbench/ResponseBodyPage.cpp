@@ -1,5 +1,6 @@
 #include "gui/workbench/ResponseBodyPage.h"
 
+#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
 #include "core/text/HexDump.h"
@@ -126,6 +127,7 @@ void ResponseBodyPage::show(const net::Response& response)
     m_body = response.body;
     m_bodyBytes = response.size;
     m_pictureNote.clear();
+    m_pictureTooLarge = false;
     const QByteArray contentType = response.header("Content-Type");
     const QByteArray head = display::firstBytes(m_body, response::kSniffBytes);
     const QByteArray charset = response::charsetOf(contentType, head);
@@ -142,6 +144,9 @@ void ResponseBodyPage::show(const net::Response& response)
                          isRaw() ? ResponseBodyView::Json::AsIs : ResponseBodyView::Json::Indent);
     } else if (m_kind == response::BodyKind::Binary) {
         showHex(QString());
+    } else if (m_bodyBytes > PictureView::kMostBytes) {
+        m_pictureTooLarge = true;
+        showHex(QString());
     } else {
         m_textView->show(QList<QByteArray>());
         m_picture->show(m_body);
@@ -153,9 +158,13 @@ void ResponseBodyPage::show(const net::Response& response)
 void ResponseBodyPage::showHex(const QString& note)
 {
     const QByteArray first = display::firstBytes(m_body, display::kHexDumpBytes);
+    const LanguageManager& lm = LanguageManager::instance();
     const QString words =
-        note.isEmpty() ? QString()
-                       : LanguageManager::instance().translate(QStringLiteral("[无法显示图片：%1]")).arg(note);
+        m_pictureTooLarge
+            ? lm.translate(QStringLiteral("[图片过大：%1，超过上限 %2，不解码]"))
+                  .arg(response::sizeText(m_bodyBytes), response::sizeText(PictureView::kMostBytes))
+        : note.isEmpty() ? QString()
+                         : lm.translate(QStringLiteral("[无法显示图片：%1]")).arg(note);
     setCurrentWidget(m_text);
     m_textView->show(QList<QByteArray>{display::binaryText(first, m_bodyBytes, words).toUtf8()}, QByteArray(),
                      ResponseBodyView::Json::AsIs);

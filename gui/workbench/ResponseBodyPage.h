@@ -77,6 +77,7 @@ private:
     QList<QByteArray> m_body;
     qint64 m_bodyBytes = 0;
     QString m_pictureNote; // why a picture body is shown in hex
+    bool m_pictureTooLarge = false;
 };
 
 } // namespace brontel

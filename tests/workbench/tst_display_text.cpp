@@ -357,8 +357,9 @@ private slots:
 
     void aLargeBodyIsCopiedFromItsPieces()
     {
-        // Over the shown limit: decoded a chunk at a time, never joined, and
-        // equal to decoding the whole.
+        // Over the shown limit: what the view shows, its first kShownLimit
+        // bytes (no character cut in two), decoded a chunk at a time, never
+        // joined.
         const QByteArray line = awkwardUtf8(40, 5) + "\r\n";
         QList<QByteArray> pieces;
         qint64 size = 0;
@@ -367,7 +368,8 @@ private slots:
             size += pieces.last().size();
         }
         const QByteArray whole = pieces.join();
-        QVERIFY(copyTextOf(pieces, true) == copiedText(QString::fromUtf8(whole)));
+        QVERIFY(whole.size() > kShownLimit);
+        QVERIFY(copyTextOf(pieces, true) == copiedText(QString::fromUtf8(whole.left(utf8Cut(whole, kShownLimit)))));
         int asked = 0;
         QVERIFY(copyTextOf(pieces, true, [&asked] { return ++asked > 2; }).isEmpty());
     }
@@ -413,7 +415,7 @@ private slots:
         for (const qsizetype at : {qsizetype(256 * 1024), qsizetype(1024 * 1024)}) {
             const QByteArray body = mark + QByteArray(at - 3, 'x') + mark + "9" + QByteArray(kShownLimit, 'y');
             const QString copy = copyTextOf(body, true);
-            QCOMPARE(copy.size(), body.size() - 3 - 3 + 1);
+            QCOMPARE(copy.size(), kShownLimit - 3 - 3 + 1); // what is shown of it
             QCOMPARE(copy.mid(at - 3, 2), QStringLiteral("\ufeff9"));
             Collected collected;
             ShownTextJob(body.first(2 * at), false).run(collected);

@@ -228,8 +228,9 @@ private slots:
         QCOMPARE(shownPart.toUtf8().size(), brontel::ResponseBodyView::kShownLimit);
         QVERIFY(shownPart.toUtf8() == body.left(brontel::ResponseBodyView::kShownLimit));
 
-        // The copy is worked out in the background: the click returns at
-        // once, the user goes on typing, and the text lands when ready.
+        // The copy is what the view shows (the notice says to save for the
+        // rest), worked out in the background: the click returns at once,
+        // the user goes on typing, and the text lands when ready.
         QGuiApplication::clipboard()->clear();
         wb.find<QPushButton>("copyResponseButton")->click();
         QVERIFY(bodyView(wb)->isWorkingOnText());
@@ -237,7 +238,7 @@ private slots:
         wb.url->setFocus();
         QTest::keyClicks(wb.url, QStringLiteral("/next"));
         BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
-        QVERIFY(QGuiApplication::clipboard()->text().toUtf8() == body);
+        QVERIFY(QGuiApplication::clipboard()->text() == shownPart);
 
         // The notice follows the language (once the view has laid the text
         // out: rewording the end of it sooner would lay it all out at once),
@@ -255,7 +256,8 @@ private slots:
                            120000);
         const QString english = wb.responseBody->toPlainText();
         QVERIFY(english.endsWith(
-            QStringLiteral("(%1 bytes); Copy Response gives all of it]\n").arg(body.size())));
+            QStringLiteral("(%1 bytes); Copy Response copies what is shown, Save Response keeps all of it]\n")
+                .arg(body.size())));
         QVERIFY(english.chopped(english.size() - shownPart.size()) == shownPart);
         QTest::keyClick(wb.language, Qt::Key_Up);
         QVERIFY(endsWith(notice)); // laid out by now: at once

@@ -358,6 +358,10 @@ private slots:
         QTest::newRow("a picture claiming 100000 × 100000 px")
             << QByteArray("image/png") << testsupport::pngClaiming(100000, 100000) << QString()
             << QStringLiteral("[无法显示图片：PNG 100000 × 100000 px: ");
+        // Read up to 64 MB only: a picture body is joined whole to be read.
+        QTest::newRow("a picture over 64 MB")
+            << QByteArray("image/png") << testsupport::png(40, 30) + QByteArray(64 * 1024 * 1024, '\0')
+            << QString() << QStringLiteral("[图片过大：64.0 MB，超过上限 64.0 MB，不解码]");
         QTest::newRow("a broken picture")
             << QByteArray("image/png") << QByteArray("\x89PNG\r\n\x1a\nbroken", 14) << QString()
             << QStringLiteral("[无法显示图片：");
