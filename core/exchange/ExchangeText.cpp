@@ -3,6 +3,7 @@
 #include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/i18n/ToolkitText.h"
 #include "core/text/HexDump.h"
 
 namespace brontel::exchange {
@@ -199,11 +200,11 @@ QString outcomeText(const Exchange& exchange)
     case Outcome::Stopped:
         return tr("响应体超过大小上限，没有再接收。") + QLatin1Char('\n');
     case Outcome::Incomplete:
-        return exchange.error + QLatin1Char('\n');
+        return toolkit::reworded(exchange.error) + QLatin1Char('\n');
     case Outcome::Failed:
         break;
     }
-    return tr("失败：%1").arg(exchange.error) + QLatin1Char('\n');
+    return tr("失败：%1").arg(toolkit::reworded(exchange.error)) + QLatin1Char('\n');
 }
 
 QString timingText(const Exchange& exchange)

@@ -95,6 +95,7 @@ constexpr CatalogueRow kCatalogue[] = {
      "Send the request (Ctrl+Enter); Esc cancels a running request"},
     {"交换", "Exchange"},
     {"复制本页", "Copy page"},
+    {"[二进制请求体，%1 字节]", "[Binary request body, %1 bytes]"},
     {"复制原始请求", "Copy raw request"},
     {"复制本页的全部文字", "Copy all of this page as plain text"},
     {"复制发出的请求（原始 HTTP）", "Copy the request as sent, as raw HTTP"},

@@ -2,6 +2,7 @@
 
 #include "core/common/Workers.h"
 #include "core/exchange/WireHead.h"
+#include "core/http/Encoding.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/TimingChart.h"
@@ -10,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -131,9 +133,22 @@ void ExchangePage::copyPage()
 
 void ExchangePage::copyRawRequest()
 {
-    if (m_exchange.recorded)
-        QGuiApplication::clipboard()->setText(QString::fromUtf8(wire::rawRequest(m_exchange.request())),
-                                              QClipboard::Clipboard);
+    if (!m_exchange.recorded)
+        return;
+    const exchange::SentRequest sent = m_exchange.request();
+    const QByteArray raw = wire::rawRequest(sent);
+    if (wire::isText(raw)) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(raw), QClipboard::Clipboard);
+        return;
+    }
+    // Bytes as they went, as data; as text, the head and what the body was.
+    exchange::SentRequest head = sent;
+    head.body.clear();
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/octet-stream"), raw);
+    mime->setText(encoding::utf8OrLatin1(wire::rawRequest(head)) +
+                  LanguageManager::instance().translate(QStringLiteral("[二进制请求体，%1 字节]")).arg(sent.body.size()));
+    QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 
 void ExchangePage::retranslate()

@@ -5,6 +5,7 @@
 #include "core/http/BodyName.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/i18n/ToolkitText.h"
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/BodySaver.h"
 #include "gui/workbench/ExchangePage.h"
@@ -220,12 +221,16 @@ void ResponsePanel::showStatus(const net::Response& response)
     // The server's own status line, whatever the network layer thinks of
     // its code; the network layer's words for anything else that failed.
     const bool otherFailure = response.failed && !response.statusError;
-    m_status->setStyleSheet(response::statusStyleSheet(otherFailure ? response::cutStatusColor(status)
-                                                                    : response::statusColor(status)));
-    if (otherFailure || status == 0)
-        m_status->setText(QStringLiteral("%1 %2").arg(status).arg(response.errorText));
-    else
-        m_status->setText(response::statusLine(status, response.reason));
+    if (otherFailure || status == 0) {
+        // Worded again at a language switch, as the toolkit would word it.
+        showMessage(otherFailure ? response::cutStatusColor(status) : response::statusColor(status),
+                    [status, text = response.errorText] {
+                        return QStringLiteral("%1 %2").arg(status).arg(toolkit::reworded(text));
+                    });
+        return;
+    }
+    m_status->setStyleSheet(response::statusStyleSheet(response::statusColor(status)));
+    m_status->setText(response::statusLine(status, response.reason));
 }
 
 void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)

@@ -1,11 +1,14 @@
 // Language state, the catalogue, and the retranslation of widget trees.
 #include "core/i18n/LanguageManager.h"
+#include "core/i18n/ToolkitText.h"
 #include "gui/i18n/Retranslate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +76,45 @@ private slots:
         QFETCH(QString, expected);
         setLanguage(language);
         QCOMPARE(LanguageManager::instance().translate(text), expected);
+    }
+
+    // The network layer's words for a failure, as it wrote them in either
+    // language, worded again in the language now.
+    void toolkitFailuresAreReworded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("plain") << "Connection refused" << "Connection refused" << "连接被拒绝";
+        QTest::newRow("plain, Chinese") << "操作被取消" << "Operation canceled" << "操作被取消";
+        QTest::newRow("an argument") << "主机 no.such.host 没有找到" << "Host no.such.host not found"
+                                     << "主机 no.such.host 没有找到";
+        QTest::newRow("two arguments")
+            << "Error transferring http://127.0.0.1:9/a - server replied: Not Found"
+            << "Error transferring http://127.0.0.1:9/a - server replied: Not Found"
+            << "传输 http://127.0.0.1:9/a 时出错 - 服务器已回复：Not Found";
+        QTest::newRow("joined with a colon")
+            << "SSL handshake failed: The certificate is self-signed, and untrusted"
+            << "SSL handshake failed: The certificate is self-signed, and untrusted"
+            << "SSL 握手失败: 证书是自签名的，不受信任";
+        QTest::newRow("not the toolkit's") << "Decompression failed" << "Decompression failed"
+                                           << "Decompression failed";
+        QTest::newRow("a server's words") << "Not Found" << "Not Found" << "Not Found";
+    }
+
+    void toolkitFailuresAreReworded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
+            QSKIP("Qt's Chinese translation is not installed (qt6-translations-l10n)");
+        setLanguage(1);
+        QCOMPARE(brontel::toolkit::reworded(text), english);
+        QCOMPARE(brontel::toolkit::reworded(chinese), english);
+        setLanguage(0);
+        QCOMPARE(brontel::toolkit::reworded(text), chinese);
+        QCOMPARE(brontel::toolkit::reworded(english), chinese);
     }
 
     void setLanguageAndListeners()

@@ -6,6 +6,8 @@
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/ads/AdBanner.h"
+#include "gui/workbench/ExchangePage.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -131,11 +133,23 @@ private slots:
         const QString english = wb.status->text();
         QVERIFY2(english == QLatin1String("0 Connection refused"), qPrintable(english));
 
+        const auto exchangeText = [&wb] {
+            return wb.widget.findChild<brontel::ExchangePage*>()->textView()->toPlainText();
+        };
+        QVERIFY2(exchangeText().contains(QStringLiteral("Connection refused")), qPrintable(exchangeText()));
+
+        // A switch words the failure shown again, in the status row and on
+        // the exchange page, and back.
         QTest::keyClick(wb.language, Qt::Key_Up);
         QCOMPARE(contextMenuOf(wb.responseBody->viewport(), inBody), chineseMenu);
         QCOMPARE(renameButtons(wb), chineseButtons);
+        QCOMPARE(wb.status->text(), QStringLiteral("0 连接被拒绝"));
+        QVERIFY2(exchangeText().contains(QStringLiteral("连接被拒绝")), qPrintable(exchangeText()));
         QVERIFY(wb.sendAndWait());
         QCOMPARE(wb.status->text(), QStringLiteral("0 连接被拒绝"));
+        QTest::keyClick(wb.language, Qt::Key_Down);
+        QCOMPARE(wb.status->text(), QStringLiteral("0 Connection refused"));
+        QVERIFY2(!exchangeText().contains(QStringLiteral("连接被拒绝")), qPrintable(exchangeText()));
     }
 
     void switchToEnglishAndBack()

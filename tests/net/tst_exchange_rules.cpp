@@ -95,7 +95,7 @@ private slots:
         exchange.hops.append(hop);
         const QString text = brontel::exchange::tlsText(exchange, brontel::exchange::Checks{true, {}});
         QCOMPARE(text.contains(QStringLiteral("证书：已验证")), verified);
-        QCOMPARE(text.contains(QStringLiteral("证书：验证未通过（Connection closed）")), !verified);
+        QCOMPARE(text.contains(QStringLiteral("证书：验证未通过（连接已关闭）")), !verified);
     }
 
     // A certificate without alternative names (an authority's) has none.

@@ -14,6 +14,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSslConfiguration>
@@ -165,6 +166,25 @@ private slots:
         QTest::mouseClick(wb.find<QPushButton>("copyExchangeButton"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), pageOf(wb));
         QVERIFY(pageOf(wb).startsWith(QStringLiteral("发出的请求\nPOST /echo?x=1 HTTP/1.1\n")));
+    }
+
+    // Bytes that are not text go to the clipboard as they are, as data,
+    // beside a text form that names the body instead of mangling it.
+    void aBinaryBodyIsCopiedAsBytes()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.fill(QStringLiteral("POST"), m_server->url(QStringLiteral("/echo")),
+                QStringLiteral("Content-Type: application/octet-stream"), QString::fromUtf8("a\0b\x01\xc3\xa9", 6));
+        QVERIFY(wb.sendAndWait());
+        clickTab(wb.responseTabs, 2);
+        QTest::mouseClick(wb.find<QPushButton>("copyRawRequestButton"), Qt::LeftButton);
+        const LocalServer::Request& arrived = m_server->requests.constLast();
+        QCOMPARE(arrived.body, QByteArray("a\0b\x01\xc3\xa9", 6));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data->hasFormat(QStringLiteral("application/octet-stream")));
+        QCOMPARE(data->data(QStringLiteral("application/octet-stream")), arrived.head + "\r\n\r\n" + arrived.body);
+        QCOMPARE(data->text(), QString::fromUtf8(arrived.head + "\r\n\r\n") + QStringLiteral("[二进制请求体，6 字节]"));
     }
 
     void findWorksOnThePage()
