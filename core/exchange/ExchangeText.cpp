@@ -6,6 +6,8 @@
 #include "core/i18n/ToolkitText.h"
 #include "core/text/HexDump.h"
 
+#include <QLocale>
+
 namespace brontel::exchange {
 
 namespace {
@@ -289,6 +291,58 @@ QString redirectStopText(const Exchange& exchange, bool brief)
     return QString();
 }
 
+namespace {
+
+// The last answer's Content-Encoding ("gzip"; empty for none or identity)
+// and its Content-Length (-1 when it named none).
+std::pair<QString, qint64> coding(const Exchange& exchange)
+{
+    QString name;
+    qint64 length = -1;
+    for (const auto& [field, value] : exchange.hops.constLast().answerLines) {
+        if (field.compare("Content-Encoding", Qt::CaseInsensitive) == 0) {
+            name = QString::fromLatin1(value.trimmed()).toLower();
+        } else if (field.compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            bool ok = false;
+            const qint64 n = value.trimmed().toLongLong(&ok);
+            length = ok && n >= 0 ? n : -1;
+        }
+    }
+    if (name == QLatin1String("identity"))
+        name.clear();
+    return {name, length};
+}
+
+// "5.1 MB（线上 416 KB，gzip）": the body as received, and what went on the
+// wire where it was coded.
+QString bodySizeText(const Exchange& exchange)
+{
+    if (exchange.bodyBytes < 0)
+        return tr("没有接收完。") + QLatin1Char('\n');
+    const QString size = response::sizeText(exchange.bodyBytes);
+    const auto [name, length] = coding(exchange);
+    if (name.isEmpty())
+        return tr("%1（%2 字节）").arg(size, QLocale(QLocale::English).toString(exchange.bodyBytes)) + QLatin1Char('\n');
+    if (length >= 0)
+        return tr("%1（线上 %2，%3）").arg(size, response::sizeText(length), name) + QLatin1Char('\n');
+    return tr("%1（%2 解码后；网络层没有报告线上的字节数）").arg(size, name) + QLatin1Char('\n');
+}
+
+} // namespace
+
+QString sizeToolTip(const Exchange& exchange)
+{
+    if (!exchange.recorded || exchange.hops.isEmpty() || exchange.bodyBytes < 0)
+        return QString();
+    const QLocale grouped(QLocale::English);
+    QString text = tr("解码后的响应体：%1 字节").arg(grouped.toString(exchange.bodyBytes));
+    const auto [name, length] = coding(exchange);
+    if (!name.isEmpty())
+        text += QLatin1Char('\n') + (length >= 0 ? tr("线上 %1 字节（%2）").arg(grouped.toString(length), name)
+                                                 : tr("网络层没有报告线上的字节数（%1）").arg(name));
+    return text + QLatin1Char('\n') + tr("1 KB = 1,024 字节，1 MB = 1,024 KB");
+}
+
 QList<Section> pageSections(const Exchange& exchange, const Checks& checks)
 {
     if (!exchange.recorded || exchange.hops.isEmpty())
@@ -298,6 +352,7 @@ QList<Section> pageSections(const Exchange& exchange, const Checks& checks)
     for (int i = 1; i < exchange.hops.size(); ++i)
         sections.append({tr("第 %1 个请求（重定向）").arg(i + 1), requestText(exchange, i)});
     sections.append({{tr("重定向"), redirectText(exchange)},
+                     {tr("响应体"), bodySizeText(exchange)},
                      {tr("时间"), timingText(exchange)},
                      {QStringLiteral("TLS"), tlsText(exchange, checks)}});
     return sections;

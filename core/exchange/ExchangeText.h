@@ -29,6 +29,10 @@ QList<Section> pageSections(const Exchange& exchange, const Checks& checks);
 // sentence; empty when it ended at an answer that asked nothing. `brief`:
 // beside the button that follows it, without saying how to.
 QString redirectStopText(const Exchange& exchange, bool brief = false);
+// What the status row's size counts, for its tooltip: the body decoded, in
+// bytes, the bytes on the wire where it was coded and they are known, and
+// the units.
+QString sizeToolTip(const Exchange& exchange);
 // The sections as one plain text, a title over each, a blank line between.
 QString pageText(const QList<Section>& sections);
 

@@ -342,6 +342,7 @@ void RequestRunner::finish(QNetworkReply* reply)
         response.expected = announced.toLongLong();
     }
     response.exchange = m_recorder->end(reply);
+    response.exchange.bodyBytes = response.size;
     // The status row and the chart read one clock.
     response.elapsedMs = (response.exchange.hops.constLast().endUs + 500) / 1000;
     if (response.cut)

@@ -151,6 +151,8 @@ void ResponsePanel::showBusy()
     m_status->setStyleSheet(styles::kStatusBusy);
     m_time->setText(QString());
     m_size->setText(QString());
+    m_size->setToolTip(QString());
+    m_sizeWords = nullptr;
     // Nothing of the previous response stays to be taken for this one's.
     m_bodyPage->clear();
     m_headersView->clear();
@@ -178,6 +180,8 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     showStatus(response);
     m_headersView->show(response::headerText(response.headers).toUtf8());
     m_size->setText(response::sizeText(response.size));
+    m_sizeWords = [record = response.exchange] { return exchange::sizeToolTip(record); };
+    m_size->setToolTip(m_sizeWords());
     m_bodyPage->show(response);
     const QByteArray type = response.header("Content-Type");
     m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
@@ -244,6 +248,8 @@ void ResponsePanel::clearFigures()
 {
     m_time->clear();
     m_size->clear();
+    m_size->setToolTip(QString());
+    m_sizeWords = nullptr;
 }
 
 void ResponsePanel::showReady()
@@ -343,6 +349,7 @@ void ResponsePanel::retranslate()
     m_exchange->retranslate();
     if (m_statusWords)
         m_status->setText(m_statusWords());
+    m_size->setToolTip(m_sizeWords ? m_sizeWords() : QString());
     wordUnsentHeaders();
     wordRedirectNote();
     wordTypeNote();

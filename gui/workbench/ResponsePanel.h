@@ -97,6 +97,8 @@ private:
     QLabel* m_status;
     QLabel* m_time;
     QLabel* m_size;
+    // What the size counts, worded again at a language switch.
+    std::function<QString()> m_sizeWords;
     QLabel* m_unsentHeaders;
     QStringList m_unsentLines;
     // Why the redirects ended at a redirect, in amber, with the button that

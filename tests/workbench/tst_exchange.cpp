@@ -2,6 +2,7 @@
 // recording server received it, each redirect hop, the moments and the
 // certificates as the servers' own files hold them, and what a refused
 // connection or a cancel got to.
+#include "Gzip.h"
 #include "LocalServer.h"
 #include "TlsServer.h"
 #include "Wait.h"
@@ -185,6 +186,52 @@ private slots:
         QVERIFY(data->hasFormat(QStringLiteral("application/octet-stream")));
         QCOMPARE(data->data(QStringLiteral("application/octet-stream")), arrived.head + "\r\n\r\n" + arrived.body);
         QCOMPARE(data->text(), QString::fromUtf8(arrived.head + "\r\n\r\n") + QStringLiteral("[二进制请求体，6 字节]"));
+    }
+
+    // The status row counts the body as shown, decoded, and says so; the
+    // page gives the bytes that went on the wire where the body was coded.
+    void theSizeSaysWhatItCounts_data()
+    {
+        QTest::addColumn<QByteArray>("coding");
+        QTest::addColumn<bool>("withLength");
+        QTest::addColumn<QString>("line");
+        // The network layer decodes gzip itself, and then drops the length
+        // it read: what went on the wire is not known, and not made up.
+        QTest::newRow("gzip with its length")
+            << QByteArray("gzip") << true << QStringLiteral("156.3 KB（gzip 解码后；网络层没有报告线上的字节数）");
+        QTest::newRow("gzip without a length")
+            << QByteArray("gzip") << false << QStringLiteral("156.3 KB（gzip 解码后；网络层没有报告线上的字节数）");
+        QTest::newRow("not coded") << QByteArray() << true << QStringLiteral("156.3 KB（160,000 字节）");
+    }
+
+    void theSizeSaysWhatItCounts()
+    {
+        QFETCH(QByteArray, coding);
+        QFETCH(bool, withLength);
+        QFETCH(QString, line);
+        const QByteArray body = QByteArray("0123456789abcdef").repeated(10000);
+        const QByteArray sent = coding.isEmpty() ? body : testsupport::gzip(body);
+        LocalServer server;
+        LocalServer::Response answer;
+        answer.custom = [sent, coding, withLength](QTcpSocket* socket) {
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+            if (!coding.isEmpty())
+                head += "Content-Encoding: " + coding + "\r\n";
+            if (withLength)
+                head += "Content-Length: " + QByteArray::number(sent.size()) + "\r\n";
+            socket->write(head + "\r\n" + sent);
+            socket->disconnectFromHost();
+        };
+        server.route("/sized", answer);
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), server.url(QStringLiteral("/sized")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(wb.size->text(), QStringLiteral("156.3 KB"));
+        QVERIFY2(wb.size->toolTip().contains(QStringLiteral("解码后的响应体：160,000 字节")),
+                 qPrintable(wb.size->toolTip()));
+        QVERIFY(wb.size->toolTip().contains(QStringLiteral("1 KB = 1,024 字节")));
+        QVERIFY2(pageOf(wb).contains(QStringLiteral("\n响应体\n") + line + QLatin1Char('\n')), qPrintable(pageOf(wb)));
+        QCOMPARE(wb.size->toolTip().contains(QStringLiteral("网络层没有报告线上的字节数（gzip）")), !coding.isEmpty());
     }
 
     void findWorksOnThePage()
