@@ -32,6 +32,8 @@ public:
     // Forgets the place (a new text, or the user went elsewhere).
     void drop();
     bool isWaiting() const { return m_waiting; }
+    // Whether the end was asked for and the user has not scrolled since.
+    bool wantsEnd() const { return (m_waiting && m_toEnd) || m_keepAtEnd; }
     QLabel* note() const { return m_note; }
 
 private:

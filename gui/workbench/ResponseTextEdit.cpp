@@ -181,7 +181,9 @@ void ResponseTextEdit::showHeldText()
     // replaced; the documents held back here are this view's to delete.
     QTextDocument* const previous = document()->parent() == this ? document() : nullptr;
     // The view lays a new document out lazily: the top now, the rest from
-    // a timer, a step at a time.
+    // a timer, a step at a time. End pressed on the top shown so far goes
+    // to the end of the whole text once it is laid out.
+    const bool toEnd = m_place->wantsEnd();
     m_place->drop();
     setDocument(m_held);
     m_pacer->follow();
@@ -195,6 +197,8 @@ void ResponseTextEdit::showHeldText()
     }
     verticalScrollBar()->setValue(scrolledTo);
     horizontalScrollBar()->setValue(scrolledAcross);
+    if (toEnd)
+        m_place->showEnd();
 }
 
 bool ResponseTextEdit::isLaidOut() const

@@ -1,7 +1,9 @@
 // A response display in progress and the limits around it: a new send or a
 // replay during a display, closing the window, cancel mid-body, lying and
 // endless bodies, and five large bodies in a row.
+#include "JsonRecords.h"
 #include "LargeBodies.h"
+#include "LocalServer.h"
 #include "Wait.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
@@ -337,6 +339,53 @@ private slots:
         QCOMPARE(last.block(), wb.responseBody->document()->lastBlock());
         QVERIFY(!note->isVisible());
         QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
+    }
+
+    // End on a 10 MB indented body, as it is laid out or once it is: the
+    // very last line ends on screen, at the bottom.
+    void endOnALongBodyLandsOnTheLastLine_data()
+    {
+        QTest::addColumn<bool>("whileLayingOut");
+        QTest::addColumn<bool>("beforeShown");
+        QTest::newRow("while its top is shown") << true << true;
+        QTest::newRow("while it is laid out") << true << false;
+        QTest::newRow("once it is laid out") << false << false;
+    }
+
+    void endOnALongBodyLandsOnTheLastLine()
+    {
+        QFETCH(bool, whileLayingOut);
+        QFETCH(bool, beforeShown);
+        testsupport::LocalServer server;
+        testsupport::LocalServer::Response json;
+        json.headers = {{"Content-Type", "application/json"}};
+        json.body = testsupport::records(10 * 1024 * 1024);
+        server.route("/ten.json", json);
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
+        QSignalSpy laidOut(bodyView(wb), &brontel::ResponseBodyView::laidOut);
+        wb.url->setText(server.url(QStringLiteral("/ten.json")));
+        QVERIFY(wb.sendAndWait());
+        if (beforeShown) {
+            BRONTEL_WAIT_UNTIL(!wb.responseBody->toPlainText().isEmpty(), 60000);
+            QVERIFY2(shown.isEmpty(), "the display ended before the test could act");
+            QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        } else if (whileLayingOut) {
+            QVERIFY(shown.count() == 1 || shown.wait(60000));
+            QVERIFY2(laidOut.isEmpty(), "the layout ended before the test could act");
+            QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        }
+        QVERIFY(laidOut.count() == 1 || laidOut.wait(180000));
+        if (!whileLayingOut)
+            QTest::keyClick(wb.responseBody->viewport(), Qt::Key_End);
+        QTest::qWait(100);
+        QScrollBar* bar = wb.responseBody->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        const QTextCursor last =
+            wb.responseBody->cursorForPosition(QPoint(0, wb.responseBody->viewport()->height() - 5));
+        QCOMPARE(last.blockNumber(), wb.responseBody->document()->lastBlock().blockNumber());
     }
 
     void closingTheWindowDuringDisplay()
