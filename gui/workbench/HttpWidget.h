@@ -44,6 +44,11 @@ public:
     explicit HttpWidget(QWidget* parent = nullptr);
     ~HttpWidget() override;
 
+protected:
+    // Closing the window stops a request that runs, without showing or
+    // recording it.
+    void closeEvent(QCloseEvent* event) override;
+
 private slots:
     void sendRequest();
     void renameHistoryItem(int idx);

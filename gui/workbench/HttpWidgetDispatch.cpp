@@ -11,7 +11,9 @@
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 
+#include <QCloseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextEdit>
 
 namespace brontel {
@@ -57,6 +59,16 @@ void HttpWidget::sendRequest()
 void HttpWidget::cancelRequest()
 {
     m_runner->cancel(); // the response (cancelled) is shown and recorded during this call
+}
+
+void HttpWidget::closeEvent(QCloseEvent* event)
+{
+    if (m_runner->isRunning()) {
+        const QSignalBlocker quiet(m_runner);
+        m_runner->cancel();
+        setSendButtonBusy(false);
+    }
+    QWidget::closeEvent(event);
 }
 
 void HttpWidget::followHeldRedirect()

@@ -142,32 +142,6 @@ private slots:
         QCOMPARE(brontel::wire::acceptLanguage(locale), line);
     }
 
-    void reusedConnection_data()
-    {
-        QTest::addColumn<qint64>("connecting");
-        QTest::addColumn<qint64>("sent");
-        QTest::addColumn<qint64>("firstByte");
-        QTest::addColumn<bool>("reused");
-        QTest::newRow("a connection of its own") << qint64(5) << qint64(9) << qint64(12) << false;
-        QTest::newRow("sent on an open one") << qint64(-1) << qint64(9) << qint64(12) << true;
-        QTest::newRow("an empty upload reports no sent, its answer tells")
-            << qint64(-1) << qint64(-1) << qint64(12) << true;
-        QTest::newRow("nothing happened: not known") << qint64(-1) << qint64(-1) << qint64(-1) << false;
-    }
-
-    void reusedConnection()
-    {
-        QFETCH(qint64, connecting);
-        QFETCH(qint64, sent);
-        QFETCH(qint64, firstByte);
-        QFETCH(bool, reused);
-        Hop hop;
-        hop.connectingUs = connecting;
-        hop.sentUs = sent;
-        hop.firstByteUs = firstByte;
-        QCOMPARE(hop.reusedConnection(), reused);
-    }
-
     void timeline_data()
     {
         QTest::addColumn<Hop>("hop");

@@ -5,6 +5,7 @@
 #include "core/http/ResponseFormat.h"
 #include "core/net/RequestRunner.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +86,8 @@ private slots:
         request.headers = {{"X-One", "1"}, {"Content-Type", "text/plain"}};
         request.body = body;
         const qsizetype before = m_server.requests.size();
+        QElapsedTimer took;
+        took.start();
         const Response response = run(runner, request);
         QCOMPARE(m_server.requests.size(), before + 1);
         const LocalServer::Request& arrived = m_server.requests.last();
@@ -100,7 +103,12 @@ private slots:
         QCOMPARE(response.header("Set-Cookie"), QByteArray("a=1"));
         QCOMPARE(response.body.join(), QByteArray("created"));
         QCOMPARE(response.size, 7);
-        QVERIFY(response.elapsedMs >= 0);
+        // Milliseconds from the send to the end: within the time the call
+        // took, and as the exchange's clock has it.
+        QVERIFY2(response.elapsedMs >= 0 && response.elapsedMs <= took.elapsed(),
+                 qPrintable(QStringLiteral("%1 of %2 ms").arg(response.elapsedMs).arg(took.elapsed())));
+        QVERIFY(response.exchange.hops.constLast().endUs > 0);
+        QVERIFY(qAbs(response.elapsedMs * 1000 - response.exchange.hops.constLast().endUs) <= 500);
         QVERIFY(!runner.isRunning());
     }
 
@@ -129,25 +137,38 @@ private slots:
         QTEST(response.body.join(), "body");
     }
 
-    // Cancelling reports the response at once, with nothing of a body.
+    // Cancelling reports the response at once, once, with what arrived:
+    // pieces of a streaming body already waiting in the event queue at the
+    // cancel add nothing after it.
     void cancelReportsDuringTheCall()
     {
         RequestRunner runner;
         QSignalSpy finished(&runner, &RequestRunner::finished);
+        QSignalSpy received(&runner, &RequestRunner::received);
         Request request;
         request.method = QStringLiteral("GET");
-        request.url = QUrl(m_server.url(QStringLiteral("/hang")));
+        request.url = QUrl(m_server.url(QStringLiteral("/endless")));
         QVERIFY(runner.start(request));
         QVERIFY(!runner.start(request)); // one at a time
-        BRONTEL_WAIT_UNTIL(!m_server.requests.isEmpty() && m_server.requests.last().path == "/hang", 5000);
+        QVERIFY(received.wait(5000));
         runner.cancel();
         QCOMPARE(finished.size(), 1);
         const auto response = finished.first().first().value<Response>();
         QVERIFY(response.cancelled);
-        QCOMPARE(response.size, 0);
         QVERIFY(!runner.isRunning());
-        QTest::qWait(50);
+        const auto receivedBytes = [&received] {
+            qint64 bytes = 0;
+            for (const QList<QVariant>& piece : std::as_const(received))
+                bytes += piece.first().toByteArray().size();
+            return bytes;
+        };
+        QVERIFY(response.size > 0);
+        QCOMPARE(receivedBytes(), response.size);
+        // What was queued at the cancel is delivered now, and ignored.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(finished.size(), 1);
+        QCOMPARE(receivedBytes(), response.size);
     }
 
     // A body beyond the limit is stopped there, and what arrived is kept.

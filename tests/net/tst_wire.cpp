@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSslConfiguration>
 #include <QTest>
 
@@ -26,6 +27,17 @@ class TestWire : public QObject
     LocalServer m_server;
     testsupport::TestPki m_pki;
     std::unique_ptr<testsupport::TlsServer> m_http2;
+    bool m_http2Tried = false;
+
+    // The HTTP/2 server (Python's h2), started for the rows that need it;
+    // none where the module is missing.
+    testsupport::TlsServer* http2()
+    {
+        const QStringList probe = {QStringLiteral("-c"), QStringLiteral("import h2")};
+        if (!std::exchange(m_http2Tried, true) && QProcess::execute(QStringLiteral("/usr/bin/python3"), probe) == 0)
+            m_http2 = testsupport::TlsServer::http2(m_pki.issue(QStringLiteral("h2"), QStringLiteral("IP:127.0.0.1")));
+        return m_http2.get();
+    }
 
     static Response run(const Request& request) { return testsupport::runRequest(request); }
 
@@ -58,8 +70,6 @@ private slots:
         QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
         trusted.addCaCertificate(m_pki.authority());
         QSslConfiguration::setDefaultConfiguration(trusted);
-        m_http2 = testsupport::TlsServer::http2(m_pki.issue(QStringLiteral("h2"), QStringLiteral("IP:127.0.0.1")));
-        QVERIFY2(m_http2->isRunning(), "HTTP/2 server did not start");
     }
 
     void sentIsWhatArrived_data()
@@ -210,9 +220,12 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, headers);
         QFETCH(QByteArray, body);
+        if (!http2())
+            QSKIP("Python's h2 module (python3-h2) is missing: the HTTP/2 rows need it; scripts/test installs it");
+        QVERIFY2(http2()->isRunning(), "HTTP/2 server did not start");
         Request request;
         request.method = method;
-        request.url = QUrl(m_http2->url(target));
+        request.url = QUrl(http2()->url(target));
         request.headers = lines(headers);
         request.body = body;
         const Response response = run(request);

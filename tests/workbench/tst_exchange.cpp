@@ -16,8 +16,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTabBar>
 #include <QTest>
@@ -388,10 +390,13 @@ private slots:
         QVERIFY(!pageOf(wb).isEmpty());
         wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/hang")));
         wb.send->click();
+        // The network layer says the request went in a signal queued from
+        // its thread; the recorder, connected first, has it once this spy does.
+        const QList<QNetworkReply*> replies = wb.widget.findChildren<QNetworkReply*>();
+        QSignalSpy sent(replies.constLast(), &QNetworkReply::requestSent);
         // While it runs, nothing of the previous exchange is shown.
         QVERIFY(pageOf(wb).isEmpty());
-        QVERIFY(testsupport::waitUntil([&] { return m_server->requests.size() == 2; }));
-        QTest::qWait(50);
+        QVERIFY(sent.wait(5000));
         QTest::mouseClick(wb.send, Qt::LeftButton); // a click on the busy button cancels
         QVERIFY(!wb.isBusy());
         const QString page = pageOf(wb);

@@ -178,17 +178,36 @@ private slots:
 
     void closingMidRequest()
     {
+        // Three bytes, 300 ms apart: left alone, the answer is complete in
+        // under a second and the connection stays open for the next one.
+        auto dropped = std::make_shared<bool>(false);
+        LocalServer server;
+        server.route("/short-drip", custom([dropped](QTcpSocket* socket) {
+                         QObject::connect(socket, &QTcpSocket::disconnected, [dropped] { *dropped = true; });
+                         socket->write("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nx");
+                         auto* timer = new QTimer(socket);
+                         auto left = std::make_shared<int>(2);
+                         QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, left] {
+                             socket->write("x");
+                             if (--*left == 0)
+                                 timer->stop();
+                         });
+                         timer->start(300);
+                     }));
         auto wb = std::make_unique<Workbench>();
         wb->widget.show();
-        wb->url->setText(m_server.url(QStringLiteral("/drip")));
+        wb->url->setText(server.url(QStringLiteral("/short-drip")));
         wb->send->click();
         QVERIFY(wb->isBusy());
         QNetworkReply* reply = wb->widget.findChild<QNetworkReply*>();
         QSignalSpy arrived(reply, &QNetworkReply::readyRead);
         QVERIFY(arrived.wait(5000));
         wb->widget.close();
-        // Nothing is shown or recorded for the request cut off by the close.
-        QTest::qWait(50);
+        // The close stops the request (the server sees its connection
+        // dropped, long before the answer would have ended), and nothing is
+        // shown or recorded for it.
+        BRONTEL_WAIT_UNTIL(*dropped, 5000);
+        QCoreApplication::processEvents();
         QCOMPARE(wb->history->count(), 0);
         QCOMPARE(wb->status->text(), QStringLiteral("请求中.."));
         wb.reset(); // and nothing crashes

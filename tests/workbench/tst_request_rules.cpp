@@ -1,5 +1,6 @@
-// The rules of a request as the editors describe it: which methods carry a
-// body, the method colour, header lines, the query text and the variables.
+// The rules of a request as the editors describe it: header lines, the query
+// text and the variables. (Which methods carry a body and their colours are
+// tested where they show: at a server and in the window, tst_dispatch.)
 #include "core/http/RequestRules.h"
 
 #include <QTest>
@@ -31,30 +32,6 @@ class TestRequestRules : public QObject
     Q_OBJECT
 
 private slots:
-    void methods_data()
-    {
-        QTest::addColumn<QString>("method");
-        QTest::addColumn<bool>("noBody");
-        QTest::addColumn<QString>("color");
-        QTest::newRow("GET") << "GET" << true << "#10B981";
-        QTest::newRow("HEAD") << "HEAD" << true << "#10B981";
-        QTest::newRow("OPTIONS") << "OPTIONS" << true << "#10B981";
-        QTest::newRow("DELETE") << "DELETE" << true << "#EF4444";
-        QTest::newRow("POST") << "POST" << false << "#60A5FA";
-        QTest::newRow("PUT") << "PUT" << false << "#F59E0B";
-        QTest::newRow("PATCH") << "PATCH" << false << "#F59E0B";
-        QTest::newRow("lower case get") << "get" << false << "#EF4444";
-    }
-
-    void methods()
-    {
-        QFETCH(QString, method);
-        QFETCH(bool, noBody);
-        QFETCH(QString, color);
-        QCOMPARE(hasNoBody(method), noBody);
-        QCOMPARE(methodColor(method), color);
-    }
-
     void headerLines_data()
     {
         QTest::addColumn<QString>("text");

@@ -246,8 +246,9 @@ private slots:
                 opened = true;
                 dialog->reject();
             });
+            // The dialog would open modal inside the key press, where the
+            // watch meets it: once the press returns, it did or it did not.
             QTest::keyClick(wb.responseBody, Qt::Key_S, Qt::ControlModifier);
-            QTest::qWait(100);
         }
         QVERIFY(!opened);
         // The body view's menu has the entry, disabled.
