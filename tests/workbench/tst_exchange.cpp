@@ -8,6 +8,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/net/RequestRunner.h"
 #include "gui/workbench/ExchangePage.h"
 #include "gui/workbench/FindBar.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -392,7 +394,9 @@ private slots:
         wb.send->click();
         // The network layer says the request went in a signal queued from
         // its thread; the recorder, connected first, has it once this spy does.
-        const QList<QNetworkReply*> replies = wb.widget.findChildren<QNetworkReply*>();
+        const QList<QNetworkReply*> replies = wb.widget.findChild<brontel::net::RequestRunner*>()
+                                                  ->findChild<QNetworkAccessManager*>()
+                                                  ->findChildren<QNetworkReply*>();
         QSignalSpy sent(replies.constLast(), &QNetworkReply::requestSent);
         // While it runs, nothing of the previous exchange is shown.
         QVERIFY(pageOf(wb).isEmpty());
