@@ -98,6 +98,25 @@ private slots:
         QCOMPARE(text.contains(QStringLiteral("证书：验证未通过（连接已关闭）")), !verified);
     }
 
+    // HTTP/2 carries no reason phrase: each hop reads as the status row
+    // does, with the standard one.
+    void anHttp2HopHasTheStandardPhrase()
+    {
+        brontel::exchange::Exchange exchange;
+        exchange.recorded = true;
+        for (const int status : {302, 200}) {
+            Hop hop;
+            hop.url = QUrl(QStringLiteral("https://h/%1").arg(status));
+            hop.http2 = true;
+            hop.status = status;
+            exchange.hops.append(hop);
+        }
+        const QString page =
+            brontel::exchange::pageText(brontel::exchange::pageSections(exchange, brontel::exchange::Checks{true, {}}));
+        QVERIFY2(page.contains(QStringLiteral("\n   302 Found\n")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("\n   200 OK\n")), qPrintable(page));
+    }
+
     // A certificate without alternative names (an authority's) has none.
     void aCertificateWithoutAlternativeNames()
     {
