@@ -4,6 +4,7 @@
 // connection or a cancel got to.
 #include "Gzip.h"
 #include "LocalServer.h"
+#include "Names.h"
 #include "TlsServer.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -296,6 +297,7 @@ private slots:
 
     void eachTlsHopShowsItsOwnCertificate()
     {
+        BRONTEL_NEEDS_LOCALHOST();
         Workbench wb;
         wb.fill(QStringLiteral("GET"), m_toLanding->url(QStringLiteral("/redir"), QStringLiteral("localhost")));
         QVERIFY(wb.sendAndWait());

@@ -2,6 +2,7 @@
 // verifies, checked never does, whatever came before, and redirects to other
 // hosts are followed as Qt's default policy follows them.
 #include "LocalServer.h"
+#include "Names.h"
 #include "TlsServer.h"
 #include "Workbench.h"
 
@@ -98,6 +99,8 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, skipVerification);
         QFETCH(bool, lands);
+        if (url.contains(QLatin1String("//localhost:")))
+            BRONTEL_NEEDS_LOCALHOST();
         Workbench wb;
         wb.url->setText(url);
         wb.ssl->setChecked(skipVerification);
@@ -115,6 +118,7 @@ private slots:
     {
         // An unverified request lands on the untrusted host through a
         // redirect; a verified one to that host must not reuse its connection.
+        BRONTEL_NEEDS_LOCALHOST();
         Workbench wb;
         wb.url->setText(m_toUntrusted->url(QStringLiteral("/redir"), QStringLiteral("localhost")));
         wb.ssl->setChecked(true);
