@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "core/common/Version.h"
 #include "core/i18n/ToolkitTranslation.h"
 #include "core/log/DiagnosticLog.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QTextStream>
+
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -50,6 +53,17 @@ bool installTheme(QFile& theme)
 
 int runApplication(int& argc, char** argv)
 {
+    // Read before the application object: --help and --version answer
+    // without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = readCommandLine(arguments);
+    if (!line.run) {
+        std::fputs(line.out.toLocal8Bit().constData(), stdout);
+        std::fputs(line.error.toLocal8Bit().constData(), stderr);
+        return line.exitCode;
+    }
     QApplication app(argc, argv);
     setUpProcess();
     // Opened before the name is set, so the directory follows the executable's name.

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "core/common/Version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,6 +59,47 @@ private:
     }
 
 private slots:
+    // The program answers --help and --version, and refuses what it does
+    // not know, before any window: with no display at all.
+    void theCommandLineIsAnsweredWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                                << QStringLiteral("Usage: brontel [options]\n") << QString();
+        QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("  -v, --version") << QString();
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                                   << QStringLiteral("Brontel %1\n").arg(QStringLiteral(BRONTEL_VERSION)) << QString();
+        QTest::newRow("an unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2 << QString()
+                                           << QStringLiteral("brontel: Unknown option 'frobnicate'.\n"
+                                                             "Try 'brontel --help'.\n");
+        QTest::newRow("an argument") << QStringList{QStringLiteral("stray")} << 2 << QString()
+                                     << QStringLiteral("brontel: unexpected argument 'stray'\n");
+    }
+
+    void theCommandLineIsAnsweredWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, error);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(BRONTEL_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        const QString stdoutText = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString stderrText = QString::fromLocal8Bit(program.readAllStandardError());
+        QCOMPARE(program.exitCode(), exitCode);
+        QVERIFY2(out.isEmpty() ? stdoutText.isEmpty() : stdoutText.contains(out), qPrintable(stdoutText));
+        QVERIFY2(error.isEmpty() ? stderrText.isEmpty() : stderrText.startsWith(error), qPrintable(stderrText));
+    }
+
     void firstRunCreatesTheLogAndExitsCleanly()
     {
         QTemporaryDir home;
