@@ -27,6 +27,13 @@ trap cleanup EXIT
 deb="$(ls "$work"/brontel_*_*.deb)"
 echo "built $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "dependencies were not worked out" >&2; exit 1; }
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for wanted in qt6-translations-l10n fonts-noto-cjk fonts-noto-color-emoji; do
+    case ", $recommends," in
+        *", $wanted,"*) ;;
+        *) echo "the package does not recommend $wanted (Recommends: $recommends)" >&2; exit 1 ;;
+    esac
+done
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >/dev/null
 for file in /usr/bin/brontel /usr/share/applications/brontel.desktop \
@@ -34,6 +41,13 @@ for file in /usr/bin/brontel /usr/share/applications/brontel.desktop \
     /usr/share/metainfo/example.halvery.Brontel.metainfo.xml; do
     [ -e "$file" ] || { echo "missing after install: $file" >&2; exit 1; }
 done
+
+# Without any display, the installed program answers its options.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/brontel --version)
+case "$version" in
+    "Brontel "*) echo "installed program: $version" ;;
+    *) echo "brontel --version answered '$version'" >&2; exit 1 ;;
+esac
 
 export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
