@@ -23,6 +23,35 @@
 
 using namespace brontel;
 
+namespace {
+
+// A window with the response view and the find bar under it, the body shown
+// in it; constructed once the view has sent `until` (shown, or laid out).
+struct Shown
+{
+    Shown(const QByteArray& body, void (ResponseBodyView::*until)())
+        : edit(new ResponseTextEdit(&window)), find(new FindBar(&window)), view(edit, &window)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(find);
+        window.resize(1000, 700);
+        window.show();
+        bool done = false;
+        QObject::connect(&view, until, [&done] { done = true; });
+        view.show(body);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QWidget window;
+    ResponseTextEdit* edit;
+    FindBar* find;
+    ResponseBodyView view;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY"))
@@ -49,20 +78,10 @@ int main(int argc, char** argv)
         // memory figure is that row's alone.
         if (typingOnly || (argc > 1 && !QByteArray(name).contains(argv[1])))
             continue;
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* edit = new ResponseTextEdit(&window);
-        auto* find = new FindBar(&window);
-        layout->addWidget(edit);
-        layout->addWidget(find);
-        window.resize(1000, 700);
-        window.show();
-        ResponseBodyView view(edit, &window);
-        bool shown = false;
-        QObject::connect(&view, &ResponseBodyView::shown, [&shown] { shown = true; });
-        view.show(body);
-        while (!shown)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Shown shown(body, &ResponseBodyView::shown);
+        ResponseTextEdit* edit = shown.edit;
+        FindBar* find = shown.find;
+        const ResponseBodyView& view = shown.view;
 
         QElapsedTimer clock;
         qint64 last = 0, stall = 0, first = -1;
@@ -96,20 +115,10 @@ int main(int argc, char** argv)
           std::pair{"JSON 2 MB", testsupport::records(2 * 1024 * 1024)}}) {
         if (argc > 1 && !typingOnly && !QByteArray(name).contains(argv[1]))
             continue;
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        auto* edit = new ResponseTextEdit(&window);
-        auto* find = new FindBar(&window);
-        layout->addWidget(edit);
-        layout->addWidget(find);
-        window.resize(1000, 700);
-        window.show();
-        ResponseBodyView view(edit, &window);
-        bool laidOut = false;
-        QObject::connect(&view, &ResponseBodyView::laidOut, [&laidOut] { laidOut = true; });
-        view.show(body);
-        while (!laidOut)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Shown shown(body, &ResponseBodyView::laidOut);
+        ResponseTextEdit* edit = shown.edit;
+        FindBar* find = shown.find;
+        const ResponseBodyView& view = shown.view;
         find->open(edit, view.isCut());
         auto* field = find->findChild<QLineEdit*>();
 
