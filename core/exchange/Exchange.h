@@ -100,6 +100,7 @@ struct Exchange
     Outcome outcome = Outcome::Completed;
     QString error; // the network layer's words when not completed
     qint64 bodyBytes = -1; // the last answer's body as received, decoded; -1: not ended
+    qint64 announcedBytes = -1; // the length an incomplete answer announced
     // Where the chain of redirects ended, and the Location it did not go to
     // (as sent) when it ended at a redirect.
     RedirectStop redirectStop = RedirectStop::None;

@@ -202,6 +202,9 @@ QString outcomeText(const Exchange& exchange)
     case Outcome::Stopped:
         return tr("响应体超过大小上限，没有再接收。") + QLatin1Char('\n');
     case Outcome::Incomplete:
+        // Worded from the numbers, in the language now.
+        if (exchange.announcedBytes >= 0)
+            return response::incompleteMessage(exchange.bodyBytes, exchange.announcedBytes) + QLatin1Char('\n');
         return toolkit::reworded(exchange.error) + QLatin1Char('\n');
     case Outcome::Failed:
         break;

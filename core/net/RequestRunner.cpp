@@ -356,7 +356,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     if (response.exchange.outcome != exchange::Outcome::Completed)
         response.exchange.error = response.errorText;
     if (response.incomplete)
-        response.exchange.error = response::incompleteMessage(response.size, response.expected);
+        response.exchange.announcedBytes = response.expected;
     if (response.exchange.outcome == exchange::Outcome::Completed) {
         response.exchange.redirectStop = redirect::recorded(m_step.stop);
         if (response.exchange.redirectStop != exchange::RedirectStop::None)

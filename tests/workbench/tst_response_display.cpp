@@ -7,6 +7,7 @@
 #include "Wait.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/ExchangePage.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
 
@@ -237,9 +238,17 @@ private slots:
             QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));
             BRONTEL_WAIT_UNTIL(wb.responseBody->toPlainText().count(QLatin1Char('y')) == 50000, 5000);
             if (run == 0) {
+                // The status row and the exchange page follow a switch.
+                const auto page = [&wb] {
+                    return wb.widget.findChild<brontel::ExchangePage*>()->textView()->toPlainText();
+                };
+                QVERIFY2(page().contains(QStringLiteral("不完整：收到 50,000 / 200,000 B\n")), qPrintable(page()));
                 wb.language->setCurrentIndex(1);
                 QCOMPARE(wb.status->text(), QStringLiteral("200 Incomplete: 50,000 of 200,000 B received"));
+                QVERIFY2(page().contains(QStringLiteral("Incomplete: 50,000 of 200,000 B received\n")),
+                         qPrintable(page()));
                 wb.language->setCurrentIndex(0);
+                QVERIFY(page().contains(QStringLiteral("不完整：收到 50,000 / 200,000 B\n")));
             }
         }
     }
