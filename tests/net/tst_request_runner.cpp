@@ -104,9 +104,11 @@ private slots:
         QCOMPARE(response.body.join(), QByteArray("created"));
         QCOMPARE(response.size, 7);
         // Milliseconds from the send to the end: within the time the call
-        // took, and as the exchange's clock has it.
-        QVERIFY2(response.elapsedMs >= 0 && response.elapsedMs <= took.elapsed(),
-                 qPrintable(QStringLiteral("%1 of %2 ms").arg(response.elapsedMs).arg(took.elapsed())));
+        // took (both rounded to the millisecond), and as the exchange's
+        // clock has it.
+        const qint64 tookMs = (took.nsecsElapsed() / 1000 + 500) / 1000;
+        QVERIFY2(response.elapsedMs >= 0 && response.elapsedMs <= tookMs,
+                 qPrintable(QStringLiteral("%1 of %2 ms").arg(response.elapsedMs).arg(tookMs)));
         QVERIFY(response.exchange.hops.constLast().endUs > 0);
         QVERIFY(qAbs(response.elapsedMs * 1000 - response.exchange.hops.constLast().endUs) <= 500);
         QVERIFY(!runner.isRunning());
