@@ -22,7 +22,7 @@ CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("HTTP调试助手 (HTTP debugging assistant): compose, send and inspect HTTP and HTTPS requests."));
+        QStringLiteral("The HTTP debugging assistant: compose, send and inspect HTTP and HTTPS requests."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Shows this help and exits."));

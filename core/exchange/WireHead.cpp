@@ -1,7 +1,6 @@
 #include "core/exchange/WireHead.h"
 
 #include <QHostAddress>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <iterator>
@@ -200,15 +199,6 @@ QByteArray rawRequest(const exchange::SentRequest& request)
     raw += "\r\n";
     raw += request.body;
     return raw;
-}
-
-bool isText(QByteArrayView bytes)
-{
-    if (bytes.contains('\0'))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
 }
 
 } // namespace brontel::wire

@@ -69,7 +69,5 @@ QByteArray acceptLanguage(const QString& localeName);
 // The request as raw HTTP: the request line, the header lines, an empty
 // line and the body, lines ended with CRLF.
 QByteArray rawRequest(const exchange::SentRequest& request);
-// Whether bytes read as text: UTF-8, without NUL.
-bool isText(QByteArrayView bytes);
 
 } // namespace brontel::wire

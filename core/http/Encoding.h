@@ -69,6 +69,8 @@ private:
 
 // Bytes of a header line as text, as browsers read them: UTF-8 when they
 // are valid UTF-8, Latin-1 otherwise (every byte one character).
+// Whether `bytes` are well-formed UTF-8.
+bool isUtf8(QByteArrayView bytes);
 QString utf8OrLatin1(QByteArrayView bytes);
 
 // The whole of `bytes` decoded in `encoding`, ended with finish().

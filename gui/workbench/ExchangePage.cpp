@@ -137,7 +137,8 @@ void ExchangePage::copyRawRequest()
         return;
     const exchange::SentRequest sent = m_exchange.request();
     const QByteArray raw = wire::rawRequest(sent);
-    if (wire::isText(raw)) {
+    // Text is UTF-8 without NUL.
+    if (!raw.contains('\0') && encoding::isUtf8(raw)) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(raw), QClipboard::Clipboard);
         return;
     }
