@@ -89,6 +89,10 @@ void Shaper::add(QStringView piece)
 
 void Shaper::append(QStringView run)
 {
+    if (m_measure.measures()) {
+        appendMeasured(run);
+        return;
+    }
     while (!run.isEmpty()) {
         if (m_lineChars >= kLongestLine)
             endLine(true);
@@ -108,8 +112,63 @@ void Shaper::append(QStringView run)
     }
 }
 
+void Shaper::appendMeasured(QStringView run)
+{
+    m_textChars += run.size();
+    while (!run.isEmpty()) {
+        if (m_held.isEmpty()) {
+            const qsizetype fit = fitting(run, m_measure);
+            if (fit == run.size()) {
+                m_held = run.toString();
+                return;
+            }
+            place(run.first(fit));
+            endLine(true);
+            run = run.sliced(fit);
+            continue;
+        }
+        // What is held fits; with the run's next characters it may not.
+        const qsizetype heldSize = m_held.size();
+        const QString joined = m_held + run.first(std::min(run.size(), m_measure.mostChars + 1));
+        const qsizetype fit = fitting(joined, m_measure);
+        if (fit == joined.size()) {
+            m_held = joined; // all of the run, since no line fits more than mostChars
+            return;
+        }
+        if (fit <= heldSize) {
+            place(QStringView(m_held).first(fit));
+            m_held.remove(0, fit);
+        } else {
+            place(m_held);
+            place(run.first(fit - heldSize));
+            run = run.sliced(fit - heldSize);
+            m_held.clear();
+        }
+        endLine(true);
+    }
+}
+
+void Shaper::place(QStringView text)
+{
+    m_open.text += text;
+    m_position += text.size();
+    m_blockChars += text.size();
+    if (m_open.text.size() >= kSliceChars)
+        closeSlice();
+}
+
+void Shaper::placeHeld()
+{
+    if (m_held.isEmpty())
+        return;
+    place(m_held);
+    m_held.clear();
+}
+
 void Shaper::endLine(bool displayOnly)
 {
+    if (!displayOnly)
+        placeHeld();
     if (displayOnly)
         m_open.breaks.append(m_position);
     ++m_blockLines;
@@ -137,6 +196,7 @@ void Shaper::closeSlice()
 void Shaper::finish()
 {
     m_pendingCr = false;
+    placeHeld();
     closeSlice();
 }
 

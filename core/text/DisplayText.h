@@ -1,17 +1,13 @@
 #pragma once
 
+#include "core/text/LineFit.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 
 namespace brontel::display {
 
-// The text view lays out a line in time that grows with the square of its
-// length when the line has few break opportunities (base64, minified code):
-// a single line of a megabyte holds the window for minutes. The view is
-// therefore never given a line longer than this; longer lines get
-// display-only breaks, which copying leaves out again.
-constexpr qsizetype kLongestLine = 512;
 
 // Lines are grouped into paragraphs of up to this many characters (or
 // kLinesPerBlock lines): a document of a million paragraphs is slow to
@@ -63,9 +59,15 @@ struct Slice
 //     add("ab\r"), add("\ncd"), finish()  ->  one slice "ab\u2028cd"
 // With kLongestLine characters of "x" followed by "y": the slice holds the
 // x's, a break, then "y"; the slice's breaks name the break's position.
+// Given the view's measure, a long line is broken where the view would wrap
+// it instead (see fitting()): the end of a line is then held back until
+// the line ends, or until it no longer fits.
 class Shaper
 {
 public:
+    Shaper() = default;
+    explicit Shaper(const LineMeasure& measure) : m_measure(measure) {}
+
     void add(QStringView piece);
     // Ends the text: what is left becomes the last slice.
     void finish();
@@ -78,8 +80,13 @@ public:
 private:
     void endLine(bool displayOnly);
     void append(QStringView run);
+    void appendMeasured(QStringView run);
+    void place(QStringView text);
+    void placeHeld();
     void closeSlice();
 
+    LineMeasure m_measure;
+    QString m_held; // the end of the current line, not yet known to fit
     QList<Slice> m_done;
     Slice m_open;
     qsizetype m_position = 0;

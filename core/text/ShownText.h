@@ -106,8 +106,10 @@ class ShownTextJob
 {
 public:
     // `charset`: what the body is decoded with (empty for UTF-8).
-    ShownTextJob(QList<QByteArray> body, bool indentJson, QByteArray charset = QByteArray())
-        : m_body(std::move(body)), m_indentJson(indentJson), m_charset(std::move(charset))
+    // `measure`: the view's, to break long lines where it would wrap them.
+    ShownTextJob(QList<QByteArray> body, bool indentJson, QByteArray charset = QByteArray(),
+                 const LineMeasure& measure = LineMeasure())
+        : m_body(std::move(body)), m_indentJson(indentJson), m_charset(std::move(charset)), m_shaper(measure)
     {}
     ShownTextJob(const QByteArray& body, bool indentJson) : ShownTextJob(QList<QByteArray>{body}, indentJson)
     {}

@@ -4,8 +4,11 @@
 #include "core/text/ShownText.h"
 #include "gui/workbench/FallbackFonts.h"
 #include "gui/workbench/ResponseTextEdit.h"
+#include "gui/workbench/ViewMeasure.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QTextCursor>
 #include <QTextDocument>
 
 
@@ -18,6 +21,9 @@ constexpr qint64 kDrainBudgetNs = 8 * 1000 * 1000;
 
 // How often the view looks whether its background layout is done.
 constexpr int kLayoutCheckMs = 100;
+
+// A resize waits this long for the next before the text is broken again.
+constexpr int kReflowDelayMs = 150;
 
 } // namespace
 
@@ -49,6 +55,62 @@ ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json
     connect(&m_drainTimer, &QTimer::timeout, this, &ResponseBodyView::drain);
     m_layoutTimer.setInterval(kLayoutCheckMs);
     connect(&m_layoutTimer, &QTimer::timeout, this, &ResponseBodyView::watchLayout);
+    m_reflowTimer.setSingleShot(true);
+    m_reflowTimer.setInterval(kReflowDelayMs);
+    connect(&m_reflowTimer, &QTimer::timeout, this, &ResponseBodyView::reflow);
+    view->viewport()->installEventFilter(this);
+}
+
+display::LineMeasure ResponseBodyView::measure()
+{
+    // A view never shown has no width of its own yet: its lines are cut by
+    // count until it is shown (and then broken again).
+    if (!m_view->isVisible()) {
+        m_room = 0;
+        return display::LineMeasure();
+    }
+    const QTextDocument* document = m_view->document();
+    display::LineMeasure measure =
+        viewMeasure(m_view, document->defaultFont(), document->documentMargin(), m_view->tabStopDistance());
+    m_room = measure.room;
+    return measure;
+}
+
+bool ResponseBodyView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Lines broken for the old width are broken again for the new one.
+    if (event->type() == QEvent::Resize && m_view && watched == m_view->viewport() && m_view->hasBreaks() &&
+        !m_body.isEmpty()) {
+        const QTextDocument* document = m_view->document();
+        const qreal room =
+            viewMeasure(m_view, document->defaultFont(), document->documentMargin(), m_view->tabStopDistance()).room;
+        if (room != m_room)
+            m_reflowTimer.start();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ResponseBodyView::reflow()
+{
+    if (!m_view || m_body.isEmpty())
+        return;
+    const QTextCursor cursor = m_view->textCursor();
+    std::pair<qsizetype, qsizetype> keep{m_view->shownPosition(cursor.selectionStart()),
+                                         m_view->shownPosition(cursor.selectionEnd())};
+    if (!cursor.hasSelection()) // nothing chosen: the line on top stays in sight
+        keep.first = keep.second = m_view->shownPosition(m_view->cursorForPosition(QPoint(0, 0)).position());
+    show(QList<QByteArray>(m_body), m_charset);
+    m_keep = keep;
+    if (!m_showing) // shown at once
+        putBackKept();
+}
+
+void ResponseBodyView::putBackKept()
+{
+    if (m_keep.first < 0 || !m_view)
+        return;
+    m_view->showSelection(m_view->documentPosition(m_keep.first), m_view->documentPosition(m_keep.second));
+    m_keep = {-1, -1};
 }
 
 ResponseBodyView::~ResponseBodyView()
@@ -105,6 +167,7 @@ void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& cha
 void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& charset)
 {
     stop();
+    m_keep = {-1, -1};
     m_body = body;
     m_charset = charset;
     m_body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
@@ -128,7 +191,7 @@ void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& cha
 
 void ResponseBodyView::showAtOnce(const QString& text)
 {
-    display::Shaper shaper;
+    display::Shaper shaper(measure());
     shaper.add(text);
     shaper.finish();
     for (const display::Slice& slice : shaper.take())
@@ -151,11 +214,12 @@ void ResponseBodyView::startWorker()
     // as setPlainText would put it; until then the view shows its top.
     m_view->holdText(kPreviewChars);
     m_job = Job::create(this);
-    workers::start([job = m_job, body = m_body, indent = m_json == Json::Indent, charset = m_charset] {
+    workers::start([job = m_job, body = m_body, indent = m_json == Json::Indent, charset = m_charset,
+                    measure = measure()] {
         if (job->cancelled())
             return; // outdated while it waited for a thread
         Posting posting(job);
-        display::ShownTextJob(body, indent, charset).run(posting);
+        display::ShownTextJob(body, indent, charset, measure).run(posting);
     });
 }
 
@@ -213,6 +277,7 @@ void ResponseBodyView::drain()
         // The fallback fonts stay open until the layout has been through
         // the text.
         m_layoutTimer.start();
+        putBackKept();
         emit shown();
     }
 }

@@ -28,7 +28,9 @@ class ResponseTextEdit;
 //   body whose indented text is longer) shows its first part and a line
 //   saying it was cut, in the interface's language; requestText() still
 //   gives the whole body.
-// No line the view lays out is long (see display::kLongestLine).
+// No line the view lays out is long: a long line is broken where the view
+// wraps it (see display::fitting), and broken again when the view's width
+// changes.
 class ResponseBodyView : public QObject
 {
     Q_OBJECT
@@ -75,6 +77,9 @@ public:
     // The cut notice follows the interface's language.
     void retranslate();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The first screenful of the body is in the view.
     void firstScreenShown();
@@ -96,6 +101,9 @@ private:
     void drain();
     void appendNotice();
     void watchLayout();
+    display::LineMeasure measure();
+    void reflow();
+    void putBackKept();
 
     QPointer<ResponseTextEdit> m_view; // a window may delete it before this
     Json m_json;
@@ -105,6 +113,9 @@ private:
     QList<display::Slice> m_queue;
     QTimer m_drainTimer;
     QTimer m_layoutTimer;
+    QTimer m_reflowTimer;
+    qreal m_room = 0; // the room of a line when the text was broken
+    std::pair<qsizetype, qsizetype> m_keep{-1, -1}; // a selection to put back once the text is shown again
     std::unique_ptr<FallbackFonts> m_fonts;
     std::shared_ptr<Job> m_job;
     std::shared_ptr<Job> m_textJob;

@@ -69,6 +69,8 @@ public:
     // them takes tenths of a second to draw.
     void setHighlights(QList<std::pair<qsizetype, qsizetype>> ranges);
     const QList<std::pair<qsizetype, qsizetype>>& highlights() const { return m_highlights; }
+    // Whether the view holds display-only breaks.
+    bool hasBreaks() const { return !m_breaks.isEmpty(); }
     // The place asked for that waits for the layout, and its note.
     PendingPlace* pendingPlace() const { return m_place; }
     // Called with the context menu before it opens, to add to it.

@@ -36,6 +36,27 @@ QString copiedBack(const QList<Slice>& slices)
     return out;
 }
 
+// A view whose narrow characters are 1 wide, wide ones and emoji 2, with
+// tab stops every 4, and room for `room` narrow characters.
+LineMeasure narrowMeasure(int room)
+{
+    LineMeasure measure;
+    measure.ascii.fill(1);
+    measure.wide = measure.emoji = 2;
+    measure.other = 1;
+    measure.tabStop = 4;
+    measure.room = room;
+    return measure;
+}
+
+QString joinedSlices(const QList<Slice>& slices)
+{
+    QString text;
+    for (const Slice& slice : slices)
+        text += slice.text;
+    return text;
+}
+
 qsizetype longestLine(const QList<Slice>& slices)
 {
     qsizetype longest = 0, line = 0;
@@ -200,20 +221,76 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, pieceSize);
-        Shaper shaper;
-        for (qsizetype at = 0; at < text.size(); at += pieceSize)
-            shaper.add(QStringView(text).sliced(at, std::min<qsizetype>(pieceSize, text.size() - at)));
-        shaper.finish();
-        const QList<Slice> slices = shaper.take();
-        QVERIFY(longestLine(slices) <= kLongestLine + 1);
-        QCOMPARE(copiedBack(slices), normalizedLineEnds(text));
-        QCOMPARE(shaper.textChars(), normalizedLineEnds(text).size());
-        for (const Slice& slice : slices) {
-            QVERIFY(slice.text.size() <= kSliceChars + kLongestLine + 1);
-            // No break parts a surrogate pair.
-            for (qsizetype i = 1; i < slice.text.size(); ++i)
-                QVERIFY(!(slice.text.at(i).isLowSurrogate() && !slice.text.at(i - 1).isHighSurrogate()));
+        // By count, and where a view 80 narrow characters wide wraps.
+        for (const LineMeasure& measure : {LineMeasure(), narrowMeasure(80)}) {
+            Shaper shaper(measure);
+            for (qsizetype at = 0; at < text.size(); at += pieceSize)
+                shaper.add(QStringView(text).sliced(at, std::min<qsizetype>(pieceSize, text.size() - at)));
+            shaper.finish();
+            const QList<Slice> slices = shaper.take();
+            QVERIFY(longestLine(slices) <= kLongestLine + 1);
+            QCOMPARE(copiedBack(slices), normalizedLineEnds(text));
+            QCOMPARE(shaper.textChars(), normalizedLineEnds(text).size());
+            for (const Slice& slice : slices) {
+                QVERIFY(slice.text.size() <= kSliceChars + kLongestLine + 1);
+                // No break parts a surrogate pair.
+                for (qsizetype i = 1; i < slice.text.size(); ++i)
+                    QVERIFY(!(slice.text.at(i).isLowSurrogate() && !slice.text.at(i - 1).isHighSurrogate()));
+            }
+            if (!measure.measures())
+                continue;
+            // The pieces do not move a break: each falls where the whole
+            // line's would, and every broken line fills the view.
+            Shaper whole(measure);
+            whole.add(text);
+            whole.finish();
+            const QList<Slice> wholeSlices = whole.take();
+            QCOMPARE(joinedSlices(slices), joinedSlices(wholeSlices));
+            const QString shown = joinedSlices(slices);
+            QList<qsizetype> breaks;
+            for (const Slice& slice : slices)
+                breaks += slice.breaks;
+            qsizetype lineStart = 0;
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                if (shown[i] != QChar::LineSeparator && shown[i] != QLatin1Char('\n'))
+                    continue;
+                if (breaks.contains(i)) {
+                    const QStringView visual = QStringView(shown).sliced(lineStart, i - lineStart);
+                    QCOMPARE(fitting(visual, measure), visual.size());
+                    // The next character would not have fitted.
+                    const QString longer = visual.toString() + shown.mid(i + 1, 2);
+                    QVERIFY(fitting(longer, measure) <= visual.size());
+                }
+                lineStart = i + 1;
+            }
         }
+    }
+
+    void linesFitWhereTheViewWraps_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("room"); // in narrow characters
+        QTest::addColumn<int>("fits");
+        QTest::newRow("all of it") << QStringLiteral("abcde") << 5 << 5;
+        QTest::newRow("no break opportunity") << QStringLiteral("abcdefgh") << 5 << 5;
+        QTest::newRow("after the last spaces") << QStringLiteral("ab cd efgh") << 7 << 6;
+        QTest::newRow("spaces hang past the edge") << QStringLiteral("abcde   fg") << 5 << 8;
+        QTest::newRow("a tab to the next stop") << QStringLiteral("a\tbc") << 4 << 2;
+        QTest::newRow("wide characters take two") << QStringLiteral("中文字符号") << 5 << 2;
+        QTest::newRow("between ideographs") << QStringLiteral("ab中文字") << 7 << 4;
+        QTest::newRow("an emoji is kept whole") << QStringLiteral("abcd😀") << 5 << 4;
+        QTest::newRow("marks take no room") << QStringLiteral("e\u0301e\u0301e\u0301xyz") << 4 << 7;
+        QTest::newRow("at least one character") << QStringLiteral("中") << 1 << 1;
+        QTest::newRow("the count still holds")
+            << QString(QChar(0x200b)).repeated(600) << 5 << int(kLongestLine);
+    }
+
+    void linesFitWhereTheViewWraps()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, room);
+        QFETCH(int, fits);
+        QCOMPARE(fitting(line, narrowMeasure(room)), qsizetype(fits));
     }
 
     void shortLinesShareParagraphs()

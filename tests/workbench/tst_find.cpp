@@ -51,6 +51,11 @@ private slots:
         // One long line: the view breaks it after 512 characters, inside the term.
         line.body = QByteArray(510, 'x') + "needle" + QByteArray(100, 'y');
         m_server.route("/line", line);
+        LocalServer::Response needles;
+        // One long line of the term alone: the view breaks it where it
+        // wraps, inside some of them.
+        needles.body = QByteArray("xneedley").repeated(300);
+        m_server.route("/needles", needles);
         LocalServer::Response lines;
         for (int i = 0; i < 100000; ++i)
             lines.body += "line " + QByteArray::number(i) + " of a long body, and a needle in it\n";
@@ -285,15 +290,15 @@ private slots:
     {
         Workbench wb;
         show(wb);
-        wb.url->setText(m_server.url(QStringLiteral("/line")));
+        wb.url->setText(m_server.url(QStringLiteral("/needles")));
         QVERIFY(wb.sendAndWait());
-        // The view holds a break inside the term.
-        QVERIFY(!wb.responseBody->toPlainText().contains(QStringLiteral("needle")));
+        // The view holds breaks inside some of the terms.
+        QVERIFY(wb.responseBody->toPlainText().count(QStringLiteral("xneedley")) < 300);
         QTest::keyClick(wb.responseBody, Qt::Key_F, Qt::ControlModifier);
         auto* field = bar(wb)->findChild<QLineEdit*>(QStringLiteral("findField"));
         QTest::keyClicks(field, QStringLiteral("xneedley"));
         BRONTEL_WAIT_UNTIL(!bar(wb)->isCounting(), 5000);
-        QCOMPARE(bar(wb)->matchCount(), 1);
+        QCOMPARE(bar(wb)->matchCount(), 300);
         QCOMPARE(selected(wb), QStringLiteral("xneedley"));
     }
 };

@@ -12,12 +12,71 @@
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace testsupport;
+
+namespace {
+
+// Where the view's own wrapping starts the visual lines of `line` (one line
+// of text, no line ends) in a view of `view`'s width and font.
+QList<qsizetype> wrappedStarts(const brontel::ResponseTextEdit* view, const QString& line)
+{
+    const QTextDocument* document = view->document();
+    QTextLayout layout(line, document->defaultFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<qsizetype> starts;
+    for (QTextLine visual = layout.createLine(); visual.isValid(); visual = layout.createLine()) {
+        visual.setLineWidth(view->viewport()->width() - 2 * document->documentMargin());
+        starts.append(visual.textStart());
+    }
+    layout.endLayout();
+    return starts;
+}
+
+// Where the view's display-only breaks start the visual lines of its text:
+// the shown positions after each break.
+QList<qsizetype> brokenStarts(const brontel::ResponseTextEdit* view)
+{
+    QList<qsizetype> starts{0};
+    const QString raw = view->document()->toRawText();
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) != QChar::LineSeparator && raw.at(i) != QChar::ParagraphSeparator)
+            continue;
+        const qsizetype shown = view->shownPosition(i);
+        if (view->documentPosition(shown) != i) // a display-only break
+            starts.append(shown);
+    }
+    return starts;
+}
+
+// How many of the view's visual lines the layout wrapped on its own.
+int wrappedLines(const brontel::ResponseTextEdit* view)
+{
+    int wrapped = 0;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (text.at(line.textStart() + line.textLength() - 1) != QChar::LineSeparator)
+                ++wrapped;
+        }
+    }
+    return wrapped;
+}
+
+} // namespace
 
 class TestLargeResponse : public QObject
 {
@@ -154,6 +213,35 @@ private slots:
         QTest::mouseClick(wb.find<QPushButton>("copyResponseButton"), Qt::LeftButton);
         BRONTEL_WAIT_UNTIL(!bodyView(wb)->isWorkingOnText(), 30000);
         QVERIFY(QGuiApplication::clipboard()->text() == copied);
+    }
+
+    // A long line is broken where the view wraps, and broken again when
+    // the window changes its width.
+    void longLinesBreakAtTheViewsEdge()
+    {
+        QByteArray body;
+        for (int i = 0; body.size() < 60 * 1024; ++i)
+            body += "{\"id\":" + QByteArray::number(9007199254740000LL + i) + ",\"名前\":\"中文 😀 text\"}," +
+                    (i % 7 ? "" : "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[");
+        const QString text = QString::fromUtf8(body);
+        Workbench wb;
+        wb.widget.resize(1200, 800);
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
+        QVERIFY(showServed(wb, "/one-line", body, "text/plain; charset=utf-8"));
+        BRONTEL_WAIT_UNTIL(view->isLaidOut() && !bodyView(wb)->isShowing(), 60000);
+        const QList<qsizetype> wide = brokenStarts(view);
+        QVERIFY(wide.size() > 100);
+        QCOMPARE(wide, wrappedStarts(view, text));
+        QCOMPARE(wrappedLines(view), 0);
+
+        // Narrower: the breaks follow.
+        wb.widget.resize(700, 800);
+        BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(), 10000);
+        QCOMPARE(brokenStarts(view), wrappedStarts(view, text));
+        QCOMPARE(wrappedLines(view), 0);
+        QVERIFY(view->shownText() == text);
     }
 
     void numbersAndKeysAreShownAsTheyCame_data()
