@@ -2,6 +2,7 @@
 
 GET /text?bytes=N   a text/plain body of N bytes, as fast as the client takes it
 GET /sse?rate=R&seconds=S   R events a second for S seconds (a batch every 10 ms), then closes
+POST /echo          the number of body bytes it read, as JSON
 """
 import http.server
 import sys
@@ -47,6 +48,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if wait > 0:
                 time.sleep(wait)
         self.close_connection = True
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        left = length
+        while left > 0:
+            left -= len(self.rfile.read(min(left, 1 << 20)))
+        body = b'{"received": %d}' % length
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def log_message(self, *args):
         pass

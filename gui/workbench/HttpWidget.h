@@ -24,7 +24,9 @@ class RequestRunner;
 struct Response;
 } // namespace net
 
+class BodyEdit;
 class CommunicationBase;
+class HeadersEdit;
 class HistoryPanel;
 class KeyBindings;
 class ParamsEditor;
@@ -91,8 +93,8 @@ private:
     // The Params page; the table and the query text are its.
     ParamsEditor* m_params = nullptr;
     QTableWidget* m_paramsTable = nullptr;
-    QTextEdit* m_headersEdit = nullptr;
-    QPlainTextEdit* m_bodyEdit = nullptr;
+    HeadersEdit* m_headersEdit = nullptr;
+    BodyEdit* m_bodyEdit = nullptr;
     QTextEdit* m_paramsEdit = nullptr;
     QCheckBox* m_sslCheck = nullptr;
     QLabel* m_statusLabel = nullptr;

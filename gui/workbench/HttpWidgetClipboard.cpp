@@ -5,6 +5,7 @@
 #include "core/curl/CurlCommand.h"
 #include "core/http/RequestRules.h"
 #include "gui/workbench/ResponsePanel.h"
+#include "gui/workbench/RequestEditors.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -35,8 +36,8 @@ void HttpWidget::copyAsCurl()
                                          : QUrl(QStringLiteral("http://h/?") + query, QUrl::TolerantMode)
                                                .query(QUrl::FullyEncoded);
     request.url = dispatch::withQuery(m_urlEdit->text(), wire);
-    request.headers = m_headersEdit->toPlainText();
-    request.body = m_bodyEdit->toPlainText();
+    request.headers = m_headersEdit->text();
+    request.body = m_bodyEdit->text();
     request.insecure = m_sslCheck->isChecked();
     QGuiApplication::clipboard()->setText(curl::build(request), QClipboard::Clipboard);
 }

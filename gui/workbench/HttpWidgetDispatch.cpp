@@ -8,6 +8,7 @@
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
+#include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 
@@ -51,7 +52,7 @@ void HttpWidget::sendRequest()
     m_sent = m_request->editors();
     m_importShown = false;
     m_response->showBusy();
-    m_response->showUnsentHeaders(dispatch::unsentHeaderLines(m_request->headersEdit()->toPlainText()));
+    m_response->showUnsentHeaders(dispatch::unsentHeaderLines(m_request->headersEdit()->text()));
     setSendButtonBusy(true);
     m_runner->start(*request);
 }

@@ -4,6 +4,7 @@
 #include "core/http/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ParamsEditor.h"
+#include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/UrlEdit.h"
 #include "gui/workbench/WholeItemsComboBox.h"
 #include "gui/workbench/WorkbenchStyles.h"
@@ -82,15 +83,15 @@ QTabWidget* RequestPanel::buildTabs()
     m_params = new ParamsEditor(m_tabs);
     m_tabs->addTab(m_params, QStringLiteral("Params"));
 
-    m_headers = new QTextEdit(m_tabs);
+    m_headers = new HeadersEdit(m_tabs);
     m_tabs->addTab(m_headers, QStringLiteral("Headers"));
     m_headers->setObjectName(QStringLiteral("headersEdit"));
     m_headers->setPlaceholderText(
         QStringLiteral("Content-Type: application/json\nAuthorization: Bearer {{token}}"));
     m_headers->setStyleSheet(styles::kHeadersEdit);
-    m_headers->setPlainText(QStringLiteral("Content-Type: application/json"));
+    m_headers->setText(QStringLiteral("Content-Type: application/json"));
 
-    m_body = new QPlainTextEdit(m_tabs);
+    m_body = new BodyEdit(m_tabs);
     m_tabs->addTab(m_body, QStringLiteral("Body"));
     m_body->setObjectName(QStringLiteral("bodyEdit"));
     m_body->setPlaceholderText(kBodyPlaceholder);
@@ -118,10 +119,10 @@ std::optional<net::Request> RequestPanel::request(const QString& host)
     request.method = m_method->currentText();
     const QString queryText = m_params->queryEdit()->toPlainText().trimmed();
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
-    for (const auto& [name, value] : dispatch::sentHeaders(m_headers->toPlainText()))
+    for (const auto& [name, value] : dispatch::sentHeaders(m_headers->text()))
         request.headers.append({name.toUtf8(), value.toUtf8()});
     if (!dispatch::hasNoBody(request.method))
-        request.body = dispatch::applyVariables(m_body->toPlainText(), host).toUtf8();
+        request.body = dispatch::applyVariables(m_body->text(), host).toUtf8();
     request.insecure = m_ssl->isChecked();
     return request;
 }
@@ -131,8 +132,8 @@ HistoryEntry RequestPanel::editors() const
     HistoryEntry entry;
     entry.method = m_method->currentText();
     entry.url = dispatch::withScheme(m_url->text()); // as sent: a URL without a scheme went to http://
-    entry.body = m_body->toPlainText().toUtf8();
-    entry.headers = m_headers->toPlainText();
+    entry.body = m_body->text().toUtf8();
+    entry.headers = m_headers->text();
     entry.params = m_params->queryEdit()->toPlainText();
     entry.paramRows = m_params->rows();
     return entry;
@@ -142,9 +143,9 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
 {
     m_method->setCurrentText(entry.method);
     m_url->setText(entry.url);
-    m_headers->setPlainText(entry.headers);
+    m_headers->setText(entry.headers);
     m_params->setRows(entry.paramRows); // as typed: a typed "%26" stays "%26"
-    m_body->setPlainText(QString::fromUtf8(entry.body));
+    m_body->setText(QString::fromUtf8(entry.body));
 }
 
 void RequestPanel::setBusy(bool busy)

@@ -18,6 +18,8 @@ class QTextEdit;
 
 namespace brontel {
 
+class BodyEdit;
+class HeadersEdit;
 class ParamsEditor;
 class UrlEdit;
 
@@ -38,8 +40,8 @@ public:
     QCheckBox* sslCheck() const { return m_ssl; }
     QTabWidget* tabs() const { return m_tabs; }
     ParamsEditor* params() const { return m_params; }
-    QTextEdit* headersEdit() const { return m_headers; }
-    QPlainTextEdit* bodyEdit() const { return m_body; }
+    HeadersEdit* headersEdit() const { return m_headers; }
+    BodyEdit* bodyEdit() const { return m_body; }
 
     // The request the editors describe, "{{host}}" and "{{port}}" applied,
     // an edit still open in a parameter cell taken as typed; nothing when
@@ -70,8 +72,8 @@ private:
     QCheckBox* m_ssl;
     QTabWidget* m_tabs;
     ParamsEditor* m_params;
-    QTextEdit* m_headers;
-    QPlainTextEdit* m_body;
+    HeadersEdit* m_headers;
+    BodyEdit* m_body;
 };
 
 } // namespace brontel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "gui/workbench/SoftLineEdit.h"
+
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace brontel {
+
+// The request's body editor: any body a user pastes or loads, long lines
+// and all, without holding the window.
+class BodyEdit : public SoftLineEdit<QPlainTextEdit>
+{
+    Q_OBJECT
+
+public:
+    explicit BodyEdit(QWidget* parent = nullptr) : SoftLineEdit<QPlainTextEdit>(parent) {}
+};
+
+// The request's header lines, the same way (a cookie can be a megabyte).
+class HeadersEdit : public SoftLineEdit<QTextEdit>
+{
+    Q_OBJECT
+
+public:
+    explicit HeadersEdit(QWidget* parent = nullptr) : SoftLineEdit<QTextEdit>(parent) { setAcceptRichText(false); }
+};
+
+} // namespace brontel

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "gui/workbench/SoftLines.h"
+#include "gui/workbench/ViewMeasure.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+
+namespace brontel {
+
+// An editor (QPlainTextEdit or QTextEdit) that takes text of any size and
+// shape without holding the window: long lines are kept as soft paragraphs
+// (see softlines), and a large paste or text goes in a few milliseconds at
+// a time. Copy, cut and drag leave the soft breaks out; text() is the text
+// as typed.
+template <class Edit> class SoftLineEdit : public Edit
+{
+public:
+    // Text up to this size goes in at once.
+    static constexpr qsizetype kAtOnce = 64 * 1024;
+    // Time each step of a larger text takes before the window runs again.
+    static constexpr qint64 kStepNs = 12 * 1000 * 1000;
+
+    explicit SoftLineEdit(QWidget* parent = nullptr) : Edit(parent)
+    {
+        m_step.setInterval(0);
+        QObject::connect(&m_step, &QTimer::timeout, this, [this] { step(); });
+        QObject::connect(this->document(), &QTextDocument::contentsChanged, this, [this] { m_textValid = false; });
+    }
+
+    // The text as typed, line ends as "\n" (what is still being added too).
+    QString text() const
+    {
+        if (m_feeder) {
+            const QTextCursor at = m_feeder->cursor();
+            QTextCursor before(this->document());
+            before.setPosition(at.position(), QTextCursor::KeepAnchor);
+            QTextCursor after(at);
+            after.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            return softlines::selectedText(before) + m_feeder->rest() + softlines::selectedText(after);
+        }
+        if (!m_textValid) {
+            m_text = softlines::text(this->document());
+            m_textValid = true;
+        }
+        return m_text;
+    }
+
+    // Replaces the text; the undo history starts anew.
+    void setText(const QString& text)
+    {
+        stopAdding();
+        this->document()->setUndoRedoEnabled(false);
+        this->document()->clear();
+        this->document()->setUndoRedoEnabled(true);
+        add(QTextCursor(this->document()), text, false);
+    }
+
+    // Whether text is still being added.
+    bool isAdding() const { return m_feeder != nullptr; }
+
+protected:
+    display::LineMeasure measure() const
+    {
+        // An editor never shown has no width of its own yet: its long lines
+        // are broken by count.
+        if (!this->isVisible())
+            return display::LineMeasure();
+        const QTextDocument* document = this->document();
+        return viewMeasure(this, document->defaultFont(), document->documentMargin(), this->tabStopDistance());
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        QTextCursor cursor = this->textCursor();
+        if (!this->isReadOnly() && softlines::handleKey(cursor, event)) {
+            this->setTextCursor(cursor);
+            this->ensureCursorVisible();
+            event->accept();
+            return;
+        }
+        Edit::keyPressEvent(event);
+    }
+
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        auto* mime = new QMimeData;
+        mime->setText(softlines::selectedText(this->textCursor()));
+        return mime;
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (this->isReadOnly() || !source || !source->hasText())
+            return;
+        // A paste still going in goes in whole first.
+        if (m_feeder) {
+            m_feeder->feed(std::numeric_limits<qint64>::max());
+            finish();
+        }
+        QTextCursor cursor = this->textCursor();
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.endEditBlock();
+        add(cursor, source->text(), true);
+    }
+
+private:
+    void add(const QTextCursor& at, const QString& text, bool joinLast)
+    {
+        m_feeder = std::make_unique<softlines::Feeder>(at, text, measure());
+        m_moveCursor = joinLast;
+        // The view stays where it is while the text goes in, rather than
+        // following the end at each step; the cursor goes to the end after.
+        QTextCursor stay = this->textCursor();
+        stay.setKeepPositionOnInsert(true);
+        this->setTextCursor(stay);
+        if (text.size() <= kAtOnce) {
+            m_feeder->feed(std::numeric_limits<qint64>::max());
+            finish();
+            return;
+        }
+        step();
+        if (m_feeder)
+            m_step.start();
+    }
+
+    void step()
+    {
+        if (m_feeder && m_feeder->feed(kStepNs))
+            finish();
+    }
+
+    void finish()
+    {
+        m_step.stop();
+        if (m_moveCursor) {
+            this->setTextCursor(m_feeder->cursor());
+            this->ensureCursorVisible();
+        } else {
+            QTextCursor cursor = this->textCursor();
+            cursor.setKeepPositionOnInsert(false);
+            this->setTextCursor(cursor);
+        }
+        m_feeder.reset();
+        m_textValid = false;
+    }
+
+    // What is not in yet is dropped (a new text or paste replaces it).
+    void stopAdding()
+    {
+        m_step.stop();
+        m_feeder.reset();
+        m_textValid = false;
+    }
+
+    std::unique_ptr<softlines::Feeder> m_feeder;
+    QTimer m_step;
+    mutable QString m_text;
+    mutable bool m_textValid = false;
+    bool m_moveCursor = false;
+};
+
+} // namespace brontel

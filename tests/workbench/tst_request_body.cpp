@@ -1,0 +1,198 @@
+// Large request bodies and header lines in the real editors: pasted with
+// Ctrl+V through the real clipboard, edited, undone, copied and sent to a
+// recording server on loopback.
+#include "LocalServer.h"
+#include "Wait.h"
+#include "Workbench.h"
+#include "gui/workbench/RequestEditors.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+namespace {
+
+// A one-line JSON body of about `bytes` characters, with CJK and emoji.
+QString oneLineJson(qsizetype bytes)
+{
+    QString text = QStringLiteral("[");
+    for (int i = 0; text.size() < bytes; ++i)
+        text += QStringLiteral("{\"id\":%1,\"名前\":\"中文 😀 text\",\"tags\":[\"a\",\"b\"]},").arg(9007199254740000LL + i);
+    text.chop(1);
+    return text + QLatin1Char(']');
+}
+
+} // namespace
+
+class TestRequestBody : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+    static brontel::BodyEdit* body(Workbench& wb) { return static_cast<brontel::BodyEdit*>(wb.body); }
+
+    // Ctrl+V of `text` into `editor`, as a user pastes, until all of it is in.
+    template <class Edit> static bool paste(Edit* editor, const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        return testsupport::waitUntil([&] { return !editor->isAdding(); }, 60000);
+    }
+
+    // The longest paragraph the editor lays out.
+    static int longestBlock(const QTextDocument* document)
+    {
+        int longest = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            longest = std::max(longest, block.length());
+        return longest;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.route("/echo", LocalServer::Response{});
+    }
+
+    void init() { m_server.requests.clear(); }
+
+    // Bodies of every shape: what is pasted is what the editor holds, what
+    // copying gives and what goes on the wire, and no paragraph is long.
+    void aPastedBodyIsSentAsItWasPasted_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("sent"); // line ends as the editor reads them
+        const QString json = oneLineJson(400 * 1024);
+        QTest::newRow("one line, 400 kB") << json << json;
+        QTest::newRow("small, at once") << oneLineJson(3000) << oneLineJson(3000);
+        QString lines = json;
+        lines.replace(QStringLiteral("},{"), QStringLiteral("},\n{"));
+        QTest::newRow("a record a line") << lines << lines;
+        QString crlf = json.left(100 * 1024);
+        crlf.replace(QStringLiteral("},{"), QStringLiteral("},\r\n\r\n{"));
+        QTest::newRow("CRLF and empty lines") << crlf << QString(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTest::newRow("no break opportunity") << QString(300000, QLatin1Char('c')) << QString(300000, QLatin1Char('c'));
+        const QString spaces = QStringLiteral("word ").repeated(40000) + QStringLiteral("\n\n  \n");
+        QTest::newRow("spaces and blank lines at the end") << spaces << spaces;
+    }
+
+    void aPastedBodyIsSentAsItWasPasted()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, sent);
+        Workbench wb;
+        wb.widget.resize(1000, 700);
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.url->setText(m_server.url(QStringLiteral("/echo")));
+        wb.requestTabs->setCurrentWidget(wb.body);
+        QVERIFY(paste(body(wb), pasted));
+        QVERIFY(body(wb)->text() == sent);
+        QVERIFY(longestBlock(wb.body->document()) <= 8 * 1024);
+
+        // Select all and copy: no break of the editor's own.
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(wb.body, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(wb.body, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text() == sent);
+
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.size(), 1);
+        QVERIFY(m_server.requests.first().body == sent.toUtf8());
+    }
+
+    // One undo takes a large paste out whole, a redo puts it back.
+    void aLargePasteIsOneUndo()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.body->setFocus();
+        QTest::keyClicks(wb.body, QStringLiteral("before "));
+        const QString json = oneLineJson(300 * 1024);
+        QVERIFY(paste(body(wb), json));
+        QVERIFY(body(wb)->text() == QStringLiteral("before ") + json);
+        QTest::keyClick(wb.body, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(body(wb)->text(), QStringLiteral("before "));
+        QTest::keyClick(wb.body, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(body(wb)->text() == QStringLiteral("before ") + json);
+    }
+
+    // Keys next to a break of the editor's own act on the text as on a
+    // wrapped line: Backspace and Delete take a character, Return ends the
+    // line there; and undo brings back the text as it was.
+    void keysAtTheEditorsOwnBreaks()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.requestTabs->setCurrentWidget(wb.body);
+        const QString json = oneLineJson(100 * 1024);
+        QVERIFY(paste(body(wb), json));
+        QTextDocument* document = wb.body->document();
+        QVERIFY(document->blockCount() > 100);
+        // The start of the 10th paragraph, where the line goes on.
+        const QTextBlock tenth = document->findBlockByNumber(9);
+        const int at = tenth.position();
+        const qsizetype textAt = body(wb)->text().indexOf(tenth.text());
+        QVERIFY(textAt > 0);
+        QTextCursor cursor(document);
+
+        cursor.setPosition(at);
+        wb.body->setTextCursor(cursor);
+        QTest::keyClick(wb.body, Qt::Key_Backspace);
+        QString expected = json;
+        expected.remove(textAt - 1, 1);
+        QVERIFY(body(wb)->text() == expected);
+
+        // Delete at the end of the paragraph before the next break.
+        cursor = wb.body->textCursor();
+        cursor.movePosition(QTextCursor::PreviousBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const qsizetype endAt = body(wb)->text().indexOf(cursor.block().text()) + cursor.block().text().size();
+        wb.body->setTextCursor(cursor);
+        QTest::keyClick(wb.body, Qt::Key_Delete);
+        expected.remove(endAt, 1);
+        QVERIFY(body(wb)->text() == expected);
+
+        QTest::keyClick(wb.body, Qt::Key_Return);
+        expected.insert(endAt, QLatin1Char('\n'));
+        QVERIFY(body(wb)->text() == expected);
+        QTest::keyClicks(wb.body, QStringLiteral("ab"));
+        expected.insert(endAt + 1, QStringLiteral("ab"));
+        QVERIFY(body(wb)->text() == expected);
+
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(wb.body, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(body(wb)->text() == json);
+    }
+
+    // A cookie of a megabyte pasted into the header lines goes out whole.
+    void aMegabyteHeaderIsSentWhole()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(m_server.url(QStringLiteral("/echo")));
+        wb.requestTabs->setCurrentWidget(wb.headers);
+        auto* headers = static_cast<brontel::HeadersEdit*>(wb.headers);
+        headers->setText(QString());
+        const QByteArray cookie = QByteArray("session=").append(QByteArray(1024 * 1024, 'c'));
+        QVERIFY(paste(headers, QStringLiteral("Cookie: ") + QString::fromLatin1(cookie)));
+        QVERIFY(longestBlock(headers->document()) <= 8 * 1024);
+        QVERIFY(wb.sendAndWait(30000));
+        QCOMPARE(m_server.requests.size(), 1);
+        const QByteArray received = m_server.requests.first().headers.value("cookie");
+        QCOMPARE(received.size(), cookie.size());
+        QVERIFY(received == cookie);
+    }
+};
+
+QTEST_MAIN(TestRequestBody)
+#include "tst_request_body.moc"
