@@ -56,7 +56,10 @@ QString build(const Request& request, Shell shell)
     // Exactly the body the tool sends: as typed, and only for a method
     // that sends one.
     const QString& body = request.body;
-    if (!body.isEmpty() && !dispatch::hasNoBody(request.method)) {
+    if (!request.bodyFile.isEmpty() && !dispatch::hasNoBody(request.method)) {
+        // The file's bytes as they are: --data-binary keeps its line ends.
+        words << QStringLiteral("--data-binary") << shellWord(QLatin1Char('@') + request.bodyFile, shell);
+    } else if (!body.isEmpty() && !dispatch::hasNoBody(request.method)) {
         // curl reads "-d @x" as a file to send, in either shell; --data-raw
         // sends the text as it is.
         const bool dataRaw = body.startsWith(QLatin1Char('@'));

@@ -12,6 +12,7 @@ struct Request
     QString headers; // the header editor's lines
     QString body;
     bool insecure = false;
+    QString bodyFile; // the body is this file's bytes (body is then not sent)
 };
 
 enum class Shell {

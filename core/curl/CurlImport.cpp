@@ -33,7 +33,7 @@ QString urlEncoded(const QString& text)
 enum class Does : quint8 {
     Method,      // -X
     Header,      // -H
-    Data,        // -d, --data-ascii, --data-binary: @file is left out
+    Data,        // -d, --data-ascii, --data-binary: @file is a file to send
     DataRaw,     // --data-raw: taken as it is, @ too
     DataEncoded, // --data-urlencode
     Json,        // --json
@@ -243,7 +243,12 @@ private:
 
     void fromFile(const QString& spelt, const QString& argument)
     {
-        m_out.leftOut << spelt + QLatin1Char(' ') + argument;
+        // One file as the whole body is carried over; a file among other
+        // data (joined with "&") is not.
+        m_files << spelt + QLatin1Char(' ') + argument;
+        m_out.leftOut << m_files.constLast();
+        m_file = argument.mid(1);
+        m_fileDropsLineEnds = spelt != QLatin1String("--data-binary") && spelt != QLatin1String("--json");
     }
 
     void apply(const Option& option, const QString& spelt, const QString& argument)
@@ -380,6 +385,12 @@ private:
             generated << QStringLiteral("Content-Type: application/json")
                       << QStringLiteral("Accept: application/json");
         }
+        const bool fileBody = m_files.size() == 1 && m_data.isEmpty() && m_json.isEmpty() && !m_get;
+        if (fileBody) {
+            m_out.bodyFile = m_file;
+            m_out.bodyFileDropsLineEnds = m_fileDropsLineEnds;
+            m_out.bodyFileSpelt = m_files.constFirst();
+        }
         const QString data = m_isJson && m_data.isEmpty() ? m_json : m_data.join(u'&') + m_json;
         const bool hasData = !m_data.isEmpty() || m_isJson;
         QString method = QStringLiteral("GET");
@@ -404,7 +415,7 @@ private:
         }
         // A method that sends no body drops what the command sends: said, not
         // passed over in silence (the body stays in its editor).
-        if (!body.isEmpty() && dispatch::hasNoBody(method))
+        if ((!body.isEmpty() || !m_out.bodyFile.isEmpty()) && dispatch::hasNoBody(method))
             m_out.leftOut << QStringLiteral("%1 (%2)").arg(m_kinds.value(Kind::Data, QStringLiteral("-d")), method);
         m_out.method = method;
         m_out.url = url;
@@ -419,6 +430,9 @@ private:
     QStringList m_headers;
     QStringList m_generated;
     QStringList m_data;
+    QStringList m_files; // data options that name a file, as spelt
+    QString m_file;
+    bool m_fileDropsLineEnds = false;
     QStringList m_cookies;
     QString m_json;
     QMap<Kind, QString> m_kinds; // each kind asked for, by the first option that asked

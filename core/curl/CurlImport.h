@@ -9,8 +9,9 @@ namespace brontel::curl {
 // the cmd forms), as API documentation writes it, or as this program's own
 // export gives it — into the request it describes. Nothing is ever run or
 // opened: what needs a shell to expand ($VAR, $(…), `…`, globs) is taken
-// literally, and what curl would read from a file (@file data, -T, -F, -K,
-// a cookie file) is left out and named.
+// literally. A body read from a file (--data-binary @file, -d @file) is
+// named, for the caller to read; what else curl would read from a file
+// (-T, -F, -K, a cookie file, @file among other data) is left out and named.
 //
 //     curl -u ann:pw -H 'X-A: 1' --json '{"a":1}' example.com/x
 //  -> POST http://example.com/x, headers "X-A: 1", "Content-Type:
@@ -27,6 +28,13 @@ struct Imported
     QString url;
     QString headers; // one "Name: value" a line
     QString body;
+    // The body is this file's content (the path as written): sent as it is
+    // (--data-binary), or with its line ends dropped (-d, as curl reads it).
+    // It stays named in leftOut as `bodyFileSpelt` until the caller has
+    // read it.
+    QString bodyFile;
+    bool bodyFileDropsLineEnds = false;
+    QString bodyFileSpelt;
     bool insecure = false;
     // Options and values that cannot be carried over (files), and options
     // this reader does not know; empty when everything was taken.

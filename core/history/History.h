@@ -16,6 +16,7 @@ struct HistoryEntry
     QString url;     // as typed: untrimmed, variables and query text not applied
     QString name;    // set by renaming; empty otherwise
     QByteArray body; // UTF-8
+    QString bodyFile; // the body was this file's bytes (the path)
     QString headers;
     QString params; // the query text
     QList<query::Pair> paramRows; // the parameter rows as typed, which the query text encodes

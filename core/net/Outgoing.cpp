@@ -26,7 +26,7 @@ Request outgoing(Request request)
         url.setUserInfo(QString());
     }
     const bool form = request.method == QLatin1String("POST") && !has(request.headers, "Content-Type") &&
-                      (!request.body.isEmpty() || url.hasQuery());
+                      (!request.body.isEmpty() || !request.bodyFile.isEmpty() || url.hasQuery());
     if (form)
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")});
     return request;

@@ -110,8 +110,10 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
     out.insecure = current.insecure;
     // A method changed to GET never changes back: the body stays dropped.
     const bool bodyDropped = out.method != typed.method;
-    if (!bodyDropped)
+    if (!bodyDropped) {
         out.body = current.body;
+        out.bodyFile = current.bodyFile;
+    }
     const bool home = sameOrigin(target, typed.url);
     for (const auto& line : typed.headers) {
         if (!home && isOneOf(line.first, kCredentials)) {

@@ -18,6 +18,7 @@ struct Request
     QUrl url;           // variables applied, the query joined
     HeaderList headers; // the header lines, in order
     QByteArray body;    // nothing for a method without a body
+    QString bodyFile;   // when set, the body is this file's bytes, read as they go out
     bool insecure = false; // the server's certificate is not verified
 };
 

@@ -7,6 +7,7 @@
 #include "core/net/ExchangeRecorder.h"
 #include "core/net/Outgoing.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -63,6 +64,16 @@ QNetworkProxy proxyFor(const QUrl& url)
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
 }
 
+// The bytes of a file body the exchange page shows: all of a file up to the
+// size the page shows of a body.
+QByteArray fileHead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(16 * 1024 * 1024);
+}
+
 // What the network layer is handed: the lines the request object holds
 // (the network layer completes them), the body of a method that sends one.
 wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
@@ -85,7 +96,7 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
         handed.proxy = name.toString();
     }
     if (handed.upload)
-        handed.body = request.body;
+        handed.body = request.bodyFile.isEmpty() ? request.body : fileHead(request.bodyFile);
     handed.localeName = QLocale::system().name();
     return handed;
 }
@@ -172,6 +183,17 @@ void RequestRunner::clearBody()
 QNetworkReply* RequestRunner::send(const Request& request)
 {
     const QNetworkRequest out = networkRequest(request);
+    if (!request.bodyFile.isEmpty() && !dispatch::hasNoBody(request.method)) {
+        // A file body goes out as it is read, never whole in memory.
+        auto* file = new QFile(request.bodyFile);
+        file->open(QIODevice::ReadOnly); // a file that cannot be read sends nothing (the caller checks first)
+        QNetworkReply* reply = request.method == QLatin1String("POST") ? m_network->post(out, file)
+                               : request.method == QLatin1String("PUT")
+                                   ? m_network->put(out, file)
+                                   : m_network->sendCustomRequest(out, request.method.toUtf8(), file);
+        file->setParent(reply);
+        return reply;
+    }
     if (request.method == QLatin1String("GET"))
         return m_network->get(out);
     if (request.method == QLatin1String("POST"))

@@ -73,6 +73,7 @@ private:
     void followHeldRedirect();
     void showResponse(const net::Response& response);
     void importCommand(const QString& command);
+    void showUnreadableBodyFile(const QString& path);
 
     CommunicationBase* m_comm = nullptr;
     // Sends the request and takes its response; owns the network access

@@ -13,6 +13,7 @@
 #include "gui/workbench/ResponsePanel.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -48,6 +49,11 @@ void HttpWidget::sendRequest()
         });
         return;
     }
+    // A file body that has gone or cannot be read sends nothing.
+    if (!request->bodyFile.isEmpty() && !QFileInfo(request->bodyFile).isReadable()) {
+        showUnreadableBodyFile(request->bodyFile);
+        return;
+    }
     m_bodyEdit->setEnabled(!dispatch::hasNoBody(request->method));
     m_sent = m_request->editors();
     m_importShown = false;
@@ -55,6 +61,13 @@ void HttpWidget::sendRequest()
     m_response->showUnsentHeaders(dispatch::unsentHeaderLines(m_request->headersEdit()->text()));
     setSendButtonBusy(true);
     m_runner->start(*request);
+}
+
+void HttpWidget::showUnreadableBodyFile(const QString& path)
+{
+    m_response->showMessage(QStringLiteral("#EF4444"), [path] {
+        return LanguageManager::instance().translate(QStringLiteral("无法读取请求体文件：%1")).arg(path);
+    });
 }
 
 void HttpWidget::cancelRequest()

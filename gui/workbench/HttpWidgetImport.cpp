@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,6 +47,22 @@ void HttpWidget::importCommand(const QString& command)
     editors.url = request.url;
     editors.headers = request.headers;
     editors.body = request.body.toUtf8();
+    if (!request.bodyFile.isEmpty()) {
+        // The file the command sends, where curl would look for it: sent as
+        // it is (--data-binary), or read now with its line ends dropped (-d,
+        // as curl reads it). A file that cannot be read is named.
+        QFile file(request.bodyFile);
+        if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
+            request.leftOut.removeOne(request.bodyFileSpelt);
+            if (!request.bodyFileDropsLineEnds) {
+                editors.bodyFile = QFileInfo(file).absoluteFilePath();
+            } else {
+                QByteArray bytes = file.readAll();
+                bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
+                editors.body = bytes;
+            }
+        }
+    }
     // The URL carries its own query: the table starts over with one empty row.
     m_request->setEditors(editors);
     m_sslCheck->setChecked(request.insecure);

@@ -28,6 +28,7 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
     m_bodyEdit = m_request->bodyEdit();
     connect(m_request, &RequestPanel::sendClicked, this, &HttpWidget::sendRequest);
     connect(m_request, &RequestPanel::curlClicked, this, &HttpWidget::copyAsCurl);
+    connect(m_request, &RequestPanel::bodyFileUnreadable, this, &HttpWidget::showUnreadableBodyFile);
     connect(m_request->urlEdit(), &UrlEdit::commandPasted, this, &HttpWidget::importCommand);
     // A plain paste after a command: the old import's words no longer apply.
     connect(m_request->urlEdit(), &UrlEdit::plainPasted, this, [this] {

@@ -15,6 +15,17 @@ class BodyEdit : public SoftLineEdit<QPlainTextEdit>
 
 public:
     explicit BodyEdit(QWidget* parent = nullptr) : SoftLineEdit<QPlainTextEdit>(parent) {}
+
+signals:
+    // "从文件载入…" in the context menu.
+    void loadFileAsked();
+    // A file dropped on the editor.
+    void fileDropped(const QString& path);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 // The request's header lines, the same way (a cookie can be a megabyte).

@@ -1,6 +1,7 @@
 #include "gui/workbench/RequestPanel.h"
 
 #include "core/common/Services.h"
+#include "core/http/Encoding.h"
 #include "core/http/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ParamsEditor.h"
@@ -10,7 +11,13 @@
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -21,6 +28,9 @@ namespace brontel {
 
 namespace {
 const QString kBodyPlaceholder = QStringLiteral("{\"key\": \"value\"}");
+
+// A file's text shown under its note when it is text and this short.
+constexpr qint64 kFilePreviewBytes = 1024 * 1024;
 } // namespace
 
 RequestPanel::RequestPanel(QWidget* parent) : QWidget(parent)
@@ -96,7 +106,82 @@ QTabWidget* RequestPanel::buildTabs()
     m_body->setObjectName(QStringLiteral("bodyEdit"));
     m_body->setPlaceholderText(kBodyPlaceholder);
     m_body->setStyleSheet(styles::kBodyEdit);
+    connect(m_body, &BodyEdit::loadFileAsked, this, &RequestPanel::chooseBodyFile);
+    connect(m_body, &BodyEdit::fileDropped, this, &RequestPanel::setBodyFile);
+    m_tabs->setCornerWidget(buildBodyBar(), Qt::TopRightCorner);
     return m_tabs;
+}
+
+QWidget* RequestPanel::buildBodyBar()
+{
+    // Shown on the Body page only.
+    m_bodyBar = new QWidget(m_tabs);
+    auto* row = new QHBoxLayout(m_bodyBar);
+    row->setContentsMargins(0, 0, 0, 2);
+    auto* load = new QPushButton(QStringLiteral("从文件载入…"), m_bodyBar);
+    load->setObjectName(QStringLiteral("loadBodyFileButton"));
+    load->setStyleSheet(styles::kCurlButton);
+    connect(load, &QPushButton::clicked, this, &RequestPanel::chooseBodyFile);
+    row->addWidget(load);
+    auto* drop = new QPushButton(QStringLiteral("移除文件"), m_bodyBar);
+    drop->setObjectName(QStringLiteral("dropBodyFileButton"));
+    drop->setStyleSheet(styles::kCurlButton);
+    drop->hide();
+    connect(drop, &QPushButton::clicked, this, &RequestPanel::clearBodyFile);
+    row->addWidget(drop);
+    m_bodyBar->setVisible(false);
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_bodyBar->setVisible(m_tabs->widget(index) == m_body); });
+    return m_bodyBar;
+}
+
+void RequestPanel::chooseBodyFile()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        window(), LanguageManager::instance().translate(QStringLiteral("选择作为请求体发送的文件")));
+    if (!path.isEmpty())
+        setBodyFile(path);
+}
+
+void RequestPanel::setBodyFile(const QString& path)
+{
+    if (!QFileInfo(path).isReadable() || QFileInfo(path).isDir()) {
+        emit bodyFileUnreadable(path);
+        return;
+    }
+    if (m_bodyFile.isEmpty())
+        m_typedBody = m_body->text();
+    m_bodyFile = QFileInfo(path).absoluteFilePath();
+    showBodyFile();
+}
+
+void RequestPanel::showBodyFile()
+{
+    const QFileInfo info(m_bodyFile);
+    const QString type = QMimeDatabase().mimeTypeForFile(info).name();
+    const LanguageManager& lm = LanguageManager::instance();
+    QString shown = lm.translate(QStringLiteral("[文件：%1，%2 字节，%3；按原样发送]"))
+                        .arg(QDir::toNativeSeparators(m_bodyFile), QLocale(QLocale::English).toString(info.size()), type);
+    QFile file(m_bodyFile);
+    if (info.size() <= kFilePreviewBytes && file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (encoding::isUtf8(bytes))
+            shown += QLatin1Char('\n') + QString::fromUtf8(bytes);
+    }
+    m_body->setReadOnly(true);
+    m_body->setText(shown);
+    m_bodyBar->findChild<QPushButton*>(QStringLiteral("dropBodyFileButton"))->show();
+}
+
+void RequestPanel::clearBodyFile()
+{
+    if (m_bodyFile.isEmpty())
+        return;
+    m_bodyFile.clear();
+    m_body->setReadOnly(false);
+    m_body->setText(m_typedBody);
+    m_typedBody.clear();
+    m_bodyBar->findChild<QPushButton*>(QStringLiteral("dropBodyFileButton"))->hide();
 }
 
 void RequestPanel::methodChanged()
@@ -121,8 +206,17 @@ std::optional<net::Request> RequestPanel::request(const QString& host)
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
     for (const auto& [name, value] : dispatch::sentHeaders(m_headers->text()))
         request.headers.append({name.toUtf8(), value.toUtf8()});
-    if (!dispatch::hasNoBody(request.method))
+    if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty()) {
+        request.bodyFile = m_bodyFile;
+        // The file's own type when the lines name none.
+        if (!std::any_of(request.headers.cbegin(), request.headers.cend(), [](const auto& line) {
+                return line.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            }))
+            request.headers.append(
+                {QByteArrayLiteral("Content-Type"), QMimeDatabase().mimeTypeForFile(m_bodyFile).name().toUtf8()});
+    } else if (!dispatch::hasNoBody(request.method)) {
         request.body = dispatch::applyVariables(m_body->text(), host).toUtf8();
+    }
     request.insecure = m_ssl->isChecked();
     return request;
 }
@@ -132,7 +226,9 @@ HistoryEntry RequestPanel::editors() const
     HistoryEntry entry;
     entry.method = m_method->currentText();
     entry.url = dispatch::withScheme(m_url->text()); // as sent: a URL without a scheme went to http://
-    entry.body = m_body->text().toUtf8();
+    if (m_bodyFile.isEmpty())
+        entry.body = m_body->text().toUtf8();
+    entry.bodyFile = m_bodyFile;
     entry.headers = m_headers->text();
     entry.params = m_params->queryEdit()->toPlainText();
     entry.paramRows = m_params->rows();
@@ -145,7 +241,16 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
     m_url->setText(entry.url);
     m_headers->setText(entry.headers);
     m_params->setRows(entry.paramRows); // as typed: a typed "%26" stays "%26"
+    m_bodyFile.clear();
+    m_body->setReadOnly(false);
+    m_bodyBar->findChild<QPushButton*>(QStringLiteral("dropBodyFileButton"))->hide();
     m_body->setText(QString::fromUtf8(entry.body));
+    if (!entry.bodyFile.isEmpty()) {
+        // Shown even when the file has gone since: sending then says so.
+        m_typedBody.clear();
+        m_bodyFile = entry.bodyFile;
+        showBodyFile();
+    }
 }
 
 void RequestPanel::setBusy(bool busy)
@@ -165,6 +270,10 @@ void RequestPanel::retranslate()
     // The tick means "do not verify": its label alone reads the other way.
     m_ssl->setToolTip(lm.translate(QStringLiteral("勾选后不验证 HTTPS 服务器的证书（接受任何证书，如自签名证书）")));
     findChild<QPushButton*>(QStringLiteral("curlButton"))->setToolTip(lm.translate(QStringLiteral("复制等效 curl 命令")));
+    m_bodyBar->findChild<QPushButton*>(QStringLiteral("loadBodyFileButton"))
+        ->setToolTip(lm.translate(QStringLiteral("把一个文件的字节按原样作为请求体发送（也可以把文件拖到编辑区）")));
+    if (!m_bodyFile.isEmpty())
+        showBodyFile();
 }
 
 } // namespace brontel

@@ -52,6 +52,14 @@ public:
     // Puts a request into the editors: method, URL, header lines, the
     // parameter rows and the body (the "SSL" box stays as it is).
     void setEditors(const HistoryEntry& entry);
+    // The body is the bytes of the file at `path` from now on, sent as they
+    // are; the editor shows what the file is, read-only. What was typed
+    // comes back with clearBodyFile().
+    void setBodyFile(const QString& path);
+    void clearBodyFile();
+    QString bodyFile() const { return m_bodyFile; }
+    // Asks for a file to send as the body (a file dialog).
+    void chooseBodyFile();
     // The send button while a request runs, and after.
     void setBusy(bool busy);
     void retranslate();
@@ -60,11 +68,15 @@ signals:
     // The send button, or Return in the URL field.
     void sendClicked();
     void curlClicked();
+    // A file chosen or dropped as the body cannot be read.
+    void bodyFileUnreadable(const QString& path);
 
 private:
     QHBoxLayout* buildRequestLine();
     QTabWidget* buildTabs();
     void methodChanged();
+    void showBodyFile();
+    QWidget* buildBodyBar();
 
     QComboBox* m_method;
     UrlEdit* m_url;
@@ -74,6 +86,9 @@ private:
     ParamsEditor* m_params;
     HeadersEdit* m_headers;
     BodyEdit* m_body;
+    QWidget* m_bodyBar;
+    QString m_bodyFile;
+    QString m_typedBody; // what the editor held before a file took its place
 };
 
 } // namespace brontel

@@ -248,9 +248,10 @@ private slots:
             QCOMPARE(wb.method->currentText(), QStringLiteral("PUT"));
             QCOMPARE(wb.body->toPlainText(), QStringLiteral("before"));
         }
-        // Files are never read: named, in amber, with the whole text in the tooltip.
-        pasteIntoUrl(wb, QStringLiteral("curl -d @/etc/hostname -K /etc/passwd https://h/up"));
-        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入，未导入：-d @/etc/hostname, -K"));
+        // A config file is never read: named, in amber, with the whole text
+        // in the tooltip. A data file that is not there is named too.
+        pasteIntoUrl(wb, QStringLiteral("curl -d @/nonexistent/body -K /etc/passwd https://h/up"));
+        QCOMPARE(wb.status->text(), QStringLiteral("已从 curl 命令导入，未导入：-d @/nonexistent/body, -K"));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.url->text(), QStringLiteral("https://h/up"));
         QCOMPARE(wb.body->toPlainText(), QString());
@@ -258,7 +259,7 @@ private slots:
         const auto chinese = qScopeGuard([&wb] { wb.language->setCurrentIndex(0); });
         wb.language->setCurrentIndex(1);
         QCOMPARE(wb.status->text(),
-                 QStringLiteral("Imported from the curl command; left out: -d @/etc/hostname, -K"));
+                 QStringLiteral("Imported from the curl command; left out: -d @/nonexistent/body, -K"));
         wb.language->setCurrentIndex(0);
 
         // An ordinary paste is an ordinary paste, and the last import's

@@ -14,6 +14,38 @@ class TestCurlImport : public QObject
     Q_OBJECT
 
 private slots:
+    // A file as the whole body is named for the caller to read; among
+    // other data it is left out.
+    void dataFiles_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dropsLineEnds");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("--data-binary") << "curl --data-binary @a.bin h" << "a.bin" << false << "--data-binary @a.bin";
+        QTest::newRow("-d") << "curl -d @'my file.txt' h" << "my file.txt" << true << "-d @my file.txt";
+        QTest::newRow("--json") << "curl --json @j.json h" << "j.json" << false << "--json @j.json";
+        QTest::newRow("among other data") << "curl -d a=1 -d @f h" << "" << false << "-d @f";
+        QTest::newRow("two files") << "curl -d @f -d @g h" << "" << false << "-d @f, -d @g";
+        QTest::newRow("with -G") << "curl -G -d @f h" << "" << false << "-d @f";
+        QTest::newRow("--data-raw is text") << "curl --data-raw @f h" << "" << false << "";
+    }
+
+    void dataFiles()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(bool, dropsLineEnds);
+        QFETCH(QString, leftOut);
+        Imported request;
+        QCOMPARE(import(command, request), ImportError::None);
+        QCOMPARE(request.bodyFile, file);
+        QCOMPARE(request.bodyFileDropsLineEnds, dropsLineEnds);
+        QCOMPARE(request.leftOut.join(QStringLiteral(", ")), leftOut);
+        if (!file.isEmpty())
+            QCOMPARE(request.bodyFileSpelt, leftOut);
+    }
+
     void commands_data()
     {
         QTest::addColumn<QString>("command");

@@ -2,12 +2,20 @@
 // Ctrl+V through the real clipboard, edited, undone, copied and sent to a
 // recording server on loopback.
 #include "LocalServer.h"
+#include "Modal.h"
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/RequestEditors.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -172,6 +180,136 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(wb.body, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(body(wb)->text() == json);
+    }
+
+    // A file's bytes go out as they are (NUL, CR LF, bytes that are no
+    // UTF-8), chosen with the Body page's button, typed as the file's type,
+    // and the same through the copied curl command run by real curl.
+    void aFileBodyIsSentAsItIs()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("picture data.png"));
+        QByteArray bytes("\x89PNG\r\n\x1a\n");
+        for (int i = 0; i < 70000; ++i)
+            bytes += char(i % 256);
+        bytes += "\r\nend\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        Workbench wb;
+        wb.widget.show();
+        wb.method->setCurrentText(QStringLiteral("PUT"));
+        wb.url->setText(m_server.url(QStringLiteral("/echo")));
+        wb.headers->setPlainText(QStringLiteral("X-A: 1"));
+        wb.requestTabs->setCurrentWidget(wb.body);
+        QTest::keyClicks(wb.body, QStringLiteral("typed"));
+        auto* load = wb.find<QPushButton>("loadBodyFileButton");
+        QVERIFY(load->isVisible());
+        testsupport::onNextModal<QFileDialog>([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        });
+        QTest::mouseClick(load, Qt::LeftButton);
+        QVERIFY(wb.body->isReadOnly());
+        QVERIFY2(body(wb)->text().contains(QStringLiteral("70,014")), qPrintable(body(wb)->text().left(200)));
+        QVERIFY(body(wb)->text().contains(QStringLiteral("image/png")));
+
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.size(), 1);
+        QVERIFY(m_server.requests.first().body == bytes);
+        QCOMPARE(m_server.requests.first().headers.value("content-type"), QByteArray("image/png"));
+
+        // The command names the file; curl sends the same bytes.
+        QTest::mouseClick(wb.curl, Qt::LeftButton);
+        const QString command = QGuiApplication::clipboard()->text();
+        QVERIFY2(command.contains(QStringLiteral("--data-binary \"@") + path + QLatin1Char('"')), qPrintable(command));
+        QProcess curl;
+        curl.start(QStringLiteral("bash"), {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
+        QVERIFY(testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(m_server.requests.size(), 2);
+        QVERIFY(m_server.requests.at(1).body == bytes);
+        QCOMPARE(m_server.requests.at(1).method, QByteArray("PUT"));
+        QCOMPARE(m_server.requests.at(1).headers.value("content-type"), QByteArray("image/png"));
+
+        // The command read back: the same file again.
+        wb.body->setFocus();
+        QTest::mouseClick(wb.find<QPushButton>("dropBodyFileButton"), Qt::LeftButton);
+        QCOMPARE(body(wb)->text(), QStringLiteral("typed"));
+        QVERIFY(!wb.body->isReadOnly());
+        QGuiApplication::clipboard()->setText(command);
+        wb.url->clear();
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(body(wb)->text().contains(QStringLiteral("image/png")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.size(), 3);
+        QVERIFY(m_server.requests.at(2).body == bytes);
+
+        // Gone before the send: nothing goes, and the status row says why.
+        QVERIFY(QFile::remove(path));
+        wb.send->click();
+        QVERIFY(!wb.isBusy());
+        QCOMPARE(m_server.requests.size(), 3);
+        QVERIFY(wb.status->text().contains(path));
+    }
+
+    // "-d @file" sends the file without its line ends, as curl reads it; a
+    // file that is not there is named as left out.
+    void aCommandsDataFileIsRead()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("form.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a=1&\r\nb=2\n");
+        file.close();
+        Workbench wb;
+        wb.widget.show();
+        QGuiApplication::clipboard()->setText(QStringLiteral("curl -d @'%1' http://127.0.0.1/x").arg(path));
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(body(wb)->text(), QStringLiteral("a=1&b=2"));
+        QCOMPARE(wb.method->currentText(), QStringLiteral("POST"));
+
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("curl --data-binary @'%1' http://127.0.0.1/x").arg(folder.filePath(QStringLiteral("gone"))));
+        wb.url->clear();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(wb.status->text().contains(QStringLiteral("gone")), qPrintable(wb.status->text()));
+        QVERIFY(!wb.body->isReadOnly());
+    }
+
+    // A file dropped on the editor becomes the body.
+    void aDroppedFileIsTheBody()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("b.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"dropped\": true}\r\n");
+        file.close();
+        Workbench wb;
+        wb.widget.show();
+        wb.requestTabs->setCurrentWidget(wb.body);
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = wb.body->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(wb.body->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(wb.body->viewport(), &drop);
+        QVERIFY(wb.body->isReadOnly());
+        QVERIFY(body(wb)->text().contains(QStringLiteral("{\"dropped\": true}")));
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.url->setText(m_server.url(QStringLiteral("/echo")));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.last().body, QByteArray("{\"dropped\": true}\r\n"));
     }
 
     // A cookie of a megabyte pasted into the header lines goes out whole.
