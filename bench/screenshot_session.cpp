@@ -12,6 +12,7 @@
 #include "core/common/Services.h"
 #include "core/log/CommunicationBase.h"
 #include "gui/log/LogViewWidget.h"
+#include "gui/workbench/RequestPanel.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,6 +31,7 @@
 #include <QTextCursor>
 #include <QSslConfiguration>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTableView>
@@ -97,6 +99,16 @@ void redirectScenario(testsupport::Workbench& wb)
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(second).top());
 }
 
+// JSON on one line, with CJK and emoji, of about `chars` characters.
+QString oneLineJson(qsizetype chars)
+{
+    QString text = QStringLiteral("[");
+    for (int i = 0; text.size() < chars; ++i)
+        text += QStringLiteral("{\"id\":%1,\"名前\":\"中文 😀 text\",\"tags\":[\"a\",\"b\"]},").arg(9007199254740000LL + i);
+    text.chop(1);
+    return text + QLatin1Char(']');
+}
+
 // A picture, a binary body, a JSON body in the Raw view, or a GBK page,
 // served by the local feed server.
 void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& server, const QString& scenario)
@@ -124,6 +136,10 @@ void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& serv
     } else if (scenario == QLatin1String("raw")) {
         response.body = "{\"zeta\": 1, \"alpha\": {\"b\": [1, 2, 3], \"a\": \"raw, as it arrived\"}}";
         response.headers = {{"Content-Type", "application/json"}};
+    } else if (scenario == QLatin1String("raw-long")) {
+        // A megabyte of JSON on one line: broken where the view wraps.
+        response.body = oneLineJson(1024 * 1024).toUtf8();
+        response.headers = {{"Content-Type", "application/json"}};
     } else {
         QStringEncoder gbk("GBK");
         response.body = gbk.encode(QStringLiteral(
@@ -133,7 +149,7 @@ void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& serv
     server.route("/body", response);
     wb.url->setText(server.url(QStringLiteral("/body")));
     wb.sendAndWait();
-    if (scenario == QLatin1String("raw"))
+    if (scenario.startsWith(QLatin1String("raw")))
         wb.widget.findChild<QPushButton*>(QStringLiteral("rawButton"))->click();
     QTest::qWait(500);
 }
@@ -219,7 +235,8 @@ int main(int argc, char** argv)
         wb.requestTabs->setCurrentIndex(1);
         wb.sendAndWait();
     } else if (scenario == QLatin1String("picture") || scenario == QLatin1String("hex") ||
-               scenario == QLatin1String("raw") || scenario == QLatin1String("gbk")) {
+               scenario == QLatin1String("raw") || scenario == QLatin1String("raw-long") ||
+               scenario == QLatin1String("gbk")) {
         showBodyScenario(wb, feed, scenario);
     } else if (scenario == QLatin1String("exchange") || scenario == QLatin1String("exchange-english")) {
         if (scenario == QLatin1String("exchange-english"))
@@ -354,6 +371,26 @@ int main(int argc, char** argv)
             QTest::qWait(200);
             QTest::keyClick(field, Qt::Key_Return);
         }
+    } else if (scenario == QLatin1String("body-long")) {
+        // A megabyte of one-line JSON pasted into the body editor.
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.requestTabs->setCurrentIndex(2);
+        QApplication::clipboard()->setText(oneLineJson(1024 * 1024));
+        wb.body->setFocus();
+        QTest::keyClick(wb.body, Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(1500);
+        wb.body->moveCursor(QTextCursor::Start);
+    } else if (scenario == QLatin1String("body-file")) {
+        // A file as the body: what it is, in place of its bytes.
+        static QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("upload.bin")));
+        file.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 300000; ++i)
+            file.putChar(char(i * 7));
+        file.close();
+        wb.method->setCurrentText(QStringLiteral("PUT"));
+        wb.requestTabs->setCurrentIndex(2);
+        wb.widget.findChild<brontel::RequestPanel*>()->setBodyFile(file.fileName());
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));

@@ -143,9 +143,7 @@ private:
             this->setTextCursor(m_feeder->cursor());
             this->ensureCursorVisible();
         } else {
-            QTextCursor cursor = this->textCursor();
-            cursor.setKeepPositionOnInsert(false);
-            this->setTextCursor(cursor);
+            this->setTextCursor(QTextCursor(this->document())); // at the top
         }
         m_feeder.reset();
         m_textValid = false;
