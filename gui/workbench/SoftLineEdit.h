@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -21,6 +23,9 @@ namespace brontel {
 template <class Edit> class SoftLineEdit : public Edit
 {
 public:
+    // A resize waits this long for the next before long lines are broken
+    // again for the new width.
+    static constexpr int kReflowDelayMs = 150;
     // Text up to this size goes in at once.
     static constexpr qsizetype kAtOnce = 64 * 1024;
     // Time each step of a larger text takes before the window runs again.
@@ -30,6 +35,9 @@ public:
     {
         m_step.setInterval(0);
         QObject::connect(&m_step, &QTimer::timeout, this, [this] { step(); });
+        m_reflow.setSingleShot(true);
+        m_reflow.setInterval(kReflowDelayMs);
+        QObject::connect(&m_reflow, &QTimer::timeout, this, [this] { reflow(); });
         QObject::connect(this->document(), &QTextDocument::contentsChanged, this, [this] { m_textValid = false; });
     }
 
@@ -58,6 +66,7 @@ public:
         this->document()->setUndoRedoEnabled(false);
         this->document()->clear();
         this->document()->setUndoRedoEnabled(true);
+        m_hasSoft = false;
         add(QTextCursor(this->document()), text, false);
     }
 
@@ -110,10 +119,51 @@ protected:
         add(cursor, source->text(), true);
     }
 
-private:
-    void add(const QTextCursor& at, const QString& text, bool joinLast)
+    void resizeEvent(QResizeEvent* event) override
     {
-        m_feeder = std::make_unique<softlines::Feeder>(at, text, measure());
+        Edit::resizeEvent(event);
+        // Soft paragraphs made for another width (or by count, while the
+        // editor was hidden) are made again for this one.
+        if (m_hasSoft && measure().room != m_room)
+            m_reflow.start();
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        Edit::showEvent(event);
+        if (m_hasSoft && measure().room != m_room)
+            m_reflow.start();
+    }
+
+private:
+    void reflow()
+    {
+        if (m_feeder) {
+            m_reflow.start(); // after what is going in
+            return;
+        }
+        if (!m_hasSoft || measure().room == m_room)
+            return;
+        const QString whole = text();
+        const QTextCursor cursor = this->textCursor();
+        const qsizetype at = softlines::textPosition(this->document(), cursor.position());
+        QTextCursor all(this->document());
+        // One edit with the last: an undo never stops at a reflow.
+        all.joinPreviousEditBlock();
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+        all.setBlockFormat(QTextBlockFormat());
+        all.endEditBlock();
+        m_hasSoft = false;
+        m_placeAt = at;
+        add(all, whole, false, true);
+    }
+
+    void add(const QTextCursor& at, const QString& text, bool joinLast, bool joinPrevious = false)
+    {
+        const display::LineMeasure lines = measure();
+        m_room = lines.room;
+        m_feeder = std::make_unique<softlines::Feeder>(at, text, lines, joinPrevious);
         m_moveCursor = joinLast;
         // The view stays where it is while the text goes in, rather than
         // following the end at each step; the cursor goes to the end after.
@@ -139,12 +189,19 @@ private:
     void finish()
     {
         m_step.stop();
+        m_hasSoft = m_hasSoft || m_feeder->madeSoft();
         if (m_moveCursor) {
             this->setTextCursor(m_feeder->cursor());
+            this->ensureCursorVisible();
+        } else if (m_placeAt >= 0) {
+            QTextCursor cursor(this->document());
+            cursor.setPosition(softlines::documentPosition(this->document(), m_placeAt));
+            this->setTextCursor(cursor);
             this->ensureCursorVisible();
         } else {
             this->setTextCursor(QTextCursor(this->document())); // at the top
         }
+        m_placeAt = -1;
         m_feeder.reset();
         m_textValid = false;
     }
@@ -159,6 +216,10 @@ private:
 
     std::unique_ptr<softlines::Feeder> m_feeder;
     QTimer m_step;
+    QTimer m_reflow;
+    qreal m_room = 0;         // the room of a line the soft paragraphs were made for
+    bool m_hasSoft = false;   // whether any were made since the text was set
+    qsizetype m_placeAt = -1; // where the cursor goes once a reflow is done
     mutable QString m_text;
     mutable bool m_textValid = false;
     bool m_moveCursor = false;

@@ -77,8 +77,8 @@ QString selectedText(const QTextCursor& selection)
     return out;
 }
 
-Feeder::Feeder(const QTextCursor& at, QString text, const display::LineMeasure& measure)
-    : m_cursor(at), m_text(std::move(text)), m_measure(measure)
+Feeder::Feeder(const QTextCursor& at, QString text, const display::LineMeasure& measure, bool joinPrevious)
+    : m_cursor(at), m_text(std::move(text)), m_measure(measure), m_started(joinPrevious)
 {
     m_cursor.setKeepPositionOnInsert(false); // the cursor moves on with what it adds
     m_cursor.clearSelection();
@@ -95,6 +95,7 @@ void Feeder::add(QString& batch, bool soft)
     m_blockChars = 0;
     // A break of the current block's kind goes in with the text; a change
     // of kind needs a block of its own.
+    m_madeSoft = m_madeSoft || soft;
     if (soft == m_currentSoft) {
         batch += QChar::ParagraphSeparator;
         return;
@@ -156,6 +157,28 @@ bool Feeder::feed(qint64 budgetNs)
         m_cursor.insertText(batch);
     m_cursor.endEditBlock();
     return done();
+}
+
+qsizetype textPosition(const QTextDocument* document, int position)
+{
+    // Each soft break before the position is a character of the document
+    // that the text does not have.
+    qsizetype soft = 0;
+    for (QTextBlock block = document->begin().next(); block.isValid() && block.position() <= position;
+         block = block.next())
+        soft += isSoft(block) ? 1 : 0;
+    return position - soft;
+}
+
+int documentPosition(const QTextDocument* document, qsizetype textPosition)
+{
+    qsizetype soft = 0;
+    for (QTextBlock block = document->begin().next(); block.isValid(); block = block.next()) {
+        if (block.position() - (soft + (isSoft(block) ? 1 : 0)) > textPosition)
+            break;
+        soft += isSoft(block) ? 1 : 0;
+    }
+    return int(std::min<qsizetype>(textPosition + soft, document->characterCount() - 1));
 }
 
 bool handleKey(QTextCursor& cursor, const QKeyEvent* event)

@@ -35,8 +35,9 @@ QString selectedText(const QTextCursor& selection);
 class Feeder
 {
 public:
-    // `text`'s line ends may be "\n", "\r\n" or "\r".
-    Feeder(const QTextCursor& at, QString text, const display::LineMeasure& measure);
+    // `text`'s line ends may be "\n", "\r\n" or "\r". With `joinPrevious`,
+    // the first part joins the last edit too.
+    Feeder(const QTextCursor& at, QString text, const display::LineMeasure& measure, bool joinPrevious = false);
     // Adds lines until `budgetNs` has passed; true once all is in.
     bool feed(qint64 budgetNs);
     bool done() const { return m_at >= m_text.size(); }
@@ -44,6 +45,8 @@ public:
     QTextCursor cursor() const { return m_cursor; }
     // The text not added yet.
     QStringView rest() const { return QStringView(m_text).sliced(m_at); }
+    // Whether a soft paragraph was made.
+    bool madeSoft() const { return m_madeSoft; }
 
 private:
     void add(QString& batch, bool soft);
@@ -57,8 +60,13 @@ private:
     qsizetype m_blockChars = 0;
     qsizetype m_fitsAtOnce = 0; // lines no longer than this always fit
     bool m_started = false;
+    bool m_madeSoft = false;
     bool m_currentSoft = false;
 };
+
+// The position in text() of a document position, and back.
+qsizetype textPosition(const QTextDocument* document, int position);
+int documentPosition(const QTextDocument* document, qsizetype textPosition);
 
 // Return and Enter end a line; Backspace and Delete next to a soft break
 // delete the character beyond it, as they would in a wrapped line. Returns

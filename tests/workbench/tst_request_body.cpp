@@ -6,6 +6,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/RequestEditors.h"
+#include "gui/workbench/SoftLines.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using testsupport::LocalServer;
 using testsupport::Workbench;
@@ -52,6 +54,11 @@ class TestRequestBody : public QObject
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         return testsupport::waitUntil([&] { return !editor->isAdding(); }, 60000);
+    }
+
+    static int softTextPosition(Workbench& wb, qsizetype text)
+    {
+        return brontel::softlines::documentPosition(wb.body->document(), text);
     }
 
     // The longest paragraph the editor lays out.
@@ -310,6 +317,52 @@ private slots:
         wb.url->setText(m_server.url(QStringLiteral("/echo")));
         QVERIFY(wb.sendAndWait());
         QCOMPARE(m_server.requests.last().body, QByteArray("{\"dropped\": true}\r\n"));
+    }
+
+    // Soft paragraphs are as wide as the editor: made again when it is shown
+    // for the first time and when its width changes; the text stays, and
+    // the cursor with it.
+    void longLinesFollowTheEditorsWidth()
+    {
+        Workbench wb;
+        wb.widget.resize(1100, 700);
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        // Given while the Body page is hidden: broken by count.
+        const QString json = oneLineJson(200 * 1024);
+        body(wb)->setText(json);
+        QVERIFY(testsupport::waitUntil([&] { return !body(wb)->isAdding(); }, 30000));
+        const auto fitsTheWidth = [&] {
+            // Every paragraph the line goes on from is one visual line: the
+            // breaks are where the editor wraps.
+            // (The editor lays out what is on screen.)
+            int laidOut = 0;
+            for (QTextBlock block = wb.body->document()->begin(); block.isValid(); block = block.next()) {
+                const int lines = block.layout()->lineCount();
+                if (lines == 0 || !brontel::softlines::isSoft(block.next()))
+                    continue;
+                ++laidOut;
+                if (lines != 1)
+                    return false;
+            }
+            return laidOut >= 5;
+        };
+        wb.requestTabs->setCurrentWidget(wb.body);
+        QVERIFY(testsupport::waitUntil([&] { return !body(wb)->isAdding() && fitsTheWidth(); }, 10000));
+        QVERIFY(body(wb)->text() == json);
+
+        QTextCursor cursor(wb.body->document());
+        cursor.setPosition(softTextPosition(wb, 5000));
+        wb.body->setTextCursor(cursor);
+        const int blocks = wb.body->document()->blockCount();
+        wb.widget.resize(700, 700);
+        QVERIFY(testsupport::waitUntil(
+            [&] { return wb.body->document()->blockCount() > blocks && !body(wb)->isAdding() && fitsTheWidth(); },
+            10000));
+        QVERIFY(body(wb)->text() == json);
+        QCOMPARE(brontel::softlines::textPosition(wb.body->document(), wb.body->textCursor().position()), 5000);
+        QTest::keyClicks(wb.body, QStringLiteral("X"));
+        QVERIFY(body(wb)->text() == QString(json).insert(5000, QLatin1Char('X')));
     }
 
     // A cookie of a megabyte pasted into the header lines goes out whole.
