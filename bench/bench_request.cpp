@@ -10,18 +10,25 @@
 //   measures it);
 // - send ms: from Ctrl+Enter until the status row shows the echo's answer.
 //
+// With --file MB: a file of that size sent as the body (POST to the echo):
+// the time, and the resident memory at idle and at its peak while it goes.
+//
 //     bench_request [MB ...]
+//     bench_request --file 1024
 #include "JsonRecords.h"
 #include "Workbench.h"
 #include "gui/workbench/RequestEditors.h"
+#include "gui/workbench/RequestPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -132,6 +139,54 @@ Row run(const QString& text, quint16 port)
     return row;
 }
 
+// The process's resident memory, in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+int sendFile(double megabytes, quint16 port)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("upload.bin"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(megabytes * 1024 * 1024)))
+        return 1;
+    file.close();
+    testsupport::Workbench wb;
+    wb.widget.resize(1200, 800);
+    wb.widget.show();
+    QApplication::processEvents();
+    wb.method->setCurrentText(QStringLiteral("POST"));
+    wb.url->setText(QStringLiteral("http://127.0.0.1:%1/echo").arg(port));
+    wb.widget.findChild<brontel::RequestPanel*>()->setBodyFile(path);
+    QApplication::processEvents();
+    const double idle = residentMb();
+    double peak = idle;
+    QTimer sample;
+    sample.setInterval(10);
+    QObject::connect(&sample, &QTimer::timeout, [&] { peak = std::max(peak, residentMb()); });
+    sample.start();
+    StallMeter meter;
+    meter.start();
+    QElapsedTimer clock;
+    clock.start();
+    wb.send->click();
+    spinUntil([&] { return wb.status->text().startsWith(QLatin1String("200")) || clock.elapsed() > 600000; });
+    const double ms = clock.nsecsElapsed() / 1e6;
+    std::printf("%-22s %8s %10s %10s %10s %10s\n", "file body", "MB", "send ms", "idle MB", "peak MB", "stall ms");
+    std::printf("%-22s %8.0f %10.1f %10.1f %10.1f %10.1f  %s\n", "sent as it is", megabytes, ms, idle, peak,
+                meter.stop(), qPrintable(wb.status->text()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,7 +195,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<double> sizes;
-    for (int i = 1; i < argc; ++i)
+    const bool file = argc > 2 && qstrcmp(argv[1], "--file") == 0;
+    for (int i = file ? 2 : 1; i < argc; ++i)
         sizes.append(std::atof(argv[i]));
     if (sizes.isEmpty())
         sizes = {1, 5, 16};
@@ -151,6 +207,12 @@ int main(int argc, char** argv)
     if (!server.waitForReadyRead(10000))
         return 1;
     const quint16 port = quint16(server.readLine().trimmed().toUInt());
+    if (file) {
+        const int result = sendFile(sizes.value(0, 1024), port);
+        server.kill();
+        server.waitForFinished();
+        return result;
+    }
 
     std::printf("%-22s %6s %10s %10s %10s %10s %10s\n", "pasted", "MB", "paste ms", "floor ms", "stall ms",
                 "typing ms", "send ms");

@@ -21,6 +21,11 @@ struct SentRequest
     QByteArray version; // "HTTP/1.1", "HTTP/2"; empty when not known
     HeaderList lines;
     QByteArray body;
+    // The whole body's size when `body` holds only its first part (a file
+    // sent as it was read); -1 when `body` is all of it.
+    qint64 bodySize = -1;
+
+    qint64 wholeBodySize() const { return bodySize >= 0 ? bodySize : body.size(); }
 };
 
 // What a TLS handshake settled: protocol, cipher and the peer's chain, leaf

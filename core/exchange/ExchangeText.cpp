@@ -58,7 +58,7 @@ QString requestLine(const SentRequest& request)
 // Whether the request went, and how much of its body.
 QString sendingNote(const Exchange& exchange, const Hop& hop, bool last)
 {
-    const qint64 size = hop.request.body.size();
+    const qint64 size = hop.request.wholeBodySize();
     if (hop.sentUs >= 0 || hop.firstByteUs >= 0 || !last)
         return QString();
     if (exchange.outcome == Outcome::Completed || exchange.outcome == Outcome::Stopped)
@@ -122,7 +122,7 @@ QString requestText(const Exchange& exchange, int index)
     text += sendingNote(exchange, hop, index + 1 == exchange.hops.size());
     if (request.body.isEmpty())
         return text + tr("请求体：无") + QLatin1Char('\n');
-    text += tr("请求体：%1 字节").arg(request.body.size()) + QLatin1Char('\n');
+    text += tr("请求体：%1 字节").arg(request.wholeBodySize()) + QLatin1Char('\n');
     return text + bodyPreview(request.body);
 }
 

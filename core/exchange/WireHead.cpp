@@ -54,19 +54,20 @@ void setDefault(HeaderList& lines, const char* name, const QByteArray& value)
 // "+" allowed, "-0" not) no larger than the body. Over HTTP/1.1 the body
 // is cut to it; over HTTP/2 the whole body goes in its frames, whatever
 // the line says.
-void settleLength(HeaderList& lines, QByteArray& body, Version version)
+void settleLength(HeaderList& lines, QByteArray& body, qint64 whole, Version version)
 {
+    const qint64 size = whole >= 0 ? whole : body.size();
     const qsizetype at = indexOf(lines, "Content-Length");
     if (at >= 0) {
         bool ok = false;
         const qulonglong given = lines.at(at).second.toULongLong(&ok);
-        if (ok && given <= qulonglong(body.size())) {
-            if (version == Version::Http1)
+        if (ok && given <= qulonglong(size)) {
+            if (version == Version::Http1 && given < qulonglong(body.size()))
                 body.truncate(qsizetype(given));
             return;
         }
     }
-    setLine(lines, "Content-Length", QByteArray::number(body.size()));
+    setLine(lines, "Content-Length", QByteArray::number(size));
 }
 
 // The authority as HTTP/2 writes it: an IPv6 zone percent-encoded, as in a URL.
@@ -170,7 +171,8 @@ exchange::SentRequest sentRequest(const Handed& handed, Version version)
     HeaderList lines = handed.headers;
     if (handed.upload) {
         sent.body = handed.body;
-        settleLength(lines, sent.body, version);
+        sent.bodySize = handed.bodySize;
+        settleLength(lines, sent.body, handed.bodySize, version);
     }
     setDefault(lines, "Connection", "Keep-Alive");
     setDefault(lines, "Accept-Encoding", kAcceptEncoding);

@@ -13,6 +13,8 @@ struct Handed
     QUrl url;
     exchange::HeaderList headers;
     QByteArray body;
+    // The whole body's size when `body` is only its first part; -1 otherwise.
+    qint64 bodySize = -1;
     // The body goes as an upload (POST, PUT and methods of the user's own);
     // GET, HEAD and DELETE carry none.
     bool upload = false;

@@ -64,15 +64,9 @@ QNetworkProxy proxyFor(const QUrl& url)
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
 }
 
-// The bytes of a file body the exchange page shows: all of a file up to the
-// size the page shows of a body.
-QByteArray fileHead(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.read(16 * 1024 * 1024);
-}
+// The bytes of a file body the exchange page shows: its first part, read at
+// once (the rest goes out as it is read).
+constexpr qint64 kFileHeadBytes = 64 * 1024;
 
 // What the network layer is handed: the lines the request object holds
 // (the network layer completes them), the body of a method that sends one.
@@ -95,8 +89,15 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
         name.setPort(proxy.port());
         handed.proxy = name.toString();
     }
-    if (handed.upload)
-        handed.body = request.bodyFile.isEmpty() ? request.body : fileHead(request.bodyFile);
+    if (handed.upload && request.bodyFile.isEmpty()) {
+        handed.body = request.body;
+    } else if (handed.upload) {
+        QFile file(request.bodyFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            handed.body = file.read(kFileHeadBytes);
+            handed.bodySize = file.size();
+        }
+    }
     handed.localeName = QLocale::system().name();
     return handed;
 }

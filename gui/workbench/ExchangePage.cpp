@@ -148,7 +148,7 @@ void ExchangePage::copyRawRequest()
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("application/octet-stream"), raw);
     mime->setText(encoding::utf8OrLatin1(wire::rawRequest(head)) +
-                  LanguageManager::instance().translate(QStringLiteral("[二进制请求体，%1 字节]")).arg(sent.body.size()));
+                  LanguageManager::instance().translate(QStringLiteral("[二进制请求体，%1 字节]")).arg(sent.wholeBodySize()));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
 }
 

@@ -6,6 +6,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/RequestEditors.h"
+#include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/SoftLines.h"
 
 #include <QClipboard>
@@ -229,6 +230,11 @@ private slots:
         QCOMPARE(m_server.requests.size(), 1);
         QVERIFY(m_server.requests.first().body == bytes);
         QCOMPARE(m_server.requests.first().headers.value("content-type"), QByteArray("image/png"));
+        // The exchange page gives the file's whole size, though it shows
+        // only its first part.
+        const QString page = wb.find<brontel::ResponseTextEdit>("exchangeView")->toPlainText();
+        QVERIFY2(page.contains(QStringLiteral("Content-Length: 70014")), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("70014 字节")));
 
         // The command names the file; curl sends the same bytes.
         QTest::mouseClick(wb.curl, Qt::LeftButton);
