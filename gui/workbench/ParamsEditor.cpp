@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -128,6 +129,7 @@ void ParamsEditor::typeChanged(int row, const QString& type)
         button->setFixedHeight(22);
         button->setStyleSheet(styles::kFileButton);
         QTableWidgetItem* valueItem = m_table->item(row, 1);
+        showChosen(button, valueItem ? valueItem->text() : QString());
         connect(button, &QPushButton::clicked, this, [this, valueItem] { chooseFile(valueItem); });
         m_table->setCellWidget(row, 1, button);
         return;
@@ -148,10 +150,28 @@ void ParamsEditor::chooseFile(QTableWidgetItem* valueItem)
     for (int r = 0; r < m_table->rowCount(); ++r) {
         if (m_table->item(r, 1) == valueItem) {
             valueItem->setText(path);
+            if (auto* button = qobject_cast<QPushButton*>(m_table->cellWidget(r, 1)))
+                showChosen(button, path);
             sync();
             return;
         }
     }
+}
+
+void ParamsEditor::showChosen(QPushButton* button, const QString& path)
+{
+    // The path the row sends, so that nothing hides under the button; the
+    // whole path in its tooltip.
+    button->setToolTip(path);
+    if (path.isEmpty())
+        return;
+    // Too long for the cell: the file's name, after what is left out.
+    const int room = std::max(m_table->columnWidth(1) - 16, 80);
+    const QFontMetrics metrics = button->fontMetrics();
+    const QString shown = metrics.horizontalAdvance(path) <= room
+                              ? path
+                              : QStringLiteral("…/") + QFileInfo(path).fileName();
+    button->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
 }
 
 void ParamsEditor::sync()

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QPushButton;
 class QTableWidget;
 class QTableWidgetItem;
 class QTextEdit;
@@ -38,6 +39,7 @@ private:
     void removeCurrentRow();
     void typeChanged(int row, const QString& type);
     void chooseFile(QTableWidgetItem* valueItem);
+    void showChosen(QPushButton* button, const QString& path);
     void sync();
 
     QTableWidget* m_table;

@@ -6,6 +6,7 @@
 #include "core/http/QueryText.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -232,7 +233,10 @@ private slots:
         });
         qobject_cast<QPushButton*>(wb.params->cellWidget(0, 1))->click();
         QCOMPARE(wb.query->toPlainText(), QStringLiteral("upload=") + path);
-        QCOMPARE(qobject_cast<QPushButton*>(wb.params->cellWidget(0, 1))->text(), QStringLiteral("选择文件"));
+        // The row shows the path it sends.
+        auto* chosen = qobject_cast<QPushButton*>(wb.params->cellWidget(0, 1));
+        QCOMPARE(chosen->toolTip(), path);
+        QVERIFY2(chosen->text().endsWith(QFileInfo(path).fileName()), qPrintable(chosen->text()));
 
         wb.typeSelector(0)->setCurrentText(QStringLiteral("Text"));
         QCOMPARE(wb.params->item(0, 1)->text(), path);
