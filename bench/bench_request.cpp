@@ -95,15 +95,21 @@ struct Row
     bool whole = false;
 };
 
-Row run(const QString& text, quint16 port)
+// The window shown, a POST to the echo server in its editors.
+void postToEcho(testsupport::Workbench& wb, quint16 port)
 {
-    Row row;
-    testsupport::Workbench wb;
     wb.widget.resize(1200, 800);
     wb.widget.show();
     QApplication::processEvents();
     wb.method->setCurrentText(QStringLiteral("POST"));
     wb.url->setText(QStringLiteral("http://127.0.0.1:%1/echo").arg(port));
+}
+
+Row run(const QString& text, quint16 port)
+{
+    Row row;
+    testsupport::Workbench wb;
+    postToEcho(wb, port);
     wb.requestTabs->setCurrentWidget(wb.body);
     wb.body->setFocus();
     QApplication::clipboard()->setText(text);
@@ -161,11 +167,7 @@ int sendFile(double megabytes, quint16 port)
         return 1;
     file.close();
     testsupport::Workbench wb;
-    wb.widget.resize(1200, 800);
-    wb.widget.show();
-    QApplication::processEvents();
-    wb.method->setCurrentText(QStringLiteral("POST"));
-    wb.url->setText(QStringLiteral("http://127.0.0.1:%1/echo").arg(port));
+    postToEcho(wb, port);
     wb.widget.findChild<brontel::RequestPanel*>()->setBodyFile(path);
     QApplication::processEvents();
     const double idle = residentMb();

@@ -6,6 +6,7 @@
 // banner-text, banner-picture, exchange, exchange-english
 #include "LocalServer.h"
 #include "Modal.h"
+#include "OneLineJson.h"
 #include "TlsServer.h"
 #include "Workbench.h"
 #include "app/Startup.h"
@@ -99,16 +100,6 @@ void redirectScenario(testsupport::Workbench& wb)
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(second).top());
 }
 
-// JSON on one line, with CJK and emoji, of about `chars` characters.
-QString oneLineJson(qsizetype chars)
-{
-    QString text = QStringLiteral("[");
-    for (int i = 0; text.size() < chars; ++i)
-        text += QStringLiteral("{\"id\":%1,\"名前\":\"中文 😀 text\",\"tags\":[\"a\",\"b\"]},").arg(9007199254740000LL + i);
-    text.chop(1);
-    return text + QLatin1Char(']');
-}
-
 // A picture, a binary body, a JSON body in the Raw view, or a GBK page,
 // served by the local feed server.
 void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& server, const QString& scenario)
@@ -138,7 +129,7 @@ void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& serv
         response.headers = {{"Content-Type", "application/json"}};
     } else if (scenario == QLatin1String("raw-long")) {
         // A megabyte of JSON on one line: broken where the view wraps.
-        response.body = oneLineJson(1024 * 1024).toUtf8();
+        response.body = testsupport::oneLineJson(1024 * 1024).toUtf8();
         response.headers = {{"Content-Type", "application/json"}};
     } else {
         QStringEncoder gbk("GBK");
@@ -375,7 +366,7 @@ int main(int argc, char** argv)
         // A megabyte of one-line JSON pasted into the body editor.
         wb.method->setCurrentText(QStringLiteral("POST"));
         wb.requestTabs->setCurrentIndex(2);
-        QApplication::clipboard()->setText(oneLineJson(1024 * 1024));
+        QApplication::clipboard()->setText(testsupport::oneLineJson(1024 * 1024));
         wb.body->setFocus();
         QTest::keyClick(wb.body, Qt::Key_V, Qt::ControlModifier);
         QTest::qWait(1500);

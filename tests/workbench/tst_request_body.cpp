@@ -2,6 +2,7 @@
 // Ctrl+V through the real clipboard, edited, undone, copied and sent to a
 // recording server on loopback.
 #include "LocalServer.h"
+#include "OneLineJson.h"
 #include "Modal.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -24,18 +25,19 @@
 #include <QTextLayout>
 
 using testsupport::LocalServer;
+using testsupport::oneLineJson;
 using testsupport::Workbench;
 
 namespace {
 
-// A one-line JSON body of about `bytes` characters, with CJK and emoji.
-QString oneLineJson(qsizetype bytes)
+// Writes `bytes` to a new file `name` in `folder`; its path.
+QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
 {
-    QString text = QStringLiteral("[");
-    for (int i = 0; text.size() < bytes; ++i)
-        text += QStringLiteral("{\"id\":%1,\"名前\":\"中文 😀 text\",\"tags\":[\"a\",\"b\"]},").arg(9007199254740000LL + i);
-    text.chop(1);
-    return text + QLatin1Char(']');
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 } // namespace
@@ -196,15 +198,12 @@ private slots:
     void aFileBodyIsSentAsItIs()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("picture data.png"));
         QByteArray bytes("\x89PNG\r\n\x1a\n");
         for (int i = 0; i < 70000; ++i)
             bytes += char(i % 256);
         bytes += "\r\nend\n";
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = writeFile(folder, QStringLiteral("picture data.png"), bytes);
+        QVERIFY(!path.isEmpty());
 
         Workbench wb;
         wb.widget.show();
@@ -275,11 +274,8 @@ private slots:
     void aCommandsDataFileIsRead()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("form.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a=1&\r\nb=2\n");
-        file.close();
+        const QString path = writeFile(folder, QStringLiteral("form.txt"), "a=1&\r\nb=2\n");
+        QVERIFY(!path.isEmpty());
         Workbench wb;
         wb.widget.show();
         QGuiApplication::clipboard()->setText(QStringLiteral("curl -d @'%1' http://127.0.0.1/x").arg(path));
@@ -300,11 +296,8 @@ private slots:
     void aDroppedFileIsTheBody()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("b.json"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\"dropped\": true}\r\n");
-        file.close();
+        const QString path = writeFile(folder, QStringLiteral("b.json"), "{\"dropped\": true}\r\n");
+        QVERIFY(!path.isEmpty());
         Workbench wb;
         wb.widget.show();
         wb.requestTabs->setCurrentWidget(wb.body);
