@@ -29,7 +29,7 @@ public:
     // Text up to this size goes in at once.
     static constexpr qsizetype kAtOnce = 64 * 1024;
     // Time each step of a larger text takes before the window runs again.
-    static constexpr qint64 kStepNs = 12 * 1000 * 1000;
+    static constexpr qint64 kStepNs = 8 * 1000 * 1000;
 
     explicit SoftLineEdit(QWidget* parent = nullptr) : Edit(parent)
     {

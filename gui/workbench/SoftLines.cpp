@@ -148,7 +148,7 @@ bool Feeder::feed(qint64 budgetNs)
                 add(batch, false);
             m_at = end + (text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n' ? 2 : 1);
         }
-        if (batch.size() > 16 * 1024) {
+        if (batch.size() > 8 * 1024) {
             m_cursor.insertText(batch);
             batch.clear();
         }
