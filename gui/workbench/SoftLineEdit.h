@@ -165,11 +165,6 @@ private:
         m_room = lines.room;
         m_feeder = std::make_unique<softlines::Feeder>(at, text, lines, joinPrevious);
         m_moveCursor = joinLast;
-        // The view stays where it is while the text goes in, rather than
-        // following the end at each step; the cursor goes to the end after.
-        QTextCursor stay = this->textCursor();
-        stay.setKeepPositionOnInsert(true);
-        this->setTextCursor(stay);
         if (text.size() <= kAtOnce) {
             m_feeder->feed(std::numeric_limits<qint64>::max());
             finish();
