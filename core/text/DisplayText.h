@@ -8,7 +8,6 @@
 
 namespace brontel::display {
 
-
 // Lines are grouped into paragraphs of up to this many characters (or
 // kLinesPerBlock lines): a document of a million paragraphs is slow to
 // clear, while a long paragraph is laid out again whenever text is added

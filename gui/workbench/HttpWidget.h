@@ -26,7 +26,6 @@ struct Response;
 
 class BodyEdit;
 class CommunicationBase;
-class HeadersEdit;
 class HistoryPanel;
 class KeyBindings;
 class ParamsEditor;
@@ -94,7 +93,7 @@ private:
     // The Params page; the table and the query text are its.
     ParamsEditor* m_params = nullptr;
     QTableWidget* m_paramsTable = nullptr;
-    HeadersEdit* m_headersEdit = nullptr;
+    QTextEdit* m_headersEdit = nullptr;
     BodyEdit* m_bodyEdit = nullptr;
     QTextEdit* m_paramsEdit = nullptr;
     QCheckBox* m_sslCheck = nullptr;

@@ -4,13 +4,12 @@
 
 #include "core/curl/CurlCommand.h"
 #include "core/http/RequestRules.h"
-#include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
+#include "gui/workbench/ResponsePanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QMimeDatabase>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -38,17 +37,9 @@ void HttpWidget::copyAsCurl()
                                          : QUrl(QStringLiteral("http://h/?") + query, QUrl::TolerantMode)
                                                .query(QUrl::FullyEncoded);
     request.url = dispatch::withQuery(m_urlEdit->text(), wire);
-    request.headers = m_headersEdit->text();
+    request.headers = m_request->headersAsSent();
     request.body = m_bodyEdit->text();
     request.bodyFile = m_request->bodyFile();
-    // The type the file goes with when the lines name none, as sent.
-    if (!request.bodyFile.isEmpty() && !dispatch::hasNoBody(request.method)) {
-        const auto lines = dispatch::sentHeaders(request.headers);
-        if (std::none_of(lines.cbegin(), lines.cend(), [](const auto& line) {
-                return line.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
-            }))
-            request.headers += QStringLiteral("\nContent-Type: ") + QMimeDatabase().mimeTypeForFile(request.bodyFile).name();
-    }
     request.insecure = m_sslCheck->isChecked();
     QGuiApplication::clipboard()->setText(curl::build(request), QClipboard::Clipboard);
 }

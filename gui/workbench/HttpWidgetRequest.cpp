@@ -3,6 +3,7 @@
 
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/ParamsEditor.h"
+#include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/UrlEdit.h"

@@ -24,6 +24,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace brontel {
 
 namespace {
@@ -123,12 +125,12 @@ QWidget* RequestPanel::buildBodyBar()
     load->setStyleSheet(styles::kCurlButton);
     connect(load, &QPushButton::clicked, this, &RequestPanel::chooseBodyFile);
     row->addWidget(load);
-    auto* drop = new QPushButton(QStringLiteral("移除文件"), m_bodyBar);
-    drop->setObjectName(QStringLiteral("dropBodyFileButton"));
-    drop->setStyleSheet(styles::kCurlButton);
-    drop->hide();
-    connect(drop, &QPushButton::clicked, this, &RequestPanel::clearBodyFile);
-    row->addWidget(drop);
+    m_dropFile = new QPushButton(QStringLiteral("移除文件"), m_bodyBar);
+    m_dropFile->setObjectName(QStringLiteral("dropBodyFileButton"));
+    m_dropFile->setStyleSheet(styles::kCurlButton);
+    m_dropFile->hide();
+    connect(m_dropFile, &QPushButton::clicked, this, &RequestPanel::clearBodyFile);
+    row->addWidget(m_dropFile);
     m_bodyBar->setVisible(false);
     connect(m_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_bodyBar->setVisible(m_tabs->widget(index) == m_body); });
@@ -170,18 +172,34 @@ void RequestPanel::showBodyFile()
     }
     m_body->setReadOnly(true);
     m_body->setText(shown);
-    m_bodyBar->findChild<QPushButton*>(QStringLiteral("dropBodyFileButton"))->show();
+    m_dropFile->show();
 }
 
 void RequestPanel::clearBodyFile()
 {
-    if (m_bodyFile.isEmpty())
-        return;
+    if (!m_bodyFile.isEmpty())
+        showTypedBody(std::exchange(m_typedBody, QString()));
+}
+
+void RequestPanel::showTypedBody(const QString& text)
+{
     m_bodyFile.clear();
     m_body->setReadOnly(false);
-    m_body->setText(m_typedBody);
-    m_typedBody.clear();
-    m_bodyBar->findChild<QPushButton*>(QStringLiteral("dropBodyFileButton"))->hide();
+    m_dropFile->hide();
+    m_body->setText(text);
+}
+
+QString RequestPanel::headersAsSent() const
+{
+    const QString typed = m_headers->text();
+    if (m_bodyFile.isEmpty() || dispatch::hasNoBody(m_method->currentText()))
+        return typed;
+    const auto lines = dispatch::sentHeaders(typed);
+    const bool typeGiven = std::any_of(lines.cbegin(), lines.cend(), [](const auto& line) {
+        return line.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
+    });
+    return typeGiven ? typed
+                     : typed + QStringLiteral("\nContent-Type: ") + QMimeDatabase().mimeTypeForFile(m_bodyFile).name();
 }
 
 void RequestPanel::methodChanged()
@@ -204,19 +222,12 @@ std::optional<net::Request> RequestPanel::request(const QString& host)
     request.method = m_method->currentText();
     const QString queryText = m_params->queryEdit()->toPlainText().trimmed();
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
-    for (const auto& [name, value] : dispatch::sentHeaders(m_headers->text()))
+    for (const auto& [name, value] : dispatch::sentHeaders(headersAsSent()))
         request.headers.append({name.toUtf8(), value.toUtf8()});
-    if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty()) {
+    if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty())
         request.bodyFile = m_bodyFile;
-        // The file's own type when the lines name none.
-        if (!std::any_of(request.headers.cbegin(), request.headers.cend(), [](const auto& line) {
-                return line.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
-            }))
-            request.headers.append(
-                {QByteArrayLiteral("Content-Type"), QMimeDatabase().mimeTypeForFile(m_bodyFile).name().toUtf8()});
-    } else if (!dispatch::hasNoBody(request.method)) {
+    else if (!dispatch::hasNoBody(request.method))
         request.body = dispatch::applyVariables(m_body->text(), host).toUtf8();
-    }
     request.insecure = m_ssl->isChecked();
     return request;
 }
@@ -241,13 +252,11 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
     m_url->setText(entry.url);
     m_headers->setText(entry.headers);
     m_params->setRows(entry.paramRows); // as typed: a typed "%26" stays "%26"
-    m_bodyFile.clear();
-    m_body->setReadOnly(false);
-    m_bodyBar->findChild<QPushButton*>(QStringLiteral("dropBodyFileButton"))->hide();
-    m_body->setText(QString::fromUtf8(entry.body));
-    if (!entry.bodyFile.isEmpty()) {
+    m_typedBody.clear();
+    if (entry.bodyFile.isEmpty()) {
+        showTypedBody(QString::fromUtf8(entry.body));
+    } else {
         // Shown even when the file has gone since: sending then says so.
-        m_typedBody.clear();
         m_bodyFile = entry.bodyFile;
         showBodyFile();
     }

@@ -58,6 +58,9 @@ public:
     void setBodyFile(const QString& path);
     void clearBodyFile();
     QString bodyFile() const { return m_bodyFile; }
+    // The header lines as they go: as typed, and with a file body the
+    // file's type when they name none.
+    QString headersAsSent() const;
     // Asks for a file to send as the body (a file dialog).
     void chooseBodyFile();
     // The send button while a request runs, and after.
@@ -76,6 +79,7 @@ private:
     QTabWidget* buildTabs();
     void methodChanged();
     void showBodyFile();
+    void showTypedBody(const QString& text);
     QWidget* buildBodyBar();
 
     QComboBox* m_method;
@@ -87,6 +91,7 @@ private:
     HeadersEdit* m_headers;
     BodyEdit* m_body;
     QWidget* m_bodyBar;
+    QPushButton* m_dropFile;
     QString m_bodyFile;
     QString m_typedBody; // what the editor held before a file took its place
 };

@@ -63,30 +63,18 @@ ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json
 
 display::LineMeasure ResponseBodyView::measure()
 {
-    // A view never shown has no width of its own yet: its lines are cut by
-    // count until it is shown (and then broken again).
-    if (!m_view->isVisible()) {
-        m_room = 0;
-        return display::LineMeasure();
-    }
-    const QTextDocument* document = m_view->document();
-    display::LineMeasure measure =
-        viewMeasure(m_view, document->defaultFont(), document->documentMargin(), m_view->tabStopDistance());
+    const display::LineMeasure measure = viewMeasure(m_view, m_view->document(), m_view->tabStopDistance());
     m_room = measure.room;
     return measure;
 }
 
 bool ResponseBodyView::eventFilter(QObject* watched, QEvent* event)
 {
-    // Lines broken for the old width are broken again for the new one.
+    // Lines broken for the old width (or by count, while the view was
+    // hidden) are broken again for the new one.
     if (event->type() == QEvent::Resize && m_view && watched == m_view->viewport() && m_view->hasBreaks() &&
-        !m_body.isEmpty()) {
-        const QTextDocument* document = m_view->document();
-        const qreal room =
-            viewMeasure(m_view, document->defaultFont(), document->documentMargin(), m_view->tabStopDistance()).room;
-        if (room != m_room)
-            m_reflowTimer.start();
-    }
+        !m_body.isEmpty() && lineRoom(m_view, m_view->document()) != m_room)
+        m_reflowTimer.start();
     return QObject::eventFilter(watched, event);
 }
 

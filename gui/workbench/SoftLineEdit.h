@@ -74,15 +74,8 @@ public:
     bool isAdding() const { return m_feeder != nullptr; }
 
 protected:
-    display::LineMeasure measure() const
-    {
-        // An editor never shown has no width of its own yet: its long lines
-        // are broken by count.
-        if (!this->isVisible())
-            return display::LineMeasure();
-        const QTextDocument* document = this->document();
-        return viewMeasure(this, document->defaultFont(), document->documentMargin(), this->tabStopDistance());
-    }
+    display::LineMeasure measure() const { return viewMeasure(this, this->document(), this->tabStopDistance()); }
+    qreal room() const { return lineRoom(this, this->document()); }
 
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -122,27 +115,31 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         Edit::resizeEvent(event);
-        // Soft paragraphs made for another width (or by count, while the
-        // editor was hidden) are made again for this one.
-        if (m_hasSoft && measure().room != m_room)
-            m_reflow.start();
+        reflowLater();
     }
 
     void showEvent(QShowEvent* event) override
     {
         Edit::showEvent(event);
-        if (m_hasSoft && measure().room != m_room)
-            m_reflow.start();
+        reflowLater();
     }
 
 private:
+    // Soft paragraphs made for another width (or by count, while the editor
+    // was hidden) are made again for this one.
+    void reflowLater()
+    {
+        if (m_hasSoft && room() != m_room)
+            m_reflow.start();
+    }
+
     void reflow()
     {
         if (m_feeder) {
             m_reflow.start(); // after what is going in
             return;
         }
-        if (!m_hasSoft || measure().room == m_room)
+        if (!m_hasSoft || room() == m_room)
             return;
         const QString whole = text();
         const QTextCursor cursor = this->textCursor();
@@ -201,11 +198,12 @@ private:
         m_textValid = false;
     }
 
-    // What is not in yet is dropped (a new text or paste replaces it).
+    // What is not in yet is dropped (a new text replaces it).
     void stopAdding()
     {
         m_step.stop();
         m_feeder.reset();
+        m_placeAt = -1;
         m_textValid = false;
     }
 

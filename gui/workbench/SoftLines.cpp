@@ -1,5 +1,7 @@
 #include "gui/workbench/SoftLines.h"
 
+#include "core/text/DisplayText.h"
+
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -9,8 +11,6 @@ namespace brontel::softlines {
 namespace {
 
 constexpr int kSoftProperty = QTextFormat::UserProperty + 0x51f7;
-constexpr int kLinesPerBlock = 64;
-constexpr qsizetype kBlockChars = 4096;
 
 QTextBlockFormat formatFor(bool soft)
 {
@@ -20,8 +20,7 @@ QTextBlockFormat formatFor(bool soft)
     return format;
 }
 
-// The text of the blocks from `first` on, from document position `from` to
-// `to`, soft breaks left out.
+// The text of document positions [from, to), soft breaks left out.
 QString textBetween(const QTextDocument* document, int from, int to)
 {
     QString out;
@@ -35,6 +34,15 @@ QString textBetween(const QTextDocument* document, int from, int to)
             out += QStringView(block.text()).sliced(start, end - start);
     }
     return out;
+}
+
+// Line separators read as line ends, non-breaking spaces as spaces, as the
+// toolkit's plain text gives them.
+QString asTyped(QString text)
+{
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text;
 }
 
 } // namespace
@@ -62,19 +70,14 @@ QString text(const QTextDocument* document)
     out += QStringView(raw).sliced(from);
     if (out.endsWith(QChar::ParagraphSeparator)) // the document's own last separator
         out.chop(1);
-    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    out.replace(QChar::Nbsp, QLatin1Char(' '));
-    return out;
+    return asTyped(std::move(out));
 }
 
 QString selectedText(const QTextCursor& selection)
 {
     if (!selection.hasSelection())
         return QString();
-    QString out = textBetween(selection.document(), selection.selectionStart(), selection.selectionEnd());
-    out.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    out.replace(QChar::Nbsp, QLatin1Char(' '));
-    return out;
+    return asTyped(textBetween(selection.document(), selection.selectionStart(), selection.selectionEnd()));
 }
 
 Feeder::Feeder(const QTextCursor& at, QString text, const display::LineMeasure& measure, bool joinPrevious)
@@ -93,9 +96,9 @@ void Feeder::add(QString& batch, bool soft)
 {
     m_blockLines = 0;
     m_blockChars = 0;
+    m_madeSoft = m_madeSoft || soft;
     // A break of the current block's kind goes in with the text; a change
     // of kind needs a block of its own.
-    m_madeSoft = m_madeSoft || soft;
     if (soft == m_currentSoft) {
         batch += QChar::ParagraphSeparator;
         return;
@@ -142,7 +145,7 @@ bool Feeder::feed(qint64 budgetNs)
         } else if (end < size) {
             // Short lines share a paragraph, parted by line separators: a
             // paragraph costs more to make than a character.
-            if (++m_blockLines < kLinesPerBlock && m_blockChars < kBlockChars)
+            if (++m_blockLines < display::kLinesPerBlock && m_blockChars < display::kBlockChars)
                 batch += QChar::LineSeparator;
             else
                 add(batch, false);

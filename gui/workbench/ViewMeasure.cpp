@@ -3,25 +3,34 @@
 #include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QScrollBar>
-#include <QStyle>
+#include <QTextDocument>
 
 namespace brontel {
 
-display::LineMeasure viewMeasure(const QAbstractScrollArea* view, const QFont& font, qreal margin, qreal tabStop)
+qreal lineRoom(const QAbstractScrollArea* view, const QTextDocument* document)
+{
+    if (!view->isVisible())
+        return 0;
+    int width = view->viewport()->width();
+    const QScrollBar* bar = view->verticalScrollBar();
+    if (!bar->isVisible() && view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width -= bar->sizeHint().width();
+    return std::max<qreal>(width - 2 * document->documentMargin(), 1);
+}
+
+display::LineMeasure viewMeasure(const QAbstractScrollArea* view, const QTextDocument* document, qreal tabStop)
 {
     display::LineMeasure measure;
-    const QFontMetricsF metrics(font);
+    measure.room = lineRoom(view, document);
+    if (!measure.measures())
+        return measure;
+    const QFontMetricsF metrics(document->defaultFont());
     for (char16_t c = 0x20; c < 0x7f; ++c)
         measure.ascii[c] = metrics.horizontalAdvance(QChar(c));
     measure.wide = metrics.horizontalAdvance(QChar(0x4e2d));
     measure.emoji = metrics.horizontalAdvance(QString::fromUcs4(U"\U0001F600", 1));
     measure.other = metrics.horizontalAdvance(QChar(0x416));
     measure.tabStop = tabStop;
-    int width = view->viewport()->width();
-    const QScrollBar* bar = view->verticalScrollBar();
-    if (!bar->isVisible() && view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-        width -= bar->sizeHint().width();
-    measure.room = std::max<qreal>(width - 2 * margin, measure.ascii['x']);
     return measure;
 }
 

@@ -3,14 +3,19 @@
 #include "core/text/LineFit.h"
 
 class QAbstractScrollArea;
-class QFont;
+class QTextDocument;
 
 namespace brontel {
 
-// The measure of a text view's lines (see display::LineMeasure): how wide
-// its font draws characters, and the room a line has in it. The room is
-// taken as if the vertical scroll bar were shown, since a text long enough
-// to need breaks is long enough to need the bar.
-display::LineMeasure viewMeasure(const QAbstractScrollArea* view, const QFont& font, qreal margin, qreal tabStop);
+// The room a line has in a text view showing `document`, taken as if the
+// vertical scroll bar were shown (a text long enough to need breaks is long
+// enough to need the bar); 0 while the view is hidden, which has no width
+// of its own yet.
+qreal lineRoom(const QAbstractScrollArea* view, const QTextDocument* document);
+
+// The measure of the view's lines (see display::LineMeasure): how wide its
+// font draws characters, and lineRoom(). No measure while the view is
+// hidden: its long lines are broken by count until it is shown.
+display::LineMeasure viewMeasure(const QAbstractScrollArea* view, const QTextDocument* document, qreal tabStop);
 
 } // namespace brontel
