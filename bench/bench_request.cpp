@@ -110,7 +110,7 @@ Row run(const QString& text, quint16 port)
     Row row;
     testsupport::Workbench wb;
     postToEcho(wb, port);
-    wb.requestTabs->setCurrentWidget(wb.body);
+    wb.requestTabs->setCurrentIndex(2); // Body
     wb.body->setFocus();
     QApplication::clipboard()->setText(text);
     QApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "core/curl/CurlCommand.h"
 
+#include "core/curl/FormArgument.h"
 #include "core/http/RequestRules.h"
 
 #include <QStringList>
@@ -56,7 +57,10 @@ QString build(const Request& request, Shell shell)
     // Exactly the body the tool sends: as typed, and only for a method
     // that sends one.
     const QString& body = request.body;
-    if (!request.bodyFile.isEmpty() && !dispatch::hasNoBody(request.method)) {
+    if (request.sendsForm && !dispatch::hasNoBody(request.method)) {
+        for (const multipart::Part& part : request.form)
+            words << QStringLiteral("-F") << shellWord(formArgument(part), shell);
+    } else if (!request.bodyFile.isEmpty() && !dispatch::hasNoBody(request.method)) {
         // The file's bytes as they are: --data-binary keeps its line ends.
         words << QStringLiteral("--data-binary") << shellWord(QLatin1Char('@') + request.bodyFile, shell);
     } else if (!body.isEmpty() && !dispatch::hasNoBody(request.method)) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/http/Multipart.h"
+
+#include <QList>
 #include <QString>
 
 namespace brontel::curl {
@@ -13,6 +16,8 @@ struct Request
     QString body;
     bool insecure = false;
     QString bodyFile; // the body is this file's bytes (body is then not sent)
+    bool sendsForm = false; // the body is this form, one -F a field (body and bodyFile are then not sent)
+    QList<multipart::Part> form;
 };
 
 enum class Shell {

@@ -1,5 +1,6 @@
 #include "core/curl/CurlImport.h"
 
+#include "core/curl/FormArgument.h"
 #include "core/curl/ShellWords.h"
 #include "core/http/RequestRules.h"
 
@@ -48,7 +49,7 @@ enum class Does : quint8 {
     Url,         // --url
     Ignored,     // how curl runs, not what it sends: accepted silently
     LeftOut,     // cannot be carried over (files, what cannot be sent): named
-    Form,        // -F: left out and named, the request is a POST
+    Form,        // -F, --form-string: a form field, the request is a POST
     Upload,      // -T: left out and named, the request is a PUT
 };
 enum class Takes : quint8 { Nothing, Argument };
@@ -295,11 +296,18 @@ private:
             break;
         case Does::Ignored:
             break;
+        case Does::Form: {
+            choose(Kind::Form, spelt);
+            m_out.sendsForm = true;
+            multipart::Part part;
+            if (readFormArgument(argument, spelt == QLatin1String("--form-string"), part, m_out.leftOut))
+                m_out.form.append(part);
+            break;
+        }
         case Does::LeftOut:
-        case Does::Form:
         case Does::Upload:
             if (option.does != Does::LeftOut)
-                choose(option.does == Does::Form ? Kind::Form : Kind::Upload, spelt);
+                choose(Kind::Upload, spelt);
             m_out.leftOut << spelt;
             break;
         }
@@ -415,8 +423,10 @@ private:
         }
         // A method that sends no body drops what the command sends: said, not
         // passed over in silence (the body stays in its editor).
-        if ((!body.isEmpty() || !m_out.bodyFile.isEmpty()) && dispatch::hasNoBody(method))
-            m_out.leftOut << QStringLiteral("%1 (%2)").arg(m_kinds.value(Kind::Data, QStringLiteral("-d")), method);
+        if ((!body.isEmpty() || !m_out.bodyFile.isEmpty() || m_out.sendsForm) && dispatch::hasNoBody(method)) {
+            const QString spelt = m_kinds.value(Kind::Data, m_kinds.value(Kind::Form, QStringLiteral("-d")));
+            m_out.leftOut << QStringLiteral("%1 (%2)").arg(spelt, method);
+        }
         m_out.method = method;
         m_out.url = url;
         // curl's own headers first: a header line given with -H replaces them.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/http/Multipart.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +13,9 @@ namespace brontel::curl {
 // export gives it — into the request it describes. Nothing is ever run or
 // opened: what needs a shell to expand ($VAR, $(…), `…`, globs) is taken
 // literally. A body read from a file (--data-binary @file, -d @file) is
-// named, for the caller to read; what else curl would read from a file
-// (-T, -F, -K, a cookie file, @file among other data) is left out and named.
+// named, for the caller to read, and so are a form's files (-F f=@file);
+// what else curl would read from a file (-T, -K, -F f=<file, a cookie file,
+// @file among other data) is left out and named.
 //
 //     curl -u ann:pw -H 'X-A: 1' --json '{"a":1}' example.com/x
 //  -> POST http://example.com/x, headers "X-A: 1", "Content-Type:
@@ -35,6 +39,10 @@ struct Imported
     QString bodyFile;
     bool bodyFileDropsLineEnds = false;
     QString bodyFileSpelt;
+    // The body is a form (-F, --form-string): its fields in order, file
+    // paths as written.
+    bool sendsForm = false;
+    QList<multipart::Part> form;
     bool insecure = false;
     // Options and values that cannot be carried over (files), and options
     // this reader does not know; empty when everything was taken.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/http/Multipart.h"
 #include "core/http/QueryText.h"
 
 #include <QByteArray>
@@ -17,6 +18,8 @@ struct HistoryEntry
     QString name;    // set by renaming; empty otherwise
     QByteArray body; // UTF-8
     QString bodyFile; // the body was this file's bytes (the path)
+    bool sendsForm = false; // the body was this form (multipart/form-data)
+    QList<multipart::Part> form;
     QString headers;
     QString params; // the query text
     QList<query::Pair> paramRows; // the parameter rows as typed, which the query text encodes

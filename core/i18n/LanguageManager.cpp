@@ -54,6 +54,13 @@ constexpr CatalogueRow kCatalogue[] = {
     {"把一个文件的字节按原样作为请求体发送（也可以把文件拖到编辑区）",
      "Send a file's bytes as they are as the body (or drop a file on the editor)"},
     {"无法读取请求体文件：%1", "Cannot read the body file: %1"},
+    {"文本正文", "Text body"},
+    {"multipart 表单", "Multipart form"},
+    {"+ 添加字段", "+ Add field"},
+    {"以 multipart/form-data 发送（替代表头中的 Content-Type）；文件的 Content-Type 留空时按文件猜测",
+     "Sent as multipart/form-data (in place of the headers' Content-Type); a file's Content-Type is guessed "
+     "when left empty"},
+    {"无法读取表单中的文件：%1", "Cannot read a file of the form: %1"},
     {"无法读取 curl 命令：引号不成对", "Cannot read the curl command: unbalanced quote"},
     {"无法读取 curl 命令：没有 URL", "Cannot read the curl command: no URL"},
     {"无法读取 curl 命令：%1 缺少参数", "Cannot read the curl command: %1 needs an argument"},

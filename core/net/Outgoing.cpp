@@ -1,5 +1,8 @@
 #include "core/net/Outgoing.h"
 
+#include "core/http/Multipart.h"
+#include "core/http/RequestRules.h"
+
 #include <algorithm>
 
 namespace brontel::net {
@@ -24,6 +27,21 @@ Request outgoing(Request request)
             request.headers.append({QByteArray("Authorization"), "Basic " + pair.toBase64()});
         }
         url.setUserInfo(QString());
+    }
+    if (request.sendsForm && !dispatch::hasNoBody(request.method)) {
+        // The form's own type, with the boundary that parts it: a type
+        // typed for another body would make the parts unreadable.
+        if (request.boundary.isEmpty())
+            request.boundary = multipart::newBoundary(request.form);
+        QByteArray typed;
+        request.headers.removeIf([&typed](const auto& line) {
+            const bool type = line.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
+            if (type && typed.isEmpty())
+                typed = line.second;
+            return type;
+        });
+        request.headers.append({QByteArray("Content-Type"), multipart::contentType(typed, request.boundary)});
+        return request;
     }
     const bool form = request.method == QLatin1String("POST") && !has(request.headers, "Content-Type") &&
                       (!request.body.isEmpty() || !request.bodyFile.isEmpty() || url.hasQuery());

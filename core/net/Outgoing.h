@@ -10,7 +10,9 @@ namespace brontel::net {
 //   request (one request, not a second one after a 401), unless an
 //   Authorization line was typed; the URL goes without it;
 // - a POST with a body or a query and no Content-Type gets the form type
-//   (the network layer adds it over HTTP/1.1 only).
+//   (the network layer adds it over HTTP/1.1 only);
+// - a form body gets its boundary, and its multipart type in place of any
+//   typed Content-Type (a typed multipart type is kept).
 // The fragment stays in the URL: the network layer never sends it.
 //     GET http://ann:p%40ss@h/x -> GET http://h/x, "Authorization: Basic YW5uOnBAc3M="
 //     POST http://h/ "a=1" -> "Content-Type: application/x-www-form-urlencoded"

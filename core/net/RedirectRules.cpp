@@ -113,6 +113,9 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
     if (!bodyDropped) {
         out.body = current.body;
         out.bodyFile = current.bodyFile;
+        out.sendsForm = current.sendsForm;
+        out.form = current.form;
+        out.boundary = current.boundary;
     }
     const bool home = sameOrigin(target, typed.url);
     for (const auto& line : typed.headers) {

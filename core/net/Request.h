@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/Multipart.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -19,6 +21,11 @@ struct Request
     HeaderList headers; // the header lines, in order
     QByteArray body;    // nothing for a method without a body
     QString bodyFile;   // when set, the body is this file's bytes, read as they go out
+    // The body is this form (multipart/form-data), its files read as they
+    // go out; the boundary is drawn when the request is first sent.
+    bool sendsForm = false;
+    QList<multipart::Part> form;
+    QByteArray boundary;
     bool insecure = false; // the server's certificate is not verified
 };
 

@@ -5,6 +5,7 @@
 #include "core/http/RequestRules.h"
 #include "core/http/ResponseFormat.h"
 #include "core/net/ExchangeRecorder.h"
+#include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+
+#include <memory>
 
 namespace brontel::net {
 
@@ -64,6 +67,17 @@ QNetworkProxy proxyFor(const QUrl& url)
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
 }
 
+// The body that is read as it goes out (a file, a form), unopened; none
+// for a body held in memory.
+std::unique_ptr<QIODevice> bodyDevice(const Request& request)
+{
+    if (request.sendsForm)
+        return std::make_unique<FormDevice>(request.form, request.boundary);
+    if (!request.bodyFile.isEmpty())
+        return std::make_unique<QFile>(request.bodyFile);
+    return nullptr;
+}
+
 // The bytes of a file body the exchange page shows: its first part, read at
 // once (the rest goes out as it is read).
 constexpr qint64 kFileHeadBytes = 64 * 1024;
@@ -89,13 +103,14 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
         name.setPort(proxy.port());
         handed.proxy = name.toString();
     }
-    if (handed.upload && request.bodyFile.isEmpty()) {
-        handed.body = request.body;
-    } else if (handed.upload) {
-        QFile file(request.bodyFile);
-        if (file.open(QIODevice::ReadOnly)) {
-            handed.body = file.read(kFileHeadBytes);
-            handed.bodySize = file.size();
+    if (handed.upload) {
+        if (const std::unique_ptr<QIODevice> device = bodyDevice(request)) {
+            if (device->open(QIODevice::ReadOnly)) {
+                handed.body = device->read(kFileHeadBytes);
+                handed.bodySize = device->size();
+            }
+        } else {
+            handed.body = request.body;
         }
     }
     handed.localeName = QLocale::system().name();
@@ -184,15 +199,16 @@ void RequestRunner::clearBody()
 QNetworkReply* RequestRunner::send(const Request& request)
 {
     const QNetworkRequest out = networkRequest(request);
-    if (!request.bodyFile.isEmpty() && !dispatch::hasNoBody(request.method)) {
-        // A file body goes out as it is read, never whole in memory.
-        auto* file = new QFile(request.bodyFile);
-        file->open(QIODevice::ReadOnly); // a file that cannot be read sends nothing (the caller checks first)
-        QNetworkReply* reply = request.method == QLatin1String("POST") ? m_network->post(out, file)
+    std::unique_ptr<QIODevice> device = dispatch::hasNoBody(request.method) ? nullptr : bodyDevice(request);
+    if (device) {
+        // A file or a form goes out as it is read, never whole in memory.
+        device->open(QIODevice::ReadOnly); // one that cannot be read sends nothing (the caller checks first)
+        QIODevice* body = device.get();
+        QNetworkReply* reply = request.method == QLatin1String("POST") ? m_network->post(out, body)
                                : request.method == QLatin1String("PUT")
-                                   ? m_network->put(out, file)
-                                   : m_network->sendCustomRequest(out, request.method.toUtf8(), file);
-        file->setParent(reply);
+                                   ? m_network->put(out, body)
+                                   : m_network->sendCustomRequest(out, request.method.toUtf8(), body);
+        device.release()->setParent(reply);
         return reply;
     }
     if (request.method == QLatin1String("GET"))

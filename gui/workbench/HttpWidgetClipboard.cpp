@@ -4,6 +4,7 @@
 
 #include "core/curl/CurlCommand.h"
 #include "core/http/RequestRules.h"
+#include "gui/workbench/FormEditor.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
@@ -40,6 +41,9 @@ void HttpWidget::copyAsCurl()
     request.headers = m_request->headersAsSent();
     request.body = m_bodyEdit->text();
     request.bodyFile = m_request->bodyFile();
+    request.sendsForm = m_request->sendsForm();
+    if (request.sendsForm)
+        request.form = m_request->formEditor()->parts();
     request.insecure = m_sslCheck->isChecked();
     QGuiApplication::clipboard()->setText(curl::build(request), QClipboard::Clipboard);
 }

@@ -54,6 +54,15 @@ void HttpWidget::sendRequest()
         showUnreadableBodyFile(request->bodyFile);
         return;
     }
+    for (const multipart::Part& part : request->form) {
+        if (request->sendsForm && part.file && (!QFileInfo(part.value).isReadable() || QFileInfo(part.value).isDir())) {
+            const QString path = part.value;
+            m_response->showMessage(QStringLiteral("#EF4444"), [path] {
+                return LanguageManager::instance().translate(QStringLiteral("无法读取表单中的文件：%1")).arg(path);
+            });
+            return;
+        }
+    }
     m_bodyEdit->setEnabled(!dispatch::hasNoBody(request->method));
     m_sent = m_request->editors();
     m_importShown = false;

@@ -63,22 +63,43 @@ void HttpWidget::importCommand(const QString& command)
             }
         }
     }
+    // A form's files, where curl would look for them; one that cannot be
+    // read stays in its row, named.
+    QStringList unreadable;
+    editors.sendsForm = request.sendsForm;
+    editors.form = request.form;
+    for (multipart::Part& part : editors.form) {
+        const QFileInfo file(part.value);
+        if (!part.file)
+            continue;
+        if (file.isFile() && file.isReadable())
+            part.value = file.absoluteFilePath();
+        else
+            unreadable << part.value;
+    }
     // The URL carries its own query: the table starts over with one empty row.
     m_request->setEditors(editors);
     m_sslCheck->setChecked(request.insecure);
     // The editors hold another request now: the last answer's figures go.
     m_response->clearFigures();
 
-    if (request.leftOut.isEmpty()) {
+    if (request.leftOut.isEmpty() && unreadable.isEmpty()) {
         m_response->showMessage(QStringLiteral("#10B981"), [] {
             return LanguageManager::instance().translate(QStringLiteral("已从 curl 命令导入"));
         });
     } else {
         const QString leftOut = request.leftOut.join(QStringLiteral(", "));
-        m_response->showMessage(QStringLiteral("#F59E0B"), [leftOut] {
-            return LanguageManager::instance()
-                .translate(QStringLiteral("已从 curl 命令导入，未导入：%1"))
-                .arg(leftOut);
+        const QString files = unreadable.join(QStringLiteral(", "));
+        m_response->showMessage(QStringLiteral("#F59E0B"), [leftOut, files] {
+            const LanguageManager& lm = LanguageManager::instance();
+            QStringList said;
+            if (!leftOut.isEmpty())
+                said << lm.translate(QStringLiteral("已从 curl 命令导入，未导入：%1")).arg(leftOut);
+            else
+                said << lm.translate(QStringLiteral("已从 curl 命令导入"));
+            if (!files.isEmpty())
+                said << lm.translate(QStringLiteral("无法读取表单中的文件：%1")).arg(files);
+            return said.join(lm.isEnglish() ? QStringLiteral("; ") : QStringLiteral("；"));
         });
     }
 }

@@ -5,12 +5,12 @@
 #include <QList>
 #include <QWidget>
 
-class QPushButton;
 class QTableWidget;
-class QTableWidgetItem;
 class QTextEdit;
 
 namespace brontel {
+
+class FieldTable;
 
 // The Params page: a table of query parameters (key, value, and a Text/File
 // type whose File choice puts a file chooser in the value cell), the buttons
@@ -23,7 +23,7 @@ class ParamsEditor : public QWidget
 public:
     explicit ParamsEditor(QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
+    QTableWidget* table() const;
     // The query text joined from the rows.
     QTextEdit* queryEdit() const { return m_query; }
 
@@ -35,14 +35,9 @@ public:
     void commitEdit();
 
 private:
-    void appendRow(const QString& key, const QString& value);
-    void removeCurrentRow();
-    void typeChanged(int row, const QString& type);
-    void chooseFile(QTableWidgetItem* valueItem);
-    void showChosen(QPushButton* button, const QString& path);
     void sync();
 
-    QTableWidget* m_table;
+    FieldTable* m_table;
     QTextEdit* m_query;
 };
 

@@ -4,6 +4,7 @@
 #include "core/http/Encoding.h"
 #include "core/http/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/FormEditor.h"
 #include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/UrlEdit.h"
@@ -20,6 +21,7 @@
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -103,15 +105,25 @@ QTabWidget* RequestPanel::buildTabs()
     m_headers->setStyleSheet(styles::kHeadersEdit);
     m_headers->setText(QStringLiteral("Content-Type: application/json"));
 
-    m_body = new BodyEdit(m_tabs);
-    m_tabs->addTab(m_body, QStringLiteral("Body"));
+    m_tabs->addTab(buildBodyPage(), QStringLiteral("Body"));
+    m_tabs->setCornerWidget(buildBodyBar(), Qt::TopRightCorner);
+    return m_tabs;
+}
+
+QWidget* RequestPanel::buildBodyPage()
+{
+    m_bodyPage = new QStackedWidget(m_tabs);
+    m_bodyPage->setObjectName(QStringLiteral("bodyPage"));
+    m_body = new BodyEdit(m_bodyPage);
+    m_bodyPage->addWidget(m_body);
     m_body->setObjectName(QStringLiteral("bodyEdit"));
     m_body->setPlaceholderText(kBodyPlaceholder);
     m_body->setStyleSheet(styles::kBodyEdit);
     connect(m_body, &BodyEdit::loadFileAsked, this, &RequestPanel::chooseBodyFile);
     connect(m_body, &BodyEdit::fileDropped, this, &RequestPanel::setBodyFile);
-    m_tabs->setCornerWidget(buildBodyBar(), Qt::TopRightCorner);
-    return m_tabs;
+    m_form = new FormEditor(m_bodyPage);
+    m_bodyPage->addWidget(m_form);
+    return m_bodyPage;
 }
 
 QWidget* RequestPanel::buildBodyBar()
@@ -120,11 +132,17 @@ QWidget* RequestPanel::buildBodyBar()
     m_bodyBar = new QWidget(m_tabs);
     auto* row = new QHBoxLayout(m_bodyBar);
     row->setContentsMargins(0, 0, 0, 2);
-    auto* load = new QPushButton(QStringLiteral("从文件载入…"), m_bodyBar);
-    load->setObjectName(QStringLiteral("loadBodyFileButton"));
-    load->setStyleSheet(styles::kCurlButton);
-    connect(load, &QPushButton::clicked, this, &RequestPanel::chooseBodyFile);
-    row->addWidget(load);
+    m_bodyMode = new WholeItemsComboBox(m_bodyBar);
+    m_bodyMode->setObjectName(QStringLiteral("bodyModeCombo"));
+    m_bodyMode->addItems({QStringLiteral("文本正文"), QStringLiteral("multipart 表单")});
+    m_bodyMode->setStyleSheet(styles::kParamType);
+    connect(m_bodyMode, &QComboBox::currentIndexChanged, this, [this](int mode) { setSendsForm(mode == 1); });
+    row->addWidget(m_bodyMode);
+    m_loadFile = new QPushButton(QStringLiteral("从文件载入…"), m_bodyBar);
+    m_loadFile->setObjectName(QStringLiteral("loadBodyFileButton"));
+    m_loadFile->setStyleSheet(styles::kCurlButton);
+    connect(m_loadFile, &QPushButton::clicked, this, &RequestPanel::chooseBodyFile);
+    row->addWidget(m_loadFile);
     m_dropFile = new QPushButton(QStringLiteral("移除文件"), m_bodyBar);
     m_dropFile->setObjectName(QStringLiteral("dropBodyFileButton"));
     m_dropFile->setStyleSheet(styles::kCurlButton);
@@ -133,8 +151,21 @@ QWidget* RequestPanel::buildBodyBar()
     row->addWidget(m_dropFile);
     m_bodyBar->setVisible(false);
     connect(m_tabs, &QTabWidget::currentChanged, this,
-            [this](int index) { m_bodyBar->setVisible(m_tabs->widget(index) == m_body); });
+            [this](int index) { m_bodyBar->setVisible(m_tabs->widget(index) == m_bodyPage); });
     return m_bodyBar;
+}
+
+bool RequestPanel::sendsForm() const
+{
+    return m_bodyPage->currentWidget() == m_form;
+}
+
+void RequestPanel::setSendsForm(bool form)
+{
+    m_bodyMode->setCurrentIndex(form ? 1 : 0);
+    m_bodyPage->setCurrentWidget(form ? static_cast<QWidget*>(m_form) : m_body);
+    m_loadFile->setVisible(!form);
+    m_dropFile->setVisible(!form && !m_bodyFile.isEmpty());
 }
 
 void RequestPanel::chooseBodyFile()
@@ -192,7 +223,18 @@ void RequestPanel::showTypedBody(const QString& text)
 QString RequestPanel::headersAsSent() const
 {
     const QString typed = m_headers->text();
-    if (m_bodyFile.isEmpty() || dispatch::hasNoBody(m_method->currentText()))
+    if (dispatch::hasNoBody(m_method->currentText()))
+        return typed;
+    if (sendsForm()) {
+        QStringList lines = typed.split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) {
+            const auto sent = dispatch::sentHeaders(line);
+            return !sent.isEmpty() && sent.first().first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0 &&
+                   !sent.first().second.startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive);
+        });
+        return lines.join(QLatin1Char('\n'));
+    }
+    if (m_bodyFile.isEmpty())
         return typed;
     const auto lines = dispatch::sentHeaders(typed);
     const bool typeGiven = std::any_of(lines.cbegin(), lines.cend(), [](const auto& line) {
@@ -208,6 +250,7 @@ void RequestPanel::methodChanged()
     m_method->setStyleSheet(styles::kMethodByColour.arg(dispatch::methodColor(method)));
     const bool withoutBody = dispatch::hasNoBody(method);
     m_body->setEnabled(!withoutBody);
+    m_form->setEnabled(!withoutBody);
     m_body->setPlaceholderText(withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body"))
                                            : kBodyPlaceholder);
 }
@@ -215,6 +258,7 @@ void RequestPanel::methodChanged()
 std::optional<net::Request> RequestPanel::request(const QString& host)
 {
     m_params->commitEdit();
+    m_form->commitEdit();
     const QString url = dispatch::withScheme(dispatch::applyVariables(m_url->text().trimmed(), host));
     if (url.isEmpty())
         return std::nullopt;
@@ -224,8 +268,16 @@ std::optional<net::Request> RequestPanel::request(const QString& host)
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
     for (const auto& [name, value] : dispatch::sentHeaders(headersAsSent()))
         request.headers.append({name.toUtf8(), value.toUtf8()});
-    if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty())
+    if (!dispatch::hasNoBody(request.method) && sendsForm()) {
+        request.sendsForm = true;
+        request.form = m_form->parts();
+        for (multipart::Part& part : request.form) {
+            if (!part.file)
+                part.value = dispatch::applyVariables(part.value, host);
+        }
+    } else if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty()) {
         request.bodyFile = m_bodyFile;
+    }
     else if (!dispatch::hasNoBody(request.method))
         request.body = dispatch::applyVariables(m_body->text(), host).toUtf8();
     request.insecure = m_ssl->isChecked();
@@ -237,9 +289,13 @@ HistoryEntry RequestPanel::editors() const
     HistoryEntry entry;
     entry.method = m_method->currentText();
     entry.url = dispatch::withScheme(m_url->text()); // as sent: a URL without a scheme went to http://
-    if (m_bodyFile.isEmpty())
+    if (sendsForm()) {
+        entry.sendsForm = true;
+        entry.form = m_form->parts();
+    } else if (m_bodyFile.isEmpty()) {
         entry.body = m_body->text().toUtf8();
-    entry.bodyFile = m_bodyFile;
+    }
+    entry.bodyFile = sendsForm() ? QString() : m_bodyFile;
     entry.headers = m_headers->text();
     entry.params = m_params->queryEdit()->toPlainText();
     entry.paramRows = m_params->rows();
@@ -260,6 +316,8 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
         m_bodyFile = entry.bodyFile;
         showBodyFile();
     }
+    m_form->setParts(entry.form);
+    setSendsForm(entry.sendsForm);
 }
 
 void RequestPanel::setBusy(bool busy)

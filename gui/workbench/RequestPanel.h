@@ -13,12 +13,14 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
 
 namespace brontel {
 
 class BodyEdit;
+class FormEditor;
 class HeadersEdit;
 class ParamsEditor;
 class UrlEdit;
@@ -42,6 +44,11 @@ public:
     ParamsEditor* params() const { return m_params; }
     HeadersEdit* headersEdit() const { return m_headers; }
     BodyEdit* bodyEdit() const { return m_body; }
+    FormEditor* formEditor() const { return m_form; }
+    // The Body page's mode: the text (or a file), or the form.
+    QComboBox* bodyModeCombo() const { return m_bodyMode; }
+    bool sendsForm() const;
+    void setSendsForm(bool form);
 
     // The request the editors describe, "{{host}}" and "{{port}}" applied,
     // an edit still open in a parameter cell taken as typed; nothing when
@@ -59,7 +66,8 @@ public:
     void clearBodyFile();
     QString bodyFile() const { return m_bodyFile; }
     // The header lines as they go: as typed, and with a file body the
-    // file's type when they name none.
+    // file's type when they name none; with a form, without a Content-Type
+    // line of another type (the form's own goes with its boundary).
     QString headersAsSent() const;
     // Asks for a file to send as the body (a file dialog).
     void chooseBodyFile();
@@ -77,6 +85,7 @@ signals:
 private:
     QHBoxLayout* buildRequestLine();
     QTabWidget* buildTabs();
+    QWidget* buildBodyPage();
     void methodChanged();
     void showBodyFile();
     void showTypedBody(const QString& text);
@@ -89,8 +98,12 @@ private:
     QTabWidget* m_tabs;
     ParamsEditor* m_params;
     HeadersEdit* m_headers;
+    QStackedWidget* m_bodyPage;
     BodyEdit* m_body;
+    FormEditor* m_form;
     QWidget* m_bodyBar;
+    QComboBox* m_bodyMode;
+    QPushButton* m_loadFile;
     QPushButton* m_dropFile;
     QString m_bodyFile;
     QString m_typedBody; // what the editor held before a file took its place

@@ -3,11 +3,20 @@
 #include "core/curl/CurlCommand.h"
 #include "core/curl/CurlImport.h"
 #include "core/curl/ShellWords.h"
+#include "core/http/Multipart.h"
 
 #include <QProcess>
 #include <QTest>
 
 using namespace brontel::curl;
+
+namespace {
+// One word for bash: in single quotes.
+QString quotedForBash(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+} // namespace
 
 class TestCurlImport : public QObject
 {
@@ -135,7 +144,12 @@ private slots:
                                           << "POST"
                                           << "https://h/x"
                                           << ""
-                                          << "" << false << "-F";
+                                          << "" << false << "";
+        QTest::newRow("a form on a GET is said") << "curl -X GET -F a=1 https://h/x"
+                                                 << "GET"
+                                                 << "https://h/x"
+                                                 << ""
+                                                 << "" << false << "-F (GET)";
         QTest::newRow("an upload is a PUT") << "curl -T up.bin https://h/x"
                                             << "PUT"
                                             << "https://h/x"
@@ -361,6 +375,93 @@ private slots:
         QCOMPARE(import(QStringLiteral("curl https://h --data-raw '%1'").arg(body), request),
                  ImportError::None);
         QCOMPARE(request.body.size(), body.size());
+    }
+
+    // -F and --form-string as curl reads them: the value or the file, the
+    // part's type, quotes; what the form cannot carry is named.
+    void forms_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("text") << "-F" << "a=1" << "a" << "1" << false << "" << "";
+        QTest::newRow("empty text") << "-F" << "a=" << "a" << "" << false << "" << "";
+        QTest::newRow("text ends at ;") << "-F" << "a=x;y" << "a" << "x" << false << "" << "-F a=…;y";
+        QTest::newRow("quoted text") << "-F" << "a=\"x;\\\"q\\\" \\\\z\";type=text/x" << "a" << "x;\"q\" \\z" << false
+                                     << "text/x" << "";
+        QTest::newRow("leading blanks dropped") << "-F" << "a=  v" << "a" << "v" << false << "" << "";
+        QTest::newRow("file") << "-F" << "f=@/tmp/a.png" << "f" << "/tmp/a.png" << true << "" << "";
+        QTest::newRow("file with type and name") << "--form" << "f=@a.bin;type=image/png;filename=z.png" << "f"
+                                                 << "a.bin" << true << "image/png" << "-F f=…;filename=z.png";
+        QTest::newRow("type with parameters") << "-F" << "f=@a.txt;type=text/plain; charset=utf-8" << "f" << "a.txt"
+                                              << true << "text/plain; charset=utf-8" << "";
+        QTest::newRow("quoted path") << "-F" << "f=@\"/t/a;b,c \\\"d\\\".bin\"" << "f" << "/t/a;b,c \"d\".bin"
+                                     << true << "" << "";
+        QTest::newRow("form-string is literal") << "--form-string" << "s=@x;type=y" << "s" << "@x;type=y" << false
+                                                << "" << "";
+        QTest::newRow("Chinese") << "-F" << "名=值" << "名" << "值" << false << "" << "";
+        QTest::newRow("text from a file") << "-F" << "a=<body.txt" << "" << "" << false << "" << "-F a=<body.txt";
+        QTest::newRow("two files in one field") << "-F" << "f=@a,b" << "" << "" << false << "" << "-F f=@a,b";
+        QTest::newRow("no equals sign") << "-F" << "oops" << "" << "" << false << "" << "-F oops";
+    }
+
+    void forms()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, argument);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(bool, file);
+        QFETCH(QString, type);
+        QFETCH(QString, leftOut);
+        Imported request;
+        QCOMPARE(import(QStringLiteral("curl %1 %2 https://h/up").arg(option, quotedForBash(argument)), request),
+                 ImportError::None);
+        QVERIFY(request.sendsForm);
+        QCOMPARE(request.method, QStringLiteral("POST"));
+        QCOMPARE(request.leftOut.join(QStringLiteral(", ")), leftOut);
+        if (name.isEmpty()) {
+            QVERIFY(request.form.isEmpty());
+            return;
+        }
+        QCOMPARE(request.form.size(), 1);
+        QCOMPARE(request.form.first(), (brontel::multipart::Part{name, value, file, type}));
+    }
+
+    // A form exported and read back gives the same fields; a file part
+    // then names the type it went with.
+    void formsReadBack()
+    {
+        using brontel::multipart::Part;
+        const QList<Part> parts{
+            {QStringLiteral("plain"), QStringLiteral("v"), false, QString()},
+            {QStringLiteral("hostile"), QStringLiteral("@x;y \"q\" \\z , <w"), false, QStringLiteral("text/x")},
+            {QStringLiteral("spaces"), QStringLiteral("  both  "), false, QString()},
+            {QStringLiteral("lines"), QStringLiteral("a\nb\r\n"), false, QString()},
+            {QStringLiteral("名"), QStringLiteral("值 $HOME `id` 'q'"), false, QString()},
+            {QStringLiteral("empty"), QString(), false, QString()},
+            {QStringLiteral("file"), QStringLiteral("/t/a;b,c \"d\" e\\f.png"), true, QString()},
+            {QStringLiteral("typed"), QStringLiteral("/t/x.bin"), true, QStringLiteral("application/x-thing")},
+        };
+        Request original;
+        original.method = QStringLiteral("POST");
+        original.url = QStringLiteral("https://h/up");
+        original.sendsForm = true;
+        original.form = parts;
+        Imported request;
+        const QString command = build(original, Shell::Posix);
+        QCOMPARE(import(command, request), ImportError::None);
+        QVERIFY2(request.leftOut.isEmpty(), qPrintable(command + QStringLiteral(" → ") + request.leftOut.join(u',')));
+        QCOMPARE(request.form.size(), parts.size());
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            Part expected = parts.at(i);
+            expected.type = brontel::multipart::typeOf(expected);
+            QCOMPARE(request.form.at(i), expected);
+        }
     }
 
     // Any request of the editors, exported in either form and read back,

@@ -33,7 +33,7 @@ private slots:
         QFETCH(bool, insecure);
         QFETCH(QString, posix);
         QFETCH(QString, windows);
-        const curl::Request request{method, url, headers, body, insecure, QString()};
+        const curl::Request request{method, url, headers, body, insecure, QString(), false, {}};
         QCOMPARE(curl::build(request, curl::Shell::Posix), posix);
         QCOMPARE(curl::build(request, curl::Shell::Windows), windows);
     }

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         wb.method->setCurrentText(QStringLiteral("POST"));
         wb.url->setText(m_server.url(QStringLiteral("/echo")));
-        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.requestTabs->setCurrentIndex(2); // Body
         QVERIFY(paste(body(wb), pasted));
         QVERIFY(body(wb)->text() == sent);
         QVERIFY(longestBlock(wb.body->document()) <= 8 * 1024);
@@ -132,7 +132,7 @@ private slots:
     {
         Workbench wb;
         wb.widget.show();
-        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.requestTabs->setCurrentIndex(2); // Body
         wb.body->setFocus();
         QTest::keyClicks(wb.body, QStringLiteral("before "));
         const QString json = oneLineJson(300 * 1024);
@@ -151,7 +151,7 @@ private slots:
     {
         Workbench wb;
         wb.widget.show();
-        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.requestTabs->setCurrentIndex(2); // Body
         const QString json = oneLineJson(100 * 1024);
         QVERIFY(paste(body(wb), json));
         QTextDocument* document = wb.body->document();
@@ -210,7 +210,7 @@ private slots:
         wb.method->setCurrentText(QStringLiteral("PUT"));
         wb.url->setText(m_server.url(QStringLiteral("/echo")));
         wb.headers->setPlainText(QStringLiteral("X-A: 1"));
-        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.requestTabs->setCurrentIndex(2); // Body
         QTest::keyClicks(wb.body, QStringLiteral("typed"));
         auto* load = wb.find<QPushButton>("loadBodyFileButton");
         QVERIFY(load->isVisible());
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         Workbench wb;
         wb.widget.show();
-        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.requestTabs->setCurrentIndex(2); // Body
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
@@ -346,7 +346,7 @@ private slots:
             }
             return laidOut >= 5;
         };
-        wb.requestTabs->setCurrentWidget(wb.body);
+        wb.requestTabs->setCurrentIndex(2); // Body
         QVERIFY(testsupport::waitUntil([&] { return !body(wb)->isAdding() && fitsTheWidth(); }, 10000));
         QVERIFY(body(wb)->text() == json);
 
