@@ -12,7 +12,12 @@ QString typeOf(const Part& part)
 {
     if (!part.type.trimmed().isEmpty() || !part.file)
         return part.type.trimmed();
-    return QMimeDatabase().mimeTypeForFile(part.value).name();
+    const QMimeDatabase types;
+    const QMimeType type = types.mimeTypeForFile(part.value);
+    // An empty file has no content to tell: its name does.
+    if (type.name() == QLatin1String("application/x-zerosize"))
+        return types.mimeTypeForFile(part.value, QMimeDatabase::MatchExtension).name();
+    return type.name();
 }
 
 QByteArray quotedName(const QString& name)

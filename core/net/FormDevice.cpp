@@ -26,7 +26,8 @@ void FormDevice::add(Piece piece)
         piece.length = piece.bytes.size();
     piece.start = m_size;
     m_size += piece.length;
-    if (piece.length > 0)
+    // A file's piece stays even when empty: its file must still be there.
+    if (piece.length > 0 || !piece.path.isEmpty())
         m_pieces.append(std::move(piece));
 }
 

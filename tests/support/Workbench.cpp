@@ -4,6 +4,8 @@
 
 #include "Wait.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +74,37 @@ void Workbench::setCell(int row, int column, const QString& text)
         params->setItem(row, column, item);
     }
     item->setText(text);
+}
+
+bool Workbench::typeIntoCell(QTableWidget* table, int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = table->item(row, column);
+    if (!item)
+        return false;
+    const QPoint at = table->visualItemRect(item).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : table->viewport()->findChildren<QLineEdit*>()) {
+        if (open->isVisible())
+            editor = open; // an editor closed before may not be gone yet
+    }
+    if (!editor)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(editor, c.toLatin1());
+        } else {
+            // Chinese comes from an input method, as it does for a user.
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(editor, &commit);
+        }
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The table takes the edit on the next turn of the event loop.
+    return waitUntil([&] { return item->text() == text; }, 2000);
 }
 
 QComboBox* Workbench::typeSelector(int row) const

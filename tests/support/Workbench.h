@@ -63,6 +63,10 @@ public:
     // Types text into a table cell as a user commits an edit.
     void setCell(int row, int column, const QString& text);
     QComboBox* typeSelector(int row) const;
+    // Types into a cell of `table` as a user does: click, double-click,
+    // type (Chinese through an input method), Return. False when no editor
+    // opened or the cell did not take the text.
+    static bool typeIntoCell(QTableWidget* table, int row, int column, const QString& text);
 
     template <typename T> T* find(const char* name) const
     {

@@ -7,7 +7,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputMethodEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -21,39 +20,6 @@ class TestParams : public QObject
     Q_OBJECT
 
     std::unique_ptr<testsupport::HttpBin> m_httpbin;
-
-    // Types into a cell as a user does: double-click, type, Return. False
-    // when no editor opened.
-    static bool typeInto(Workbench& wb, int row, int column, const QString& text)
-    {
-        QTableWidgetItem* item = wb.params->item(row, column);
-        if (!item)
-            return false;
-        const QPoint at = wb.params->visualItemRect(item).center();
-        QTest::mouseClick(wb.params->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(wb.params->viewport(), Qt::LeftButton, {}, at);
-        QCoreApplication::processEvents();
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* open : wb.params->viewport()->findChildren<QLineEdit*>()) {
-            if (open->isVisible())
-                editor = open; // an editor closed before may not be gone yet
-        }
-        if (!editor)
-            return false;
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClick(editor, c.toLatin1());
-            } else {
-                // Chinese comes from an input method, as it does for a user.
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(editor, &commit);
-            }
-        }
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The table takes the edit on the next turn of the event loop.
-        return testsupport::waitUntil([&] { return item->text() == text; }, 2000);
-    }
 
 private slots:
     void rowsArriveAsTyped_data()
@@ -88,8 +54,8 @@ private slots:
         for (int i = 0; i < rows.size(); ++i) {
             if (i > 0)
                 wb.find<QPushButton>("addParamButton")->click();
-            QVERIFY(typeInto(wb, i, 0, rows[i].first));
-            QVERIFY(typeInto(wb, i, 1, rows[i].second));
+            QVERIFY(Workbench::typeIntoCell(wb.params, i, 0, rows[i].first));
+            QVERIFY(Workbench::typeIntoCell(wb.params, i, 1, rows[i].second));
         }
         wb.url->setText(m_httpbin->url(QStringLiteral("/get")));
         QVERIFY(wb.sendAndWait());
@@ -99,7 +65,7 @@ private slots:
 
         // The replay shows the rows as they were typed.
         wb.find<QPushButton>("addParamButton")->click();
-        QVERIFY(typeInto(wb, int(rows.size()), 0, QStringLiteral("edited")));
+        QVERIFY(Workbench::typeIntoCell(wb.params, int(rows.size()), 0, QStringLiteral("edited")));
         QListWidget* list = wb.history;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
         QCOMPARE(wb.params->rowCount(), rows.size());
