@@ -11,12 +11,15 @@
 // - send ms: from Ctrl+Enter until the status row shows the echo's answer.
 //
 // With --file MB: a file of that size sent as the body (POST to the echo):
-// the time, and the resident memory at idle and at its peak while it goes.
+// the time, and the resident memory at idle and at its peak while it goes;
+// with --form MB the same file as a part of a multipart form.
 //
 //     bench_request [MB ...]
 //     bench_request --file 1024
+//     bench_request --form 1024
 #include "JsonRecords.h"
 #include "Workbench.h"
+#include "gui/workbench/FormEditor.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
 
@@ -158,7 +161,7 @@ double residentMb()
     return 0;
 }
 
-int sendFile(double megabytes, quint16 port)
+int sendFile(double megabytes, quint16 port, bool form)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("upload.bin"));
@@ -168,7 +171,14 @@ int sendFile(double megabytes, quint16 port)
     file.close();
     testsupport::Workbench wb;
     postToEcho(wb, port);
-    wb.widget.findChild<brontel::RequestPanel*>()->setBodyFile(path);
+    auto* panel = wb.widget.findChild<brontel::RequestPanel*>();
+    if (form) {
+        panel->setSendsForm(true);
+        panel->formEditor()->setParts({{QStringLiteral("note"), QStringLiteral("a large file"), false, QString()},
+                                       {QStringLiteral("upload"), path, true, QString()}});
+    } else {
+        panel->setBodyFile(path);
+    }
     QApplication::processEvents();
     const double idle = residentMb();
     double peak = idle;
@@ -183,8 +193,9 @@ int sendFile(double megabytes, quint16 port)
     wb.send->click();
     spinUntil([&] { return wb.status->text().startsWith(QLatin1String("200")) || clock.elapsed() > 600000; });
     const double ms = clock.nsecsElapsed() / 1e6;
-    std::printf("%-22s %8s %10s %10s %10s %10s\n", "file body", "MB", "send ms", "idle MB", "peak MB", "stall ms");
-    std::printf("%-22s %8.0f %10.1f %10.1f %10.1f %10.1f  %s\n", "sent as it is", megabytes, ms, idle, peak,
+    std::printf("%-22s %8s %10s %10s %10s %10s\n", "file", "MB", "send ms", "idle MB", "peak MB", "stall ms");
+    std::printf("%-22s %8.0f %10.1f %10.1f %10.1f %10.1f  %s\n", form ? "a form's part" : "the body as it is",
+                megabytes, ms, idle, peak,
                 meter.stop(), qPrintable(wb.status->text()));
     return 0;
 }
@@ -197,7 +208,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QList<double> sizes;
-    const bool file = argc > 2 && qstrcmp(argv[1], "--file") == 0;
+    const bool form = argc > 2 && qstrcmp(argv[1], "--form") == 0;
+    const bool file = form || (argc > 2 && qstrcmp(argv[1], "--file") == 0);
     for (int i = file ? 2 : 1; i < argc; ++i)
         sizes.append(std::atof(argv[i]));
     if (sizes.isEmpty())
@@ -210,7 +222,7 @@ int main(int argc, char** argv)
         return 1;
     const quint16 port = quint16(server.readLine().trimmed().toUInt());
     if (file) {
-        const int result = sendFile(sizes.value(0, 1024), port);
+        const int result = sendFile(sizes.value(0, 1024), port, form);
         server.kill();
         server.waitForFinished();
         return result;

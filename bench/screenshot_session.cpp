@@ -13,6 +13,7 @@
 #include "core/common/Services.h"
 #include "core/log/CommunicationBase.h"
 #include "gui/log/LogViewWidget.h"
+#include "gui/workbench/FormEditor.h"
 #include "gui/workbench/RequestPanel.h"
 
 #include <QApplication>
@@ -382,6 +383,26 @@ int main(int argc, char** argv)
         wb.method->setCurrentText(QStringLiteral("PUT"));
         wb.requestTabs->setCurrentIndex(2);
         wb.widget.findChild<brontel::RequestPanel*>()->setBodyFile(file.fileName());
+    } else if (scenario == QLatin1String("body-form")) {
+        // A multipart form of a text and two files, sent to the echo.
+        static QTemporaryDir folder;
+        QFile photo(folder.filePath(QStringLiteral("photo.png")));
+        photo.open(QIODevice::WriteOnly);
+        photo.write("\x89PNG\r\n\x1a\n");
+        photo.close();
+        QFile notes(folder.filePath(QStringLiteral("notes.md")));
+        notes.open(QIODevice::WriteOnly);
+        notes.write("# Notes\n");
+        notes.close();
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.url->setText(echo + QStringLiteral("/post"));
+        wb.requestTabs->setCurrentIndex(2);
+        auto* panel = wb.widget.findChild<brontel::RequestPanel*>();
+        panel->setSendsForm(true);
+        panel->formEditor()->setParts({{QStringLiteral("name"), QStringLiteral("张三"), false, QString()},
+                                       {QStringLiteral("photo"), photo.fileName(), true, QString()},
+                                       {QStringLiteral("notes"), notes.fileName(), true, QStringLiteral("text/markdown")}});
+        wb.sendAndWait();
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));

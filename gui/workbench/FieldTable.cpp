@@ -22,6 +22,16 @@ FieldTable::FieldTable(const QStringList& headers, QWidget* parent) : QTableWidg
     verticalHeader()->setVisible(false);
     setStyleSheet(styles::kParamsTable);
     connect(this, &QTableWidget::cellChanged, this, &FieldTable::fieldsChanged);
+    // A chosen path is shortened to the room of its cell: when the room
+    // changes, shortened again.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != kValue)
+            return;
+        for (int r = 0; r < rowCount(); ++r) {
+            if (auto* button = qobject_cast<QPushButton*>(cellWidget(r, kValue)))
+                showChosen(button, text(r, kValue));
+        }
+    });
 }
 
 void FieldTable::appendRow(const QStringList& texts, bool file)
@@ -92,6 +102,9 @@ void FieldTable::typeChanged(int row, bool file)
         button->setStyleSheet(styles::kFileButton);
         QTableWidgetItem* valueItem = item(row, kValue);
         showChosen(button, valueItem ? valueItem->text() : QString());
+        // The path stays the item's text, unseen: the button shows it.
+        if (valueItem)
+            valueItem->setForeground(Qt::transparent);
         connect(button, &QPushButton::clicked, this, [this, valueItem] { chooseFile(valueItem); });
         setCellWidget(row, kValue, button);
         return;
@@ -99,6 +112,7 @@ void FieldTable::typeChanged(int row, bool file)
     removeCellWidget(row, kValue);
     if (!item(row, kValue))
         setItem(row, kValue, new QTableWidgetItem(QString()));
+    item(row, kValue)->setForeground(QBrush());
 }
 
 void FieldTable::chooseFile(QTableWidgetItem* valueItem)
