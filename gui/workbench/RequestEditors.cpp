@@ -3,6 +3,7 @@
 #include "core/i18n/LanguageManager.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -20,6 +21,20 @@ QString localFile(const QMimeData* source)
 }
 
 } // namespace
+
+bool BodyEdit::event(QEvent* event)
+{
+    // The window's Ctrl+F finds in the response; here it finds in the body.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Find)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                emit findAsked();
+            return true;
+        }
+    }
+    return SoftLineEdit<QPlainTextEdit>::event(event);
+}
 
 void BodyEdit::contextMenuEvent(QContextMenuEvent* event)
 {

@@ -21,8 +21,11 @@ signals:
     void loadFileAsked();
     // A file dropped on the editor.
     void fileDropped(const QString& path);
+    // Ctrl+F in the editor: a find in the body, not in the response.
+    void findAsked();
 
 protected:
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;

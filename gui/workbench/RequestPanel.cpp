@@ -4,6 +4,7 @@
 #include "core/http/Encoding.h"
 #include "core/http/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/EditorFindBar.h"
 #include "gui/workbench/FormEditor.h"
 #include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/RequestEditors.h"
@@ -114,8 +115,16 @@ QWidget* RequestPanel::buildBodyPage()
 {
     m_bodyPage = new QStackedWidget(m_tabs);
     m_bodyPage->setObjectName(QStringLiteral("bodyPage"));
-    m_body = new BodyEdit(m_bodyPage);
-    m_bodyPage->addWidget(m_body);
+    m_textPage = new QWidget(m_bodyPage);
+    m_bodyPage->addWidget(m_textPage);
+    auto* textLayout = new QVBoxLayout(m_textPage);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    m_body = new BodyEdit(m_textPage);
+    textLayout->addWidget(m_body, 1);
+    m_bodyFind = new EditorFindBar(m_body, m_textPage);
+    textLayout->addWidget(m_bodyFind);
+    connect(m_body, &BodyEdit::findAsked, m_bodyFind, &EditorFindBar::open);
     m_body->setObjectName(QStringLiteral("bodyEdit"));
     m_body->setPlaceholderText(kBodyPlaceholder);
     m_body->setStyleSheet(styles::kBodyEdit);
@@ -163,7 +172,7 @@ bool RequestPanel::sendsForm() const
 void RequestPanel::setSendsForm(bool form)
 {
     m_bodyMode->setCurrentIndex(form ? 1 : 0);
-    m_bodyPage->setCurrentWidget(form ? static_cast<QWidget*>(m_form) : m_body);
+    m_bodyPage->setCurrentWidget(form ? static_cast<QWidget*>(m_form) : m_textPage);
     m_loadFile->setVisible(!form);
     m_dropFile->setVisible(!form && !m_bodyFile.isEmpty());
 }

@@ -20,6 +20,7 @@ class QTextEdit;
 namespace brontel {
 
 class BodyEdit;
+class EditorFindBar;
 class FormEditor;
 class HeadersEdit;
 class ParamsEditor;
@@ -99,7 +100,9 @@ private:
     ParamsEditor* m_params;
     HeadersEdit* m_headers;
     QStackedWidget* m_bodyPage;
+    QWidget* m_textPage;
     BodyEdit* m_body;
+    EditorFindBar* m_bodyFind;
     FormEditor* m_form;
     QWidget* m_bodyBar;
     QComboBox* m_bodyMode;

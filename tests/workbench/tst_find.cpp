@@ -116,9 +116,11 @@ private slots:
         QVERIFY(wb.url->hasFocus());
         QVERIFY(!wb.isBusy());
 
-        // Ctrl+F from the body editor; a new response is searched again.
-        wb.body->setFocus();
-        QTest::keyClick(wb.body, Qt::Key_F, Qt::ControlModifier);
+        // Ctrl+F from the header editor (the body editor finds in the body);
+        // a new response is searched again.
+        wb.requestTabs->setCurrentIndex(1);
+        wb.headers->setFocus();
+        QTest::keyClick(wb.headers, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(bar(wb)->isVisible());
         QCOMPARE(field->text(), QStringLiteral("NEEDLE"));
         bar(wb)->findChild<QCheckBox*>(QStringLiteral("findCase"))->click();

@@ -318,6 +318,59 @@ private slots:
         QCOMPARE(m_server.requests.last().body, QByteArray("{\"dropped\": true}\r\n"));
     }
 
+    // Ctrl+F in the editor finds in the body as it is sent: a term across
+    // the editor's own break of a long line is found and selected; Return
+    // and Shift+Return step and wrap; Esc gives the editor its focus back.
+    // The response's find bar stays shut.
+    void ctrlFFindsInTheBody()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.requestTabs->setCurrentIndex(2); // Body
+        const QString text = QStringLiteral("needle first\n") + QString(3000, u'x') + QStringLiteral("NEEDLE") +
+                             QString(3000, u'y') + QStringLiteral("\nlast needle");
+        QVERIFY(paste(body(wb), text));
+        QVERIFY(softTextPosition(wb, 3013) != 3013); // the long line is broken before the middle match
+        body(wb)->moveCursor(QTextCursor::Start);
+        QTest::keyClick(wb.body, Qt::Key_F, Qt::ControlModifier);
+        auto* bar = wb.find<QWidget>("bodyFindBar");
+        auto* field = wb.find<QLineEdit>("bodyFindField");
+        auto* count = wb.find<QLabel>("bodyFindCount");
+        QVERIFY(bar->isVisible());
+        QVERIFY(field->hasFocus());
+        QVERIFY(!wb.find<QWidget>("findBar")->isVisible());
+        // The selection as a copy of it reads.
+        const auto selected = [&] {
+            const QTextCursor cursor = wb.body->textCursor();
+            return body(wb)->text().mid(
+                brontel::softlines::textPosition(wb.body->document(), cursor.selectionStart()),
+                brontel::softlines::textPosition(wb.body->document(), cursor.selectionEnd()) -
+                    brontel::softlines::textPosition(wb.body->document(), cursor.selectionStart()));
+        };
+        QTest::keyClicks(field, QStringLiteral("xneed"));
+        QCOMPARE(selected(), QStringLiteral("xNEED"));
+        QCOMPARE(count->text(), QStringLiteral("1/1"));
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("needle"));
+        QCOMPARE(count->text(), QStringLiteral("2/3"));
+        QCOMPARE(selected(), QStringLiteral("NEEDLE"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count->text(), QStringLiteral("3/3"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(count->text(), QStringLiteral("1/3"));
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(count->text(), QStringLiteral("3/3"));
+        QCOMPARE(selected(), QStringLiteral("needle"));
+        QTest::keyClicks(field, QStringLiteral("zz"));
+        QCOMPARE(count->text(), QStringLiteral("无匹配"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(wb.body->hasFocus());
+        QCOMPARE(body(wb)->text(), text); // finding changed nothing
+    }
+
     // Soft paragraphs are as wide as the editor: made again when it is shown
     // for the first time and when its width changes; the text stays, and
     // the cursor with it.

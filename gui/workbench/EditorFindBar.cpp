@@ -1,0 +1,145 @@
+#include "gui/workbench/EditorFindBar.h"
+
+#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/RequestEditors.h"
+#include "gui/workbench/SoftLines.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+namespace brontel {
+
+EditorFindBar::EditorFindBar(BodyEdit* editor, QWidget* parent) : QWidget(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("bodyFindBar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->setSpacing(6);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("bodyFindField"));
+    m_field->setPlaceholderText(QStringLiteral("查找"));
+    m_field->installEventFilter(this);
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("bodyFindCount"));
+    m_count->setMinimumWidth(90);
+    m_case = new QCheckBox(QStringLiteral("Aa"), this);
+    m_case->installEventFilter(this);
+    auto* up = new QPushButton(QStringLiteral("↑"), this);
+    auto* down = new QPushButton(QStringLiteral("↓"), this);
+    auto* shut = new QPushButton(QStringLiteral("×"), this);
+    for (QPushButton* button : {up, down, shut})
+        button->setFixedSize(28, 24);
+    layout->addWidget(m_field, 1);
+    layout->addWidget(m_count);
+    layout->addWidget(m_case);
+    layout->addWidget(up);
+    layout->addWidget(down);
+    layout->addWidget(shut);
+
+    // Typing keeps the match that grows under the cursor.
+    connect(m_field, &QLineEdit::textChanged, this, [this] { find(selectionStart(), true); });
+    connect(m_case, &QCheckBox::toggled, this, [this] { find(selectionStart(), true); });
+    connect(up, &QPushButton::clicked, this, &EditorFindBar::previous);
+    connect(down, &QPushButton::clicked, this, &EditorFindBar::next);
+    connect(shut, &QPushButton::clicked, this, &EditorFindBar::close);
+    hide();
+}
+
+void EditorFindBar::open()
+{
+    show();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+    find(selectionStart(), true);
+}
+
+void EditorFindBar::close()
+{
+    hide();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void EditorFindBar::next()
+{
+    find(selectionStart() + 1, true);
+}
+
+void EditorFindBar::previous()
+{
+    find(selectionStart(), false);
+}
+
+qsizetype EditorFindBar::selectionStart() const
+{
+    return softlines::textPosition(m_editor->document(), m_editor->textCursor().selectionStart());
+}
+
+Qt::CaseSensitivity EditorFindBar::sensitivity() const
+{
+    return m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+void EditorFindBar::find(qsizetype from, bool forward)
+{
+    const QString term = m_field->text();
+    const QString text = m_editor->text();
+    if (term.isEmpty()) {
+        m_count->clear();
+        return;
+    }
+    qsizetype at = -1;
+    if (forward) {
+        at = text.indexOf(term, from, sensitivity());
+        if (at < 0)
+            at = text.indexOf(term, 0, sensitivity());
+    } else {
+        at = from > 0 ? text.lastIndexOf(term, from - 1, sensitivity()) : -1;
+        if (at < 0)
+            at = text.lastIndexOf(term, -1, sensitivity());
+    }
+    const LanguageManager& lm = LanguageManager::instance();
+    if (at < 0) {
+        m_count->setText(lm.translate(QStringLiteral("无匹配")));
+        return;
+    }
+    // The match selected in the document, where the text's positions sit
+    // after the editor's own breaks.
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(softlines::documentPosition(m_editor->document(), at));
+    cursor.setPosition(softlines::documentPosition(m_editor->document(), at + term.size()), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
+    m_editor->ensureCursorVisible();
+    const qsizetype before = QStringView(text).left(at + term.size() - 1).count(term, sensitivity());
+    m_count->setText(QStringLiteral("%1/%2").arg(before + 1).arg(QStringView(text).count(term, sensitivity())));
+}
+
+bool EditorFindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Esc here closes the bar (not the window's Esc); Return in the field
+    // goes to the next match, Shift+Return to the previous.
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    const bool enter = watched == m_field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       !(key->modifiers() & Qt::ControlModifier);
+    if (!escape && !enter)
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (escape)
+        close();
+    else if (key->modifiers() & Qt::ShiftModifier)
+        previous();
+    else
+        next();
+    return true;
+}
+
+} // namespace brontel
