@@ -403,6 +403,15 @@ int main(int argc, char** argv)
                                        {QStringLiteral("photo"), photo.fileName(), true, QString()},
                                        {QStringLiteral("notes"), notes.fileName(), true, QStringLiteral("text/markdown")}});
         wb.sendAndWait();
+    } else if (scenario == QLatin1String("body-find")) {
+        // Ctrl+F in the body editor: a term found in the body.
+        wb.method->setCurrentText(QStringLiteral("POST"));
+        wb.requestTabs->setCurrentIndex(2);
+        wb.body->setPlainText(QStringLiteral("{\n  \"name\": \"needle\",\n  \"items\": [\"a needle\", \"hay\"]\n}"));
+        wb.body->setFocus();
+        QTest::keyClick(wb.body, Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClicks(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")), QStringLiteral("needle"));
+        QTest::keyClick(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")), Qt::Key_Return);
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));
