@@ -1,11 +1,11 @@
 #include "gui/workbench/EditorFindBar.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/FindRow.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/SoftLines.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,29 +17,15 @@ namespace brontel {
 EditorFindBar::EditorFindBar(BodyEdit* editor, QWidget* parent) : QWidget(parent), m_editor(editor)
 {
     setObjectName(QStringLiteral("bodyFindBar"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(6);
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("bodyFindField"));
-    m_field->setPlaceholderText(QStringLiteral("查找"));
+    const FindRow row = makeFindRow(this, QStringLiteral("bodyFind"));
+    m_field = row.field;
     m_field->installEventFilter(this);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("bodyFindCount"));
-    m_count->setMinimumWidth(90);
-    m_case = new QCheckBox(QStringLiteral("Aa"), this);
+    m_count = row.count;
+    m_case = row.matchCase;
     m_case->installEventFilter(this);
-    auto* up = new QPushButton(QStringLiteral("↑"), this);
-    auto* down = new QPushButton(QStringLiteral("↓"), this);
-    auto* shut = new QPushButton(QStringLiteral("×"), this);
-    for (QPushButton* button : {up, down, shut})
-        button->setFixedSize(28, 24);
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_count);
-    layout->addWidget(m_case);
-    layout->addWidget(up);
-    layout->addWidget(down);
-    layout->addWidget(shut);
+    QPushButton* up = row.previous;
+    QPushButton* down = row.next;
+    QPushButton* shut = row.close;
 
     // Typing keeps the match that grows under the cursor.
     connect(m_field, &QLineEdit::textChanged, this, [this] { find(selectionStart(), true); });

@@ -1,13 +1,14 @@
 #include "gui/workbench/FindBar.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/workbench/FindRow.h"
 #include "gui/workbench/PendingPlace.h"
 #include "gui/workbench/ResponseTextEdit.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,34 +36,19 @@ constexpr int kMostHighlights = 2000;
 FindBar::FindBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("findBar"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->setSpacing(6);
-    m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("findField"));
-    m_field->setPlaceholderText(QStringLiteral("查找"));
+    const FindRow row = makeFindRow(this, QStringLiteral("find"));
+    m_field = row.field;
     m_field->installEventFilter(this);
-    m_count = new QLabel(this);
-    m_count->setObjectName(QStringLiteral("findCount"));
-    m_count->setMinimumWidth(90);
-    m_case = new QCheckBox(QStringLiteral("Aa"), this);
-    m_case->setObjectName(QStringLiteral("findCase"));
+    m_count = row.count;
+    m_case = row.matchCase;
     m_case->installEventFilter(this);
-    auto* previous = new QPushButton(QStringLiteral("↑"), this);
-    auto* next = new QPushButton(QStringLiteral("↓"), this);
-    auto* close = new QPushButton(QStringLiteral("×"), this);
-    for (QPushButton* button : {previous, next, close})
-        button->setFixedSize(28, 24);
+    QPushButton* previous = row.previous;
+    QPushButton* next = row.next;
+    QPushButton* close = row.close;
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("findNote"));
     m_note->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_count);
-    layout->addWidget(m_case);
-    layout->addWidget(previous);
-    layout->addWidget(next);
-    layout->addWidget(m_note);
-    layout->addWidget(close);
+    row.layout->insertWidget(row.layout->indexOf(close), m_note);
 
     connect(m_field, &QLineEdit::textChanged, this, &FindBar::restart);
     connect(m_case, &QCheckBox::toggled, this, &FindBar::restart);

@@ -1,6 +1,7 @@
 // A form body read as the network layer reads it: in pieces of any size,
 // from the start again, and what happens when a file changes under it.
 #include "FormParts.h"
+#include "TempFiles.h"
 #include "core/http/Multipart.h"
 #include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"
@@ -11,17 +12,9 @@
 
 using brontel::multipart::Part;
 using brontel::net::FormDevice;
+using testsupport::writeFile;
 
 namespace {
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
 
 // Everything the device gives from where it stands, `piece` bytes a read.
 QByteArray readAll(QIODevice& device, qint64 piece)

@@ -6,6 +6,7 @@
 #include "HttpBin.h"
 #include "LocalServer.h"
 #include "Modal.h"
+#include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -25,19 +26,11 @@
 #include <QTest>
 
 using testsupport::LocalServer;
+using testsupport::writeFile;
 using testsupport::ReceivedPart;
 using testsupport::Workbench;
 
 namespace {
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
 
 // A field of the form, as a row of its table.
 struct Field

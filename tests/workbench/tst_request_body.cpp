@@ -4,6 +4,7 @@
 #include "LocalServer.h"
 #include "OneLineJson.h"
 #include "Modal.h"
+#include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/RequestEditors.h"
@@ -25,22 +26,9 @@
 #include <QTextLayout>
 
 using testsupport::LocalServer;
+using testsupport::writeFile;
 using testsupport::oneLineJson;
 using testsupport::Workbench;
-
-namespace {
-
-// Writes `bytes` to a new file `name` in `folder`; its path.
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return QString();
-    return path;
-}
-
-} // namespace
 
 class TestRequestBody : public QObject
 {
