@@ -21,8 +21,8 @@ bool needsQuotes(const QString& text, const QString& specials)
 }
 
 // The attributes curl reads after a value.
-const QStringList kAttributes{QStringLiteral("type="), QStringLiteral("filename="), QStringLiteral("headers="),
-                              QStringLiteral("encoder=")};
+const QStringList kAttributes{QStringLiteral("type="), QStringLiteral("filename="),
+                              QStringLiteral("headers="), QStringLiteral("encoder=")};
 
 bool startsAttribute(QStringView rest)
 {
@@ -67,7 +67,8 @@ QString formArgument(const multipart::Part& part)
 {
     QString out = part.name + QLatin1Char('=');
     if (part.file)
-        out += QLatin1Char('@') + (needsQuotes(part.value, QStringLiteral(";,\"")) ? quoted(part.value) : part.value);
+        out += QLatin1Char('@') +
+               (needsQuotes(part.value, QStringLiteral(";,\"")) ? quoted(part.value) : part.value);
     else
         out += needsQuotes(part.value, QStringLiteral(";\"")) ? quoted(part.value) : part.value;
     const QString type = multipart::typeOf(part);
@@ -109,8 +110,8 @@ bool readFormArgument(const QString& argument, bool literal, multipart::Part& pa
             // A type runs to the next attribute: its own parameters may hold ';'.
             at = argument.indexOf(QLatin1String("type="), at, Qt::CaseInsensitive) + 5;
             qsizetype end = at;
-            while (end < argument.size() &&
-                   !(argument.at(end) == u';' && startsAttribute(QStringView(argument).mid(end + 1).trimmed())))
+            while (end < argument.size() && !(argument.at(end) == u';' &&
+                                              startsAttribute(QStringView(argument).mid(end + 1).trimmed())))
                 ++end;
             part.type = argument.mid(at, end - at).trimmed();
             at = end;

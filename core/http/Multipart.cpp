@@ -38,7 +38,8 @@ QByteArray quotedName(const QString& name)
 
 QByteArray head(const Part& part, const QByteArray& boundary)
 {
-    QByteArray out = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedName(part.name) + '"';
+    QByteArray out =
+        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + quotedName(part.name) + '"';
     if (part.file)
         out += "; filename=\"" + quotedName(QFileInfo(part.value).fileName()) + '"';
     out += "\r\n";

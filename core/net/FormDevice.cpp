@@ -83,7 +83,8 @@ qint64 FormDevice::readData(char* data, qint64 maxSize)
         } else {
             got = readFile(m_piece, offset, data + done, wanted);
             if (got <= 0)
-                return done > 0 ? done : -1; // the file shrank or went: the body cannot be what its length said
+                return done > 0 ? done
+                                : -1; // the file shrank or went: the body cannot be what its length said
         }
         done += got;
         m_pos += got;

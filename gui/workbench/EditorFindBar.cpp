@@ -6,7 +6,6 @@
 #include "gui/workbench/SoftLines.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,34 +96,32 @@ void EditorFindBar::find(qsizetype from, bool forward)
     // after the editor's own breaks.
     QTextCursor cursor(m_editor->document());
     cursor.setPosition(softlines::documentPosition(m_editor->document(), at));
-    cursor.setPosition(softlines::documentPosition(m_editor->document(), at + term.size()), QTextCursor::KeepAnchor);
+    cursor.setPosition(softlines::documentPosition(m_editor->document(), at + term.size()),
+                       QTextCursor::KeepAnchor);
     m_editor->setTextCursor(cursor);
     m_editor->ensureCursorVisible();
     const qsizetype before = QStringView(text).left(at + term.size() - 1).count(term, sensitivity());
-    m_count->setText(QStringLiteral("%1/%2").arg(before + 1).arg(QStringView(text).count(term, sensitivity())));
+    m_count->setText(
+        QStringLiteral("%1/%2").arg(before + 1).arg(QStringView(text).count(term, sensitivity())));
 }
 
 bool EditorFindBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    switch (findKey(event, true, watched == m_field)) {
+    case FindKey::None:
         return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Esc here closes the bar (not the window's Esc); Return in the field
-    // goes to the next match, Shift+Return to the previous.
-    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
-    const bool enter = watched == m_field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                       !(key->modifiers() & Qt::ControlModifier);
-    if (!escape && !enter)
-        return QWidget::eventFilter(watched, event);
-    event->accept();
-    if (event->type() != QEvent::KeyPress)
+    case FindKey::Taken:
         return false;
-    if (escape)
+    case FindKey::Close:
         close();
-    else if (key->modifiers() & Qt::ShiftModifier)
-        previous();
-    else
+        break;
+    case FindKey::Next:
         next();
+        break;
+    case FindKey::Previous:
+        previous();
+        break;
+    }
     return true;
 }
 

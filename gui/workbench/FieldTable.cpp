@@ -11,7 +11,8 @@
 
 namespace brontel {
 
-FieldTable::FieldTable(const QStringList& headers, QWidget* parent) : QTableWidget(0, int(headers.size()), parent)
+FieldTable::FieldTable(const QStringList& headers, QWidget* parent)
+    : QTableWidget(0, int(headers.size()), parent)
 {
     setHorizontalHeaderLabels(headers);
     QHeaderView* header = horizontalHeader();
@@ -97,7 +98,8 @@ void FieldTable::commitEdit()
 void FieldTable::typeChanged(int row, bool file)
 {
     if (file) {
-        auto* button = new QPushButton(LanguageManager::instance().translate(QStringLiteral("选择文件")), this);
+        auto* button =
+            new QPushButton(LanguageManager::instance().translate(QStringLiteral("选择文件")), this);
         button->setFixedHeight(22);
         button->setStyleSheet(styles::kFileButton);
         QTableWidgetItem* valueItem = item(row, kValue);
@@ -118,8 +120,8 @@ void FieldTable::typeChanged(int row, bool file)
 void FieldTable::chooseFile(QTableWidgetItem* valueItem)
 {
     const LanguageManager& lm = LanguageManager::instance();
-    const QString path = QFileDialog::getOpenFileName(window(), lm.translate(QStringLiteral("选择文件")), QString(),
-                                                      lm.translate(QStringLiteral("所有文件(*)")));
+    const QString path = QFileDialog::getOpenFileName(window(), lm.translate(QStringLiteral("选择文件")),
+                                                      QString(), lm.translate(QStringLiteral("所有文件(*)")));
     if (path.isEmpty() || !valueItem)
         return;
     // The dialog ran an event loop; make sure the item is still in the table.
@@ -143,9 +145,8 @@ void FieldTable::showChosen(QPushButton* button, const QString& path)
     // Too long for the cell: the file's name, after what is left out.
     const int room = std::max(columnWidth(kValue) - 16, 80);
     const QFontMetrics metrics = button->fontMetrics();
-    const QString shown = metrics.horizontalAdvance(path) <= room
-                              ? path
-                              : QStringLiteral("…/") + QFileInfo(path).fileName();
+    const QString shown =
+        metrics.horizontalAdvance(path) <= room ? path : QStringLiteral("…/") + QFileInfo(path).fileName();
     button->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
 }
 

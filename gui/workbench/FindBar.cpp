@@ -273,27 +273,23 @@ void FindBar::showCount()
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    // Esc closes from the field, the case box and the view searched.
+    const bool closes = (watched == m_field || watched == m_case || watched == m_view) && isVisible();
+    switch (findKey(event, closes, watched == m_field)) {
+    case FindKey::None:
         return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool press = event->type() == QEvent::KeyPress;
-    // Esc in the field, on the case box or in the view searched closes the
-    // bar (not the window's Esc); Return in the field goes to the next match.
-    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
-                        (watched == m_field || watched == m_case || watched == m_view) && isVisible();
-    const bool enter = watched == m_field && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                       !(key->modifiers() & Qt::ControlModifier);
-    if (!escape && !enter)
-        return QWidget::eventFilter(watched, event);
-    event->accept();
-    if (!press)
+    case FindKey::Taken:
         return false;
-    if (escape)
+    case FindKey::Close:
         close();
-    else if (key->modifiers() & Qt::ShiftModifier)
-        previous();
-    else
+        break;
+    case FindKey::Next:
         next();
+        break;
+    case FindKey::Previous:
+        previous();
+        break;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,24 @@ FindRow makeFindRow(QWidget* bar, const QString& prefix)
     row.layout->addWidget(row.next);
     row.layout->addWidget(row.close);
     return row;
+}
+
+FindKey findKey(QEvent* event, bool closes, bool inField)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return FindKey::None;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool escape = closes && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    const bool enter = inField && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       !(key->modifiers() & Qt::ControlModifier);
+    if (!escape && !enter)
+        return FindKey::None;
+    event->accept();
+    if (event->type() != QEvent::KeyPress)
+        return FindKey::Taken;
+    if (escape)
+        return FindKey::Close;
+    return (key->modifiers() & Qt::ShiftModifier) ? FindKey::Previous : FindKey::Next;
 }
 
 } // namespace brontel

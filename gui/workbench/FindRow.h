@@ -3,6 +3,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QEvent;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,5 +27,12 @@ struct FindRow
 };
 
 FindRow makeFindRow(QWidget* bar, const QString& prefix);
+
+// What a key on a find bar asks for: Esc (where `closes`) closes the bar,
+// not the window's Esc; Return in the field (`inField`) goes to the next
+// match, Shift+Return to the previous. A key that asks for one is accepted
+// (its shortcut override too); the step is taken on the press only.
+enum class FindKey { None, Taken, Close, Next, Previous };
+FindKey findKey(QEvent* event, bool closes, bool inField);
 
 } // namespace brontel

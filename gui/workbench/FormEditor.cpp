@@ -19,8 +19,9 @@ FormEditor::FormEditor(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    m_table = new FieldTable(
-        {QStringLiteral("Key"), QStringLiteral("Value"), QStringLiteral("Type"), QStringLiteral("Content-Type")}, this);
+    m_table = new FieldTable({QStringLiteral("Key"), QStringLiteral("Value"), QStringLiteral("Type"),
+                              QStringLiteral("Content-Type")},
+                             this);
     m_table->setObjectName(QStringLiteral("formTable"));
     layout->addWidget(m_table);
 
@@ -36,7 +37,9 @@ FormEditor::FormEditor(QWidget* parent) : QWidget(parent)
     // Where the request's Content-Type comes from, and what an empty type
     // cell does.
     auto* note = new QLabel(
-        QStringLiteral("以 multipart/form-data 发送（替代表头中的 Content-Type）；文件的 Content-Type 留空时按文件猜测"), this);
+        QStringLiteral(
+            "以 multipart/form-data 发送（替代表头中的 Content-Type）；文件的 Content-Type 留空时按文件猜测"),
+        this);
     note->setObjectName(QStringLiteral("formNote"));
     note->setStyleSheet(QStringLiteral("color: #64748B; font-size: 11px;"));
     note->setWordWrap(true);

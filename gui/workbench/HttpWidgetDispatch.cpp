@@ -55,7 +55,8 @@ void HttpWidget::sendRequest()
         return;
     }
     for (const multipart::Part& part : request->form) {
-        if (request->sendsForm && part.file && (!QFileInfo(part.value).isReadable() || QFileInfo(part.value).isDir())) {
+        const QFileInfo file(part.value);
+        if (request->sendsForm && part.file && (!file.isReadable() || file.isDir())) {
             const QString path = part.value;
             m_response->showMessage(QStringLiteral("#EF4444"), [path] {
                 return LanguageManager::instance().translate(QStringLiteral("无法读取表单中的文件：%1")).arg(path);

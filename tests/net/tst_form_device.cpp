@@ -48,7 +48,8 @@ private slots:
         const QByteArray tricky("\r\n--not-the-boundary\r\n\r\n--");
         const QList<Part> parts{
             {QStringLiteral("title"), QStringLiteral("值 \"q\";\r\nnext"), false, QString()},
-            {QStringLiteral("empty"), writeFile(folder, QStringLiteral("empty.bin"), QByteArray()), true, QString()},
+            {QStringLiteral("empty"), writeFile(folder, QStringLiteral("empty.bin"), QByteArray()), true,
+             QString()},
             {QStringLiteral("tricky"), writeFile(folder, QStringLiteral("a \"b\".txt"), tricky), true,
              QStringLiteral("text/plain")},
             {QStringLiteral("large"), writeFile(folder, QStringLiteral("large.png"), large), true, QString()},
@@ -99,7 +100,8 @@ private slots:
         QCOMPARE(got, qint64(-1));
         QVERIFY(total < device.size());
 
-        FormDevice gone({{QStringLiteral("f"), folder.filePath(QStringLiteral("gone")), true, QString()}}, "B");
+        FormDevice gone({{QStringLiteral("f"), folder.filePath(QStringLiteral("gone")), true, QString()}},
+                        "B");
         QVERIFY(!gone.open(QIODevice::ReadOnly));
         QVERIFY(gone.errorString().contains(QStringLiteral("gone")));
     }

@@ -12,7 +12,7 @@ struct ReceivedPart
     QByteArray name;
     QByteArray fileName; // as written between the quotes; empty for a text
     bool hasFileName = false;
-    QByteArray type;     // the part's Content-Type, empty for none
+    QByteArray type; // the part's Content-Type, empty for none
     QByteArray bytes;
 
     bool operator==(const ReceivedPart& other) const

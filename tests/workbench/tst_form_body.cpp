@@ -26,9 +26,9 @@
 #include <QTest>
 
 using testsupport::LocalServer;
-using testsupport::writeFile;
 using testsupport::ReceivedPart;
 using testsupport::Workbench;
+using testsupport::writeFile;
 
 namespace {
 
@@ -111,16 +111,14 @@ class TestFormBody : public QObject
     static bool runCurl(const QString& command)
     {
         QProcess curl;
-        curl.start(QStringLiteral("bash"), {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
+        curl.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
         return testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000) &&
                curl.exitCode() == 0;
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_server.route("/up", LocalServer::Response{});
-    }
+    void initTestCase() { m_server.route("/up", LocalServer::Response{}); }
 
     void init() { m_server.requests.clear(); }
 
@@ -192,7 +190,8 @@ private slots:
         wb.url->clear();
         wb.url->setFocus();
         QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY2(wb.status->text().contains(QStringLiteral("已从 curl 命令导入")), qPrintable(wb.status->text()));
+        QVERIFY2(wb.status->text().contains(QStringLiteral("已从 curl 命令导入")),
+                 qPrintable(wb.status->text()));
         QCOMPARE(wb.find<QComboBox>("bodyModeCombo")->currentIndex(), 1);
         QVERIFY(wb.sendAndWait());
         QCOMPARE(m_server.requests.size(), 3);
