@@ -1,6 +1,7 @@
 #include "core/curl/CurlCommand.h"
 
 #include "core/curl/FormArgument.h"
+#include "core/curl/OptionFlags.h"
 #include "core/http/RequestRules.h"
 
 #include <QStringList>
@@ -79,6 +80,11 @@ QString build(const Request& request, Shell shell)
 
     if (request.insecure)
         words << QStringLiteral("-k");
+    for (const auto& [flag, value] : optionFlags(request.options, request.url)) {
+        words << flag;
+        if (!value.isNull())
+            words << shellWord(value, shell);
+    }
 
     if (posix) {
         static const QString globChars = QStringLiteral("[]{}");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/Multipart.h"
+#include "core/http/RequestOptions.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,7 @@ struct Request
     QString bodyFile; // the body is this file's bytes (body is then not sent)
     bool sendsForm = false; // the body is this form, one -F a field (body and bodyFile are then not sent)
     QList<multipart::Part> form;
+    RequestOptions options; // as curl flags, before the URL
 };
 
 enum class Shell {
@@ -31,11 +33,12 @@ constexpr Shell kNativeShell = Shell::Windows;
 constexpr Shell kNativeShell = Shell::Posix;
 #endif
 
-// The request as one curl command: curl [-X M] [-H "N: v"]... [-d "body"] [-k] "url";
+// The request as one curl command: curl [-X M] [-H "N: v"]... [-d "body"] [-k] [options] "url";
 // the header lines as the tool sends them (one line a name), the body as
 // typed and only for a method that sends one.
-//     GET, "https://h/get"                    ->  curl "https://h/get"
-//     POST, "A: 1", {"k": "v"}, insecure      ->  curl -X POST -H "A: 1" -d "{\"k\": \"v\"}" -k "https://h/p"
+//     GET, "http://h/get"                     ->  curl -L "http://h/get"
+//     POST, "A: 1", {"k": "v"}, insecure      ->  curl -X POST -H "A: 1" -d "{\"k\": \"v\"}" -k -L "http://h/p"
+// The options as their flags (OptionFlags.h): -L while redirects are followed.
 // On POSIX shells a word holding $, `, \ or ! goes in single quotes instead
 // ('it'\''s $5'); a URL holding brackets or braces is preceded by -g; a body
 // starting with "@" goes with --data-raw; a header with an empty value is

@@ -1,6 +1,7 @@
 #include "core/curl/CurlImport.h"
 
 #include "core/curl/FormArgument.h"
+#include "core/curl/OptionFlags.h"
 #include "core/curl/ShellWords.h"
 #include "core/http/RequestRules.h"
 
@@ -51,6 +52,7 @@ enum class Does : quint8 {
     LeftOut,     // cannot be carried over (files, what cannot be sent): named
     Form,        // -F, --form-string: a form field, the request is a POST
     Upload,      // -T: left out and named, the request is a PUT
+    RequestOption, // -L, -m, -x, --cacert, …: an option of the request (OptionFlags.h)
 };
 enum class Takes : quint8 { Nothing, Argument };
 struct Option
@@ -81,7 +83,7 @@ constexpr Option kOptions[] = {
     {"insecure", 'k', Takes::Nothing, Does::Insecure},
     {"url", 0, Takes::Argument, Does::Url},
     {"compressed", 0, Takes::Nothing, Does::Ignored},
-    {"location", 'L', Takes::Nothing, Does::Ignored},
+    {"location", 'L', Takes::Nothing, Does::RequestOption},
     {"silent", 's', Takes::Nothing, Does::Ignored},
     {"show-error", 'S', Takes::Nothing, Does::Ignored},
     {"verbose", 'v', Takes::Nothing, Does::Ignored},
@@ -91,10 +93,10 @@ constexpr Option kOptions[] = {
     {"progress-bar", '#', Takes::Nothing, Does::Ignored},
     {"globoff", 'g', Takes::Nothing, Does::Ignored},
     {"no-buffer", 'N', Takes::Nothing, Does::Ignored},
-    {"http1.0", '0', Takes::Nothing, Does::Ignored},
-    {"http1.1", 0, Takes::Nothing, Does::Ignored},
-    {"http2", 0, Takes::Nothing, Does::Ignored},
-    {"http2-prior-knowledge", 0, Takes::Nothing, Does::Ignored},
+    {"http1.0", '0', Takes::Nothing, Does::RequestOption},
+    {"http1.1", 0, Takes::Nothing, Does::RequestOption},
+    {"http2", 0, Takes::Nothing, Does::RequestOption},
+    {"http2-prior-knowledge", 0, Takes::Nothing, Does::RequestOption},
     {"ipv4", '4', Takes::Nothing, Does::Ignored},
     {"ipv6", '6', Takes::Nothing, Does::Ignored},
     {"path-as-is", 0, Takes::Nothing, Does::Ignored},
@@ -106,28 +108,30 @@ constexpr Option kOptions[] = {
     {"tcp-nodelay", 0, Takes::Nothing, Does::Ignored},
     {"raw", 0, Takes::Nothing, Does::Ignored},
     {"output", 'o', Takes::Argument, Does::Ignored},
-    {"max-time", 'm', Takes::Argument, Does::Ignored},
-    {"connect-timeout", 0, Takes::Argument, Does::Ignored},
+    {"max-time", 'm', Takes::Argument, Does::RequestOption},
+    {"connect-timeout", 0, Takes::Argument, Does::RequestOption},
     {"write-out", 'w', Takes::Argument, Does::Ignored},
     {"retry", 0, Takes::Argument, Does::Ignored},
     {"retry-delay", 0, Takes::Argument, Does::Ignored},
-    {"max-redirs", 0, Takes::Argument, Does::Ignored},
+    {"max-redirs", 0, Takes::Argument, Does::RequestOption},
     {"cookie-jar", 'c', Takes::Argument, Does::Ignored},
     {"dump-header", 'D', Takes::Argument, Does::Ignored},
     {"stderr", 0, Takes::Argument, Does::Ignored},
     {"trace", 0, Takes::Argument, Does::Ignored},
     {"trace-ascii", 0, Takes::Argument, Does::Ignored},
     {"limit-rate", 0, Takes::Argument, Does::Ignored},
-    {"cacert", 0, Takes::Argument, Does::Ignored},
+    {"cacert", 0, Takes::Argument, Does::RequestOption},
     {"capath", 0, Takes::Argument, Does::Ignored},
     {"upload-file", 'T', Takes::Argument, Does::Upload},
     {"form", 'F', Takes::Argument, Does::Form},
     {"form-string", 0, Takes::Argument, Does::Form},
+    {"noproxy", 0, Takes::Argument, Does::RequestOption},
+    {"proto-redir", 0, Takes::Argument, Does::RequestOption},
     {"config", 'K', Takes::Argument, Does::LeftOut},
-    {"proxy", 'x', Takes::Argument, Does::LeftOut},
-    {"proxy-user", 'U', Takes::Argument, Does::LeftOut},
-    {"cert", 'E', Takes::Argument, Does::LeftOut},
-    {"key", 0, Takes::Argument, Does::LeftOut},
+    {"proxy", 'x', Takes::Argument, Does::RequestOption},
+    {"proxy-user", 'U', Takes::Argument, Does::RequestOption},
+    {"cert", 'E', Takes::Argument, Does::RequestOption},
+    {"key", 0, Takes::Argument, Does::RequestOption},
     {"range", 'r', Takes::Argument, Does::LeftOut},
     {"time-cond", 'z', Takes::Argument, Does::LeftOut},
     {"unix-socket", 0, Takes::Argument, Does::LeftOut},
@@ -164,6 +168,7 @@ public:
 
     ImportError read(const QStringList& words, QString& detail)
     {
+        m_out.options.followRedirects = false; // curl follows nothing without -L
         for (qsizetype i = 1; i < words.size(); ++i) {
             const QString& word = words.at(i);
             if (word.startsWith(QLatin1String("--")) && word.size() > 2) {
@@ -304,6 +309,10 @@ private:
                 m_out.form.append(part);
             break;
         }
+        case Does::RequestOption:
+            if (!readOptionFlag(QStringLiteral("--") + QLatin1String(option.name), argument, m_out.options))
+                m_out.leftOut << (argument.isEmpty() ? spelt : spelt + QLatin1Char(' ') + argument);
+            break;
         case Does::LeftOut:
         case Does::Upload:
             if (option.does != Does::LeftOut)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/Multipart.h"
+#include "core/http/RequestOptions.h"
 
 #include <QList>
 #include <QString>
@@ -44,6 +45,9 @@ struct Imported
     bool sendsForm = false;
     QList<multipart::Part> form;
     bool insecure = false;
+    // The request's options from their flags; without -L redirects are
+    // not followed, as curl does not follow them.
+    RequestOptions options;
     // Options and values that cannot be carried over (files), and options
     // this reader does not know; empty when everything was taken.
     QStringList leftOut;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/http/RequestOptions.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -84,6 +86,7 @@ enum class RedirectStop {
     NotHttp,     // a Location to a scheme other than http and https
     HttpsToHttp, // from https down to plain http, not allowed for this request
     TooMany,     // the most hops were followed already
+    Off,         // following redirects is off for this request
 };
 
 // How the exchange ended.
@@ -93,6 +96,7 @@ enum class Outcome {
     Cancelled, // the user stopped it
     Stopped,   // its body went beyond the size limit and was not taken further
     Incomplete, // its body ended short of the length its answer announced
+    TimedOut,   // a time limit of the request ran out (timeLimitMs)
 };
 
 // Everything the network layer told about one request, from the moment it
@@ -111,6 +115,12 @@ struct Exchange
     RedirectStop redirectStop = RedirectStop::None;
     QByteArray unfollowed;
     int maxHops = 20; // the most redirects that were to be followed
+    // The limit that ran out (TimedOut): the connect limit, or the whole
+    // exchange's.
+    qint64 timeLimitMs = 0;
+    bool connectLimit = false;
+    // The request's options, for the page to list those in force.
+    RequestOptions options;
 
     // The first request, as the user sent it.
     const SentRequest& request() const { return hops.constFirst().request; }

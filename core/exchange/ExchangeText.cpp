@@ -206,6 +206,8 @@ QString outcomeText(const Exchange& exchange)
         if (exchange.announcedBytes >= 0)
             return response::incompleteMessage(exchange.bodyBytes, exchange.announcedBytes) + QLatin1Char('\n');
         return toolkit::reworded(exchange.error) + QLatin1Char('\n');
+    case Outcome::TimedOut:
+        return response::timedOutMessage(exchange.connectLimit, exchange.timeLimitMs) + QLatin1Char('\n');
     case Outcome::Failed:
         break;
     }
@@ -290,6 +292,8 @@ QString redirectStopText(const Exchange& exchange, bool brief)
         return tr("从 https 重定向到 http：%1，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。").arg(location);
     case RedirectStop::TooMany:
         return tr("已跟随 %1 次重定向，不再跟随：%2。").arg(exchange.maxHops).arg(location);
+    case RedirectStop::Off:
+        return tr("没有跟随重定向（选项中已关闭）：%1。").arg(location);
     }
     return QString();
 }

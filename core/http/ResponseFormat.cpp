@@ -158,6 +158,14 @@ QString cancelledMessage(qint64 received)
     return LanguageManager::instance().translate(QStringLiteral("已取消 · 收到 %1")).arg(sizeText(received));
 }
 
+QString timedOutMessage(bool connect, qint64 limitMs)
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    const QString seconds = QString::number(double(limitMs) / 1000, 'g', 12);
+    return connect ? lm.translate(QStringLiteral("超时（连接 %1 s）")).arg(seconds)
+                   : lm.translate(QStringLiteral("超时（总计 %1 s）")).arg(seconds);
+}
+
 QString cutStatusColor(int status)
 {
     return statusColor(status >= 400 ? status : 0);

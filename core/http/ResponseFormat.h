@@ -35,6 +35,9 @@ QString incompleteMessage(qint64 received, qint64 expected);
 // ... and for a cancelled exchange, with what arrived:
 //     135 -> "已取消 · 收到 135 B"
 QString cancelledMessage(qint64 received);
+// ... and for a time limit that ran out:
+//     (true, 5000) -> "超时（连接 5 s）", (false, 2500) -> "超时（总计 2.5 s）"
+QString timedOutMessage(bool connect, qint64 limitMs);
 
 // Body size as shown beside the status:
 //     1023 -> "1023 B", 1024 -> "1.0 KB", 1048575 -> "1024.0 KB", 1048576 -> "1.0 MB"

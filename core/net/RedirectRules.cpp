@@ -57,6 +57,8 @@ exchange::RedirectStop recorded(Stop stop)
         return exchange::RedirectStop::HttpsToHttp;
     case Stop::TooMany:
         return exchange::RedirectStop::TooMany;
+    case Stop::Off:
+        return exchange::RedirectStop::Off;
     }
     return exchange::RedirectStop::None;
 }
@@ -108,6 +110,7 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
     out.method = methodAfter(current.method, status);
     out.url = target;
     out.insecure = current.insecure;
+    out.options = current.options;
     // A method changed to GET never changes back: the body stays dropped.
     const bool bodyDropped = out.method != typed.method;
     if (!bodyDropped) {
@@ -129,7 +132,9 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
             out.headers.append(line);
         }
     }
-    if (current.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+    if (!options.follow)
+        step.stop = Stop::Off;
+    else if (current.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
         target.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !options.httpsToHttp)
         step.stop = Stop::HttpsToHttp;
     else if (followed >= options.maxHops)

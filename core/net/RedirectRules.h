@@ -15,6 +15,7 @@ enum class Stop {
     NotHttp,
     HttpsToHttp,
     TooMany,
+    Off, // following is off for the request
 };
 // The stop as the exchange records it (None for NotRedirect and None).
 exchange::RedirectStop recorded(Stop stop);
@@ -23,6 +24,7 @@ struct Options
 {
     int maxHops = 20;         // redirects followed at most
     bool httpsToHttp = false; // follow a redirect from https to http
+    bool follow = true;       // false: no redirect is followed
 };
 
 // The next request of a chain, or why there is none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/Multipart.h"
+#include "core/http/RequestOptions.h"
 
 #include <QByteArray>
 #include <QList>
@@ -27,6 +28,8 @@ struct Request
     QList<multipart::Part> form;
     QByteArray boundary;
     bool insecure = false; // the server's certificate is not verified
+    RequestOptions options; // redirects, time limits, version, proxy, certificates
+    QByteArray keyPassphrase; // opens the client key for this send; never kept
 };
 
 } // namespace brontel::net

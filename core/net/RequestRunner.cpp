@@ -7,6 +7,7 @@
 #include "core/net/ExchangeRecorder.h"
 #include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"
+#include "core/net/TlsFiles.h"
 
 #include <QFile>
 #include <QLocale>
@@ -16,6 +17,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <memory>
 
@@ -41,8 +43,32 @@ QNetworkRequest networkRequest(const Request& request)
     out.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
     for (const auto& [name, value] : request.headers)
         out.setRawHeader(name, value);
-    if (needsHttp1(request.headers))
+    using Version = RequestOptions::Version;
+    if (needsHttp1(request.headers) || request.options.version == Version::Http1)
         out.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    else if (request.options.version == Version::Http2)
+        out.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
+    // HTTP/2 only over plain http: spoken from the first byte, as curl's
+    // prior knowledge does (over TLS it is offered, and the server chooses).
+    if (request.options.version == Version::Http2 && !needsHttp1(request.headers) &&
+        request.url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0)
+        out.setAttribute(QNetworkRequest::Http2DirectAttribute, true);
+    if (!request.options.caFile.isEmpty() || !request.options.certFile.isEmpty()) {
+        // The files were read and checked before the send; read again here.
+        QSslConfiguration ssl = out.sslConfiguration();
+        QList<QSslCertificate> authorities;
+        if (tls::readCertificates(request.options.caFile, authorities) == tls::FileProblem::None)
+            ssl.addCaCertificates(authorities);
+        QSslCertificate certificate;
+        QSslKey key;
+        if (!request.options.certFile.isEmpty() &&
+            tls::readIdentity(request.options.certFile, request.options.keyFile, request.keyPassphrase, certificate,
+                              key) == tls::FileProblem::None) {
+            ssl.setLocalCertificate(certificate);
+            ssl.setPrivateKey(key);
+        }
+        out.setSslConfiguration(ssl);
+    }
     if (request.insecure) {
         QSslConfiguration ssl = out.sslConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -65,6 +91,25 @@ QNetworkRequest networkRequest(const Request& request)
 QNetworkProxy proxyFor(const QUrl& url)
 {
     return QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url)).value(0);
+}
+
+// The proxy a request's options name: the environment's (the network
+// layer asks as above), none, or the one given, with its user.
+QNetworkProxy proxyOf(const RequestOptions& options)
+{
+    if (options.proxy == RequestOptions::Proxy::None)
+        return QNetworkProxy(QNetworkProxy::NoProxy);
+    if (options.proxy == RequestOptions::Proxy::Environment)
+        return QNetworkProxy(QNetworkProxy::DefaultProxy);
+    const QUrl url = options::proxyUrl(options.proxyUrl);
+    QNetworkProxy proxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port()));
+    const QString user = options.proxyUser.isEmpty() ? url.userInfo(QUrl::FullyDecoded) : options.proxyUser;
+    if (!user.isEmpty()) {
+        const qsizetype colon = user.indexOf(u':');
+        proxy.setUser(colon < 0 ? user : user.left(colon));
+        proxy.setPassword(colon < 0 ? QString() : user.mid(colon + 1));
+    }
+    return proxy;
 }
 
 // The body that is read as it goes out (a file, a form), unopened; none
@@ -93,7 +138,9 @@ wire::Handed handedOf(const QNetworkRequest& out, const Request& request)
         handed.headers.append({name, out.rawHeader(name)});
     handed.upload = !dispatch::hasNoBody(request.method);
     handed.http2Avoided = needsHttp1(request.headers) && request.url.scheme() == QLatin1String("https");
-    const QNetworkProxy proxy = proxyFor(out.url());
+    const QNetworkProxy proxy = request.options.proxy == RequestOptions::Proxy::Environment
+                                    ? proxyFor(out.url())
+                                    : proxyOf(request.options);
     if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy) {
         // Named without its user and password.
         handed.httpProxy = proxy.type() == QNetworkProxy::HttpProxy;
@@ -142,9 +189,14 @@ QByteArray Response::header(const QByteArray& name) const
 }
 
 RequestRunner::RequestRunner(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_recorder(new ExchangeRecorder(this))
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_recorder(new ExchangeRecorder(this)),
+      m_connectTimer(new QTimer(this)), m_totalTimer(new QTimer(this))
 {
     connect(m_network, &QNetworkAccessManager::finished, this, &RequestRunner::finish);
+    m_connectTimer->setSingleShot(true);
+    m_totalTimer->setSingleShot(true);
+    connect(m_connectTimer, &QTimer::timeout, this, [this] { timeOut(true); });
+    connect(m_totalTimer, &QTimer::timeout, this, [this] { timeOut(false); });
 }
 
 RequestRunner::~RequestRunner()
@@ -164,7 +216,10 @@ bool RequestRunner::start(const Request& request)
     m_typed = outgoing(request);
     m_current = m_typed;
     m_followed = 0;
+    m_timedOut = TimedOut::No;
     clearBody();
+    if (request.options.totalTimeoutMs > 0)
+        m_totalTimer->start(std::chrono::milliseconds(request.options.totalTimeoutMs));
     QNetworkReply* reply = send(m_typed);
     m_recorder->begin(reply, handedOf(reply->request(), m_typed), !request.insecure);
     watch(reply);
@@ -180,7 +235,10 @@ bool RequestRunner::followHeld()
     m_resuming = true;
     ++m_followed;
     m_current = step.next;
+    m_timedOut = TimedOut::No;
     clearBody();
+    if (m_current.options.totalTimeoutMs > 0)
+        m_totalTimer->start(std::chrono::milliseconds(m_current.options.totalTimeoutMs));
     QNetworkReply* reply = send(m_current);
     m_recorder->resume(std::move(m_heldExchange), reply, handedOf(reply->request(), m_current), step.heldBack,
                        step.bodyLines);
@@ -199,6 +257,7 @@ void RequestRunner::clearBody()
 QNetworkReply* RequestRunner::send(const Request& request)
 {
     const QNetworkRequest out = networkRequest(request);
+    useRoute(request);
     std::unique_ptr<QIODevice> device = dispatch::hasNoBody(request.method) ? nullptr : bodyDevice(request);
     if (device) {
         // A file or a form goes out as it is read, never whole in memory.
@@ -235,6 +294,18 @@ void RequestRunner::watch(QNetworkReply* reply)
     m_skipped = 0;
     m_stoppedToFollow = false;
     reply->setReadBufferSize(kReadBufferBytes);
+    // The connect limit runs until the connection shows it is up: the TLS
+    // handshake done, the request or a part of its body gone, an answer.
+    if (m_current.options.connectTimeoutMs > 0) {
+        m_connectTimer->start(std::chrono::milliseconds(m_current.options.connectTimeoutMs));
+        for (const auto signal : {&QNetworkReply::encrypted, &QNetworkReply::requestSent,
+                                  &QNetworkReply::metaDataChanged})
+            connect(reply, signal, m_connectTimer, &QTimer::stop);
+        connect(reply, &QNetworkReply::uploadProgress, m_connectTimer, [this](qint64 sent) {
+            if (sent > 0)
+                m_connectTimer->stop();
+        });
+    }
     connect(reply, &QNetworkReply::metaDataChanged, this, &RequestRunner::onHead);
     connect(reply, &QNetworkReply::readyRead, this, &RequestRunner::take);
     connect(reply, &QNetworkReply::uploadProgress, this, [this, reply](qint64 sent, qint64 total) {
@@ -253,7 +324,9 @@ void RequestRunner::onHead()
     if (!reply || sender() != reply)
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    m_step = redirect::next(m_typed, m_current, status, reply->rawHeader("Location"), m_followed);
+    const RequestOptions& options = m_typed.options;
+    m_step = redirect::next(m_typed, m_current, status, reply->rawHeader("Location"), m_followed,
+                            {options.maxRedirects, options.httpsToHttp, options.followRedirects});
     m_skipping = m_step.stop == redirect::Stop::None;
     take();
 }
@@ -311,6 +384,27 @@ void RequestRunner::stopLater(QNetworkReply* reply)
         Qt::QueuedConnection);
 }
 
+void RequestRunner::timeOut(bool connect)
+{
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    m_timedOut = connect ? TimedOut::Connect : TimedOut::Total;
+    m_step = redirect::Step();
+    reply->abort(); // finish() reports it during this call
+}
+
+void RequestRunner::useRoute(const Request& request)
+{
+    const RequestOptions& o = request.options;
+    const QStringList route{QString::number(int(o.proxy)), o.proxyUrl, o.proxyUser, o.caFile, o.certFile,
+                            o.keyFile, QString::number(int(o.version))};
+    if (route != m_route && !m_route.isEmpty())
+        m_network->clearConnectionCache();
+    m_route = route;
+    m_network->setProxy(proxyOf(o));
+}
+
 void RequestRunner::cancel()
 {
     QNetworkReply* reply = m_reply;
@@ -340,12 +434,14 @@ void RequestRunner::finish(QNetworkReply* reply)
     reply->deleteLater();
     if (reply != m_reply)
         return;
+    m_connectTimer->stop();
     const bool followed = m_step.stop == redirect::Stop::None &&
                           (reply->error() == QNetworkReply::NoError || m_stoppedToFollow);
     if (followed) {
         followOn(reply);
         return;
     }
+    m_totalTimer->stop();
     Response response;
     response.resumed = m_resuming;
     response.cut = m_overLimit;
@@ -384,7 +480,19 @@ void RequestRunner::finish(QNetworkReply* reply)
     response.exchange.bodyBytes = response.size;
     // The status row and the chart read one clock.
     response.elapsedMs = (response.exchange.hops.constLast().endUs + 500) / 1000;
-    if (response.cut)
+    response.exchange.options = m_typed.options;
+    response.exchange.maxHops = m_typed.options.maxRedirects;
+    if (m_timedOut != TimedOut::No) {
+        response.timedOut = true;
+        response.cancelled = false;
+        response.exchange.connectLimit = m_timedOut == TimedOut::Connect;
+        response.exchange.timeLimitMs = response.exchange.connectLimit ? m_current.options.connectTimeoutMs
+                                                                       : m_current.options.totalTimeoutMs;
+        m_timedOut = TimedOut::No;
+    }
+    if (response.timedOut)
+        response.exchange.outcome = exchange::Outcome::TimedOut;
+    else if (response.cut)
         response.exchange.outcome = exchange::Outcome::Stopped;
     else if (response.cancelled)
         response.exchange.outcome = exchange::Outcome::Cancelled;

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -16,6 +17,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QTimer;
 
 namespace brontel::net {
 
@@ -32,6 +34,8 @@ struct Response
     // The body is shorter than the Content-Length its answer announced
     // (`expected`): the connection ended before the rest came.
     bool incomplete = false;
+    // A time limit of the request ran out (which one: exchange.connectLimit).
+    bool timedOut = false;
     qint64 expected = -1;
     QString errorText;    // the network layer's words for a failure
     QString reason;       // the reason phrase of the status line, as sent
@@ -49,7 +53,7 @@ struct Response
     QByteArray header(const QByteArray& name) const;
     // A whole answer came: not cancelled, cut, short or failed (a 4xx or
     // 5xx answer is whole).
-    bool isWhole() const { return !cancelled && !cut && !incomplete && (!failed || statusError); }
+    bool isWhole() const { return !cancelled && !cut && !incomplete && !timedOut && (!failed || statusError); }
 };
 
 // Sends one request at a time and hands back one Response. Owns the network
@@ -100,6 +104,11 @@ private:
     void stopLater(QNetworkReply* reply);
     void finish(QNetworkReply* reply);
     void followOn(QNetworkReply* reply);
+    // A time limit ran out: the exchange ends, what arrived kept.
+    void timeOut(bool connect);
+    // Connections opened for other routes (proxy, certificates, version)
+    // are not reused for this request.
+    void useRoute(const Request& request);
 
     QNetworkAccessManager* m_network;
     ExchangeRecorder* m_recorder;
@@ -122,6 +131,10 @@ private:
     QList<QByteArray> m_body;
     qint64 m_received = 0;
     bool m_overLimit = false;
+    QTimer* m_connectTimer;
+    QTimer* m_totalTimer;
+    enum class TimedOut : quint8 { No, Connect, Total } m_timedOut = TimedOut::No;
+    QStringList m_route; // what the last request's connections were opened for
 };
 
 } // namespace brontel::net

@@ -33,7 +33,10 @@ private slots:
         QFETCH(bool, insecure);
         QFETCH(QString, posix);
         QFETCH(QString, windows);
-        const curl::Request request{method, url, headers, body, insecure, QString(), false, {}};
+        // Words alone: no option flag (not even -L) among them.
+        brontel::RequestOptions noFlags;
+        noFlags.followRedirects = false;
+        const curl::Request request{method, url, headers, body, insecure, QString(), false, {}, noFlags};
         QCOMPARE(curl::build(request, curl::Shell::Posix), posix);
         QCOMPARE(curl::build(request, curl::Shell::Windows), windows);
     }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+
+namespace brontel::net::tls {
+
+// What is wrong with a certificate or key file a request names.
+enum class FileProblem {
+    None,
+    Unreadable,      // cannot be read
+    NotPem,          // holds no PEM certificate (or key)
+    NeedsPassphrase, // the key is encrypted and no passphrase was given
+    WrongPassphrase, // the passphrase does not open it
+    KeyMismatch,     // the key is not the certificate's
+};
+
+// The certificates of a PEM file (a CA file may hold several).
+FileProblem readCertificates(const QString& path, QList<QSslCertificate>& certificates);
+
+// A client's certificate and key: the first certificate of `certFile`,
+// the key from `keyFile` (or from `certFile` when empty), opened with
+// `passphrase` when it is encrypted. The key must be the certificate's.
+FileProblem readIdentity(const QString& certFile, const QString& keyFile, const QByteArray& passphrase,
+                         QSslCertificate& certificate, QSslKey& key);
+
+// Whether `key` (a private key) belongs with `certificate`: its public
+// numbers (an RSA modulus, an EC point) are in the private key.
+bool keyMatches(const QSslCertificate& certificate, const QSslKey& key);
+
+} // namespace brontel::net::tls
