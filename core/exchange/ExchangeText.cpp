@@ -108,10 +108,16 @@ QString requestText(const Exchange& exchange, int index)
     const Hop& hop = exchange.hops.at(index);
     const SentRequest& request = hop.request;
     QString text = headText(request);
-    if (!hop.proxy.isEmpty() && hop.tunnel.method.isEmpty())
-        text += tr("经代理 %1 发出（环境变量里的代理）：上面是代理收到的请求。").arg(hop.proxy) + QLatin1Char('\n');
+    const bool given = exchange.options.proxy == RequestOptions::Proxy::Given;
+    if (!hop.proxy.isEmpty() && hop.tunnel.method.isEmpty()) {
+        text += (given ? tr("经代理 %1 发出（选项中的代理）：上面是代理收到的请求。")
+                       : tr("经代理 %1 发出（环境变量里的代理）：上面是代理收到的请求。"))
+                    .arg(hop.proxy) +
+                QLatin1Char('\n');
+    }
     if (!hop.tunnel.method.isEmpty()) {
-        text += tr("经代理 %1 的隧道发出（环境变量里的代理）：上面是服务器在隧道里收到的请求，代理收到的是：")
+        text += (given ? tr("经代理 %1 的隧道发出（选项中的代理）：上面是服务器在隧道里收到的请求，代理收到的是：")
+                       : tr("经代理 %1 的隧道发出（环境变量里的代理）：上面是服务器在隧道里收到的请求，代理收到的是："))
                     .arg(hop.proxy) +
                 QLatin1Char('\n') + headText(hop.tunnel);
     }
@@ -350,6 +356,46 @@ QString sizeToolTip(const Exchange& exchange)
     return text + QLatin1Char('\n') + tr("1 KB = 1,024 字节，1 MB = 1,024 KB");
 }
 
+// The request's options set apart from the defaults, and what they did.
+QString optionsText(const Exchange& exchange)
+{
+    const RequestOptions& o = exchange.options;
+    const RequestOptions defaults;
+    QStringList lines;
+    if (!o.followRedirects)
+        lines << tr("不跟随重定向");
+    else if (o.maxRedirects != defaults.maxRedirects)
+        lines << tr("最多跟随 %1 次重定向").arg(o.maxRedirects);
+    if (o.followRedirects && o.httpsToHttp)
+        lines << tr("跟随 https → http");
+    const bool timedOut = exchange.outcome == Outcome::TimedOut;
+    const QString ranOut = tr("（已超时）");
+    if (o.connectTimeoutMs > 0)
+        lines << tr("连接时限 %1 s").arg(options::secondsText(o.connectTimeoutMs)) +
+                     (timedOut && exchange.connectLimit ? ranOut : QString());
+    if (o.totalTimeoutMs > 0)
+        lines << tr("总时限 %1 s").arg(options::secondsText(o.totalTimeoutMs)) +
+                     (timedOut && !exchange.connectLimit ? ranOut : QString());
+    if (o.version != RequestOptions::Version::Automatic) {
+        const QByteArray used = exchange.hops.constLast().request.version;
+        QString line = o.version == RequestOptions::Version::Http1 ? tr("仅 HTTP/1.1") : tr("仅 HTTP/2");
+        if (o.version == RequestOptions::Version::Http2 && !used.isEmpty() && used != "HTTP/2")
+            line += tr("：服务器没有提供 HTTP/2，用了 %1").arg(QString::fromLatin1(used));
+        lines << line;
+    }
+    if (o.proxy == RequestOptions::Proxy::None)
+        lines << tr("不用代理");
+    else if (o.proxy == RequestOptions::Proxy::Given)
+        lines << tr("代理：%1").arg(options::proxyUrl(o.proxyUrl).toString(QUrl::RemoveUserInfo));
+    if (!o.caFile.isEmpty())
+        lines << tr("另信任 CA 文件：%1").arg(o.caFile);
+    if (!o.certFile.isEmpty())
+        lines << tr("客户端证书：%1").arg(o.certFile);
+    if (lines.isEmpty())
+        return tr("全部为默认值") + QLatin1Char('\n');
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 QList<Section> pageSections(const Exchange& exchange, const Checks& checks)
 {
     if (!exchange.recorded || exchange.hops.isEmpty())
@@ -358,7 +404,8 @@ QList<Section> pageSections(const Exchange& exchange, const Checks& checks)
     // Each request a redirect led to, as its server received it.
     for (int i = 1; i < exchange.hops.size(); ++i)
         sections.append({tr("第 %1 个请求（重定向）").arg(i + 1), requestText(exchange, i)});
-    sections.append({{tr("重定向"), redirectText(exchange)},
+    sections.append({{tr("选项"), optionsText(exchange)},
+                     {tr("重定向"), redirectText(exchange)},
                      {tr("响应体"), bodySizeText(exchange)},
                      {tr("时间"), timingText(exchange)},
                      {QStringLiteral("TLS"), tlsText(exchange, checks)}});

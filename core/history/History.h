@@ -2,6 +2,7 @@
 
 #include "core/http/Multipart.h"
 #include "core/http/QueryText.h"
+#include "core/http/RequestOptions.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,6 +21,7 @@ struct HistoryEntry
     QString bodyFile; // the body was this file's bytes (the path)
     bool sendsForm = false; // the body was this form (multipart/form-data)
     QList<multipart::Part> form;
+    RequestOptions options; // as they were set for the request
     QString headers;
     QString params; // the query text
     QList<query::Pair> paramRows; // the parameter rows as typed, which the query text encodes

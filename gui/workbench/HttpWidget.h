@@ -21,6 +21,7 @@ namespace brontel {
 
 namespace net {
 class RequestRunner;
+struct Request;
 struct Response;
 } // namespace net
 
@@ -73,6 +74,11 @@ private:
     void showResponse(const net::Response& response);
     void importCommand(const QString& command);
     void showUnreadableBodyFile(const QString& path);
+    // Whether the request's options can be used: times, the proxy URL, the
+    // certificate files (a key's passphrase asked for, set on the request
+    // for this send only). Says in red what cannot.
+    bool optionsUsable(net::Request& request);
+    void showOptionProblem(const char* words, const QString& about);
 
     CommunicationBase* m_comm = nullptr;
     // Sends the request and takes its response; owns the network access

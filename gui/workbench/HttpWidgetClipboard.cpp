@@ -5,6 +5,7 @@
 #include "core/curl/CurlCommand.h"
 #include "core/http/RequestRules.h"
 #include "gui/workbench/FormEditor.h"
+#include "gui/workbench/OptionsEditor.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
@@ -41,6 +42,7 @@ void HttpWidget::copyAsCurl()
     request.headers = m_request->headersAsSent();
     request.body = m_bodyEdit->text();
     request.bodyFile = m_request->bodyFile();
+    request.options = m_request->optionsEditor()->options();
     request.sendsForm = m_request->sendsForm();
     if (request.sendsForm)
         request.form = m_request->formEditor()->parts();

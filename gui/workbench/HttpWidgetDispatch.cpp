@@ -6,14 +6,18 @@
 #include "core/http/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
+#include "core/net/TlsFiles.h"
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
+#include "gui/workbench/OptionsEditor.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponsePanel.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -35,7 +39,7 @@ void HttpWidget::sendRequest()
     // The request as the editors hold it now; nothing reads them again, and
     // the history records this request, whatever the editors hold when its
     // reply finishes.
-    const std::optional<net::Request> request = m_request->request(services::echoHost());
+    std::optional<net::Request> request = m_request->request(services::echoHost());
     if (!request)
         return;
     // Only http and https go out: the network layer would read a file, or
@@ -64,6 +68,8 @@ void HttpWidget::sendRequest()
             return;
         }
     }
+    if (!optionsUsable(*request))
+        return;
     m_bodyEdit->setEnabled(!dispatch::hasNoBody(request->method));
     m_sent = m_request->editors();
     m_importShown = false;
@@ -78,6 +84,79 @@ void HttpWidget::showUnreadableBodyFile(const QString& path)
     m_response->showMessage(QStringLiteral("#EF4444"), [path] {
         return LanguageManager::instance().translate(QStringLiteral("无法读取请求体文件：%1")).arg(path);
     });
+}
+
+void HttpWidget::showOptionProblem(const char* words, const QString& about)
+{
+    m_response->showMessage(QStringLiteral("#EF4444"), [words, about] {
+        return LanguageManager::instance().translate(QString::fromUtf8(words)).arg(about);
+    });
+}
+
+bool HttpWidget::optionsUsable(net::Request& request)
+{
+    const RequestOptions& o = request.options;
+    for (const qint64 ms : {o.connectTimeoutMs, o.totalTimeoutMs}) {
+        if (ms < 0) {
+            auto* page = m_request->optionsEditor();
+            const QString typed = (o.connectTimeoutMs < 0 ? page->findChild<QLineEdit*>(QStringLiteral("connectTimeoutEdit"))
+                                                          : page->findChild<QLineEdit*>(QStringLiteral("totalTimeoutEdit")))
+                                      ->text();
+            showOptionProblem("时间限制必须是不小于 0 的秒数：%1", typed);
+            return false;
+        }
+    }
+    if (o.proxy == RequestOptions::Proxy::Given && !options::proxyUrl(o.proxyUrl).isValid()) {
+        showOptionProblem("代理 URL 无法解析（应为 http://host:port）：%1", o.proxyUrl);
+        return false;
+    }
+    const auto said = [this](net::tls::FileProblem problem, const QString& path) {
+        switch (problem) {
+        case net::tls::FileProblem::None:
+            return true;
+        case net::tls::FileProblem::Unreadable:
+            showOptionProblem("无法读取文件：%1", path);
+            break;
+        case net::tls::FileProblem::NotPem:
+            showOptionProblem("不是 PEM 证书或密钥：%1", path);
+            break;
+        case net::tls::FileProblem::KeyMismatch:
+            showOptionProblem("客户端密钥与证书不匹配：%1", path);
+            break;
+        case net::tls::FileProblem::NeedsPassphrase:
+        case net::tls::FileProblem::WrongPassphrase:
+            showOptionProblem("客户端密钥的密码不对：%1", path);
+            break;
+        }
+        return false;
+    };
+    if (!o.caFile.isEmpty()) {
+        QList<QSslCertificate> authorities;
+        if (!said(net::tls::readCertificates(o.caFile, authorities), o.caFile))
+            return false;
+    }
+    if (o.certFile.isEmpty())
+        return true;
+    const QString keyFile = o.keyFile.isEmpty() ? o.certFile : o.keyFile;
+    QSslCertificate certificate;
+    QSslKey key;
+    net::tls::FileProblem problem = net::tls::readIdentity(o.certFile, o.keyFile, QByteArray(), certificate, key);
+    if (problem == net::tls::FileProblem::NeedsPassphrase) {
+        // Asked for each send, used for it, and never kept.
+        const LanguageManager& lm = LanguageManager::instance();
+        bool given = false;
+        const QString passphrase = QInputDialog::getText(
+            window(), lm.translate(QStringLiteral("客户端密钥")),
+            lm.translate(QStringLiteral("客户端密钥 %1 的密码（不会保存）：")).arg(keyFile), QLineEdit::Password,
+            QString(), &given);
+        if (!given)
+            return false;
+        request.keyPassphrase = passphrase.toUtf8();
+        problem = net::tls::readIdentity(o.certFile, o.keyFile, request.keyPassphrase, certificate, key);
+    }
+    return said(problem, problem == net::tls::FileProblem::KeyMismatch || problem == net::tls::FileProblem::WrongPassphrase
+                             ? keyFile
+                             : o.certFile);
 }
 
 void HttpWidget::cancelRequest()

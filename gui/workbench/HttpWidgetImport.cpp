@@ -66,6 +66,7 @@ void HttpWidget::importCommand(const QString& command)
     // A form's files, where curl would look for them; one that cannot be
     // read stays in its row, named.
     QStringList unreadable;
+    editors.options = request.options;
     editors.sendsForm = request.sendsForm;
     editors.form = request.form;
     for (multipart::Part& part : editors.form) {

@@ -6,6 +6,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/EditorFindBar.h"
 #include "gui/workbench/FormEditor.h"
+#include "gui/workbench/OptionsEditor.h"
 #include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/RequestEditors.h"
 #include "gui/workbench/UrlEdit.h"
@@ -22,6 +23,7 @@
 #include <QMimeDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -107,6 +109,15 @@ QTabWidget* RequestPanel::buildTabs()
     m_headers->setText(QStringLiteral("Content-Type: application/json"));
 
     m_tabs->addTab(buildBodyPage(), QStringLiteral("Body"));
+    // Scrolled when the window is low: the page asks no height of the panel.
+    auto* optionsPage = new QScrollArea(m_tabs);
+    optionsPage->setObjectName(QStringLiteral("optionsScroll"));
+    optionsPage->setWidgetResizable(true);
+    optionsPage->setFrameShape(QFrame::NoFrame);
+    m_tabs->addTab(optionsPage, QStringLiteral("选项"));
+    m_options = new OptionsEditor(optionsPage);
+    optionsPage->setWidget(m_options);
+    connect(m_options, &OptionsEditor::optionsChanged, this, &RequestPanel::showOptionCount);
     m_tabs->setCornerWidget(buildBodyBar(), Qt::TopRightCorner);
     return m_tabs;
 }
@@ -290,6 +301,7 @@ std::optional<net::Request> RequestPanel::request(const QString& host)
     else if (!dispatch::hasNoBody(request.method))
         request.body = dispatch::applyVariables(m_body->text(), host).toUtf8();
     request.insecure = m_ssl->isChecked();
+    request.options = m_options->options();
     return request;
 }
 
@@ -308,6 +320,7 @@ HistoryEntry RequestPanel::editors() const
     entry.headers = m_headers->text();
     entry.params = m_params->queryEdit()->toPlainText();
     entry.paramRows = m_params->rows();
+    entry.options = m_options->options();
     return entry;
 }
 
@@ -327,6 +340,14 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
     }
     m_form->setParts(entry.form);
     setSendsForm(entry.sendsForm);
+    m_options->setOptions(entry.options);
+}
+
+void RequestPanel::showOptionCount()
+{
+    const int changed = options::changed(m_options->options());
+    const QString title = LanguageManager::instance().translate(QStringLiteral("选项"));
+    m_tabs->setTabText(3, changed == 0 ? title : QStringLiteral("%1 (%2)").arg(title).arg(changed));
 }
 
 void RequestPanel::setBusy(bool busy)
@@ -341,6 +362,7 @@ void RequestPanel::retranslate()
     m_tabs->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
     m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
     m_tabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    showOptionCount();
     // Tooltips are not in the widget tree's retranslation.
     m_send->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
     // The tick means "do not verify": its label alone reads the other way.

@@ -22,6 +22,7 @@ namespace brontel {
 class BodyEdit;
 class EditorFindBar;
 class FormEditor;
+class OptionsEditor;
 class HeadersEdit;
 class ParamsEditor;
 class UrlEdit;
@@ -46,6 +47,7 @@ public:
     HeadersEdit* headersEdit() const { return m_headers; }
     BodyEdit* bodyEdit() const { return m_body; }
     FormEditor* formEditor() const { return m_form; }
+    OptionsEditor* optionsEditor() const { return m_options; }
     // The Body page's mode: the text (or a file), or the form.
     QComboBox* bodyModeCombo() const { return m_bodyMode; }
     bool sendsForm() const;
@@ -89,6 +91,8 @@ private:
     QWidget* buildBodyPage();
     void methodChanged();
     void showBodyFile();
+    // The Options tab's title, with the count of options set apart from the defaults.
+    void showOptionCount();
     void showTypedBody(const QString& text);
     QWidget* buildBodyBar();
 
@@ -104,6 +108,7 @@ private:
     BodyEdit* m_body;
     EditorFindBar* m_bodyFind;
     FormEditor* m_form;
+    OptionsEditor* m_options;
     QWidget* m_bodyBar;
     QComboBox* m_bodyMode;
     QPushButton* m_loadFile;

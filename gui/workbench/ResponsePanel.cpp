@@ -207,6 +207,16 @@ void ResponsePanel::showStatus(const net::Response& response)
         });
         return;
     }
+    // A time limit that ran out keeps what arrived, and says which limit.
+    if (response.timedOut) {
+        const bool connect = response.exchange.connectLimit;
+        const qint64 limit = response.exchange.timeLimitMs;
+        showMessage(response::cutStatusColor(status), [status, connect, limit] {
+            const QString words = response::timedOutMessage(connect, limit);
+            return status > 0 ? QStringLiteral("%1 %2").arg(status).arg(words) : words;
+        });
+        return;
+    }
     // A cancel keeps what arrived, and says how much.
     if (response.cancelled && (status != 0 || response.size > 0)) {
         const qint64 size = response.size;

@@ -161,10 +161,12 @@ private slots:
         QCOMPARE(wb.language->width(), 80);
         QCOMPARE(wb.language->currentIndex(), 0);
         // The page tabs keep their English names in both languages; the
-        // exchange page's is worded in each.
+        // options and exchange pages' are worded in each.
         const QStringList tabs = {QStringLiteral("Params"), QStringLiteral("Headers"), QStringLiteral("Body"),
-                                  QStringLiteral("Body"),   QStringLiteral("Headers"), QStringLiteral("交换")};
+                                  QStringLiteral("选项"),   QStringLiteral("Body"),    QStringLiteral("Headers"),
+                                  QStringLiteral("交换")};
         QStringList englishTabs = tabs;
+        englishTabs[3] = QStringLiteral("Options");
         englishTabs.last() = QStringLiteral("Exchange");
         QCOMPARE(tabTitles(wb), tabs);
 
