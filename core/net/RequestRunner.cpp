@@ -103,11 +103,13 @@ QNetworkProxy proxyOf(const RequestOptions& options)
         return QNetworkProxy(QNetworkProxy::DefaultProxy);
     const QUrl url = options::proxyUrl(options.proxyUrl);
     QNetworkProxy proxy(QNetworkProxy::HttpProxy, url.host(), quint16(url.port()));
-    const QString user = options.proxyUser.isEmpty() ? url.userInfo(QUrl::FullyDecoded) : options.proxyUser;
-    if (!user.isEmpty()) {
-        const qsizetype colon = user.indexOf(u':');
-        proxy.setUser(colon < 0 ? user : user.left(colon));
-        proxy.setPassword(colon < 0 ? QString() : user.mid(colon + 1));
+    if (!options.proxyUser.isEmpty()) {
+        const qsizetype colon = options.proxyUser.indexOf(u':');
+        proxy.setUser(colon < 0 ? options.proxyUser : options.proxyUser.left(colon));
+        proxy.setPassword(colon < 0 ? QString() : options.proxyUser.mid(colon + 1));
+    } else if (!url.userName().isEmpty()) {
+        proxy.setUser(url.userName(QUrl::FullyDecoded));
+        proxy.setPassword(url.password(QUrl::FullyDecoded));
     }
     return proxy;
 }

@@ -1,0 +1,244 @@
+// A request's options at real servers on loopback: redirects followed or
+// not and the most hops, a connect limit at a port that never answers the
+// handshake, a whole-exchange limit at a drip, the HTTP version at nginx, a
+// proxy named by the request, and a CA trusted for one request only.
+#include "LocalServer.h"
+#include "Nginx.h"
+#include "RunRequest.h"
+#include "TempFiles.h"
+#include "TlsServer.h"
+#include "core/exchange/ExchangeText.h"
+#include "core/net/TlsFiles.h"
+
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using brontel::RequestOptions;
+using brontel::net::Request;
+using brontel::net::Response;
+using testsupport::LocalServer;
+
+namespace {
+
+Request get(const QString& url, const RequestOptions& options = {})
+{
+    Request request;
+    request.method = QStringLiteral("GET");
+    request.url = QUrl(url);
+    request.options = options;
+    return request;
+}
+
+QString page(const Response& response)
+{
+    return brontel::exchange::pageText(brontel::exchange::pageSections(response.exchange, {}));
+}
+
+} // namespace
+
+class TestRequestOptionsNet : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+    testsupport::TestPki m_pki;
+
+private slots:
+    void initTestCase()
+    {
+        // /hop/N redirects to /hop/N+1 until /hop/10, which answers.
+        for (int n = 0; n <= 10; ++n)
+            m_server.route("/hop/" + QByteArray::number(n), [this](const LocalServer::Request& request) {
+                LocalServer::Response response;
+                const int at = request.path.mid(5).toInt();
+                if (at < 10) {
+                    response.status = 302;
+                    response.reason = "Found";
+                    response.headers = {{"Location", "/hop/" + QByteArray::number(at + 1)}};
+                } else {
+                    response.body = "arrived";
+                }
+                return response;
+            });
+        LocalServer::Response drip;
+        drip.custom = [](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(50);
+        };
+        m_server.route("/drip", drip);
+        m_server.route("/proxied", LocalServer::Response{});
+        // What a proxy reads: the whole URL as the target.
+        m_server.route("http://brontel.invalid/proxied", LocalServer::Response{});
+    }
+
+    void init() { m_server.requests.clear(); }
+
+    // Not following, the most hops, and the default: what the server saw
+    // and where the exchange stopped.
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("follow");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not followed") << false << 20 << 1 << 302 << QStringLiteral("没有跟随重定向（选项中已关闭）");
+        QTest::newRow("three hops at most") << true << 3 << 4 << 302 << QStringLiteral("已跟随 3 次重定向");
+        QTest::newRow("by default") << true << 20 << 11 << 200 << QString();
+    }
+
+    void redirects()
+    {
+        QFETCH(bool, follow);
+        QFETCH(int, most);
+        QFETCH(int, requests);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        RequestOptions options;
+        options.followRedirects = follow;
+        options.maxRedirects = most;
+        const Response response = testsupport::runRequest(get(m_server.url(QStringLiteral("/hop/0")), options));
+        QCOMPARE(response.status, status);
+        QCOMPARE(m_server.requests.size(), requests);
+        QCOMPARE(response.exchange.hops.size(), requests);
+        if (!said.isEmpty())
+            QVERIFY2(page(response).contains(said), qPrintable(page(response)));
+    }
+
+    // A port whose queue of connections is full never finishes the
+    // handshake: the connect limit ends the request, said as such.
+    void aConnectLimitEndsTheRequest()
+    {
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr*>(&address), length) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+        const quint16 port = ntohs(address.sin_port);
+        // Fill the queue: nobody accepts, and the next handshake waits.
+        QList<QTcpSocket*> fillers;
+        for (int i = 0; i < 4; ++i) {
+            auto* filler = new QTcpSocket(this);
+            filler->connectToHost(QHostAddress::LocalHost, port);
+            filler->waitForConnected(300);
+            fillers.append(filler);
+        }
+        RequestOptions options;
+        options.connectTimeoutMs = 700;
+        const Response response =
+            testsupport::runRequest(get(QStringLiteral("http://127.0.0.1:%1/x").arg(port), options), 10000);
+        qDeleteAll(fillers);
+        ::close(listener);
+        QVERIFY(response.timedOut);
+        QVERIFY(response.exchange.connectLimit);
+        QCOMPARE(response.exchange.timeLimitMs, qint64(700));
+        QCOMPARE(response.exchange.outcome, brontel::exchange::Outcome::TimedOut);
+        QVERIFY2(page(response).contains(QStringLiteral("超时（连接 0.7 s）")), qPrintable(page(response)));
+        QVERIFY(!response.isWhole());
+    }
+
+    // A body that drips on is ended by the whole-exchange limit; what
+    // arrived is kept.
+    void aWholeLimitKeepsWhatArrived()
+    {
+        RequestOptions options;
+        options.totalTimeoutMs = 600;
+        const Response response = testsupport::runRequest(get(m_server.url(QStringLiteral("/drip")), options));
+        QVERIFY(response.timedOut);
+        QVERIFY(!response.exchange.connectLimit);
+        QCOMPARE(response.status, 200);
+        QVERIFY(response.size > 0);
+        QCOMPARE(response.body.join(), QByteArray(response.size, 'x'));
+        QVERIFY(page(response).contains(QStringLiteral("总时限 0.6 s（已超时）")));
+    }
+
+    // The proxy the request names gets it (in the form a proxy reads),
+    // whatever the environment says; "none" goes straight.
+    void aProxyOfTheRequest()
+    {
+        qputenv("http_proxy", "http://127.0.0.1:9");
+        RequestOptions options;
+        options.proxy = RequestOptions::Proxy::Given;
+        options.proxyUrl = m_server.url(QString());
+        const Response proxied = testsupport::runRequest(get(QStringLiteral("http://brontel.invalid/proxied"), options));
+        QCOMPARE(proxied.status, 200);
+        QCOMPARE(m_server.requests.size(), 1);
+        QCOMPARE(m_server.requests.first().target, QByteArray("http://brontel.invalid/proxied"));
+        QVERIFY2(page(proxied).contains(QStringLiteral("（选项中的代理）")), qPrintable(page(proxied)));
+
+        options.proxy = RequestOptions::Proxy::None;
+        const Response straight = testsupport::runRequest(get(m_server.url(QStringLiteral("/proxied")), options));
+        qunsetenv("http_proxy");
+        QCOMPARE(straight.status, 200);
+        QCOMPARE(m_server.requests.size(), 2);
+        QCOMPARE(m_server.requests.at(1).target, QByteArray("/proxied"));
+    }
+
+    // A CA made here is trusted through the option for that request only.
+    void aCaFileForOneRequest()
+    {
+        QVERIFY(m_pki.isValid());
+        testsupport::TlsServer server(m_pki.issue(QStringLiteral("ca-test"), QStringLiteral("IP:127.0.0.1")));
+        QVERIFY(server.isRunning());
+        QTemporaryDir folder;
+        RequestOptions options;
+        options.caFile = testsupport::writeFile(folder, QStringLiteral("ca.pem"), m_pki.authority().toPem());
+        const Response trusted = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
+        QCOMPARE(trusted.status, 200);
+        QVERIFY(page(trusted).contains(QStringLiteral("另信任 CA 文件：") + options.caFile));
+        const Response untrusted = testsupport::runRequest(get(server.url(QStringLiteral("/"))));
+        QCOMPARE(untrusted.status, 0);
+        QVERIFY(untrusted.failed);
+    }
+
+    // The version asked for is the one nginx saw.
+    void theVersionAsked()
+    {
+        if (testsupport::Nginx::program().isEmpty())
+            QSKIP("nginx is not installed (scripts/test installs it)");
+        testsupport::Nginx nginx(m_pki.issue(QStringLiteral("nginx"), QStringLiteral("IP:127.0.0.1")));
+        QVERIFY(nginx.isRunning());
+        QTemporaryDir folder;
+        RequestOptions options;
+        options.caFile = testsupport::writeFile(folder, QStringLiteral("ca.pem"), m_pki.authority().toPem());
+        for (const auto& [version, seen] :
+             {std::pair{RequestOptions::Version::Http1, QByteArray("protocol=HTTP/1.1")},
+              std::pair{RequestOptions::Version::Http2, QByteArray("protocol=HTTP/2.0")},
+              std::pair{RequestOptions::Version::Automatic, QByteArray("protocol=HTTP/2.0")}}) {
+            options.version = version;
+            const Response response = testsupport::runRequest(get(nginx.url(QStringLiteral("/v")), options));
+            QVERIFY2(response.status == 200, qPrintable(response.errorText + nginx.errorLog()));
+            QVERIFY2(response.body.join().contains(seen), response.body.join().constData());
+        }
+    }
+
+    // A key checked against its certificate before anything goes out.
+    void aKeyMustBeTheCertificates()
+    {
+        const testsupport::TestPki::Pair one = m_pki.issue(QStringLiteral("one"), QStringLiteral("DNS:one"));
+        const testsupport::TestPki::Pair two = m_pki.issue(QStringLiteral("two"), QStringLiteral("DNS:two"));
+        QSslCertificate certificate;
+        QSslKey key;
+        using brontel::net::tls::FileProblem;
+        QCOMPARE(brontel::net::tls::readIdentity(one.cert, one.key, {}, certificate, key), FileProblem::None);
+        QCOMPARE(brontel::net::tls::readIdentity(one.cert, two.key, {}, certificate, key), FileProblem::KeyMismatch);
+        QCOMPARE(brontel::net::tls::readIdentity(one.cert, QStringLiteral("/nonexistent"), {}, certificate, key),
+                 FileProblem::Unreadable);
+        QCOMPARE(brontel::net::tls::readIdentity(one.key, one.key, {}, certificate, key), FileProblem::NotPem);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRequestOptionsNet)
+#include "tst_request_options_net.moc"

@@ -1,0 +1,148 @@
+// The Options page as a user sets it: the tab counts what differs from the
+// defaults, the request goes by it, the copied command carries it and real
+// curl run with that command does what the request did; the history and a
+// pasted command set the page; a bad value sends nothing.
+#include "LocalServer.h"
+#include "Wait.h"
+#include "Workbench.h"
+#include "gui/workbench/ResponseTextEdit.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTest>
+
+using testsupport::LocalServer;
+using testsupport::Workbench;
+
+class TestOptionsPage : public QObject
+{
+    Q_OBJECT
+
+    LocalServer m_server;
+
+    // Runs a copied command with real curl; its exit code.
+    static int runCurl(const QString& command)
+    {
+        QProcess curl;
+        curl.start(QStringLiteral("bash"), {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
+        if (!testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000))
+            return -1;
+        return curl.exitCode();
+    }
+
+    static QString exchangePage(Workbench& wb)
+    {
+        return wb.find<brontel::ResponseTextEdit>("exchangeView")->toPlainText();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (int n = 0; n <= 10; ++n)
+            m_server.route("/hop/" + QByteArray::number(n), [](const LocalServer::Request& request) {
+                LocalServer::Response response;
+                const int at = request.path.mid(5).toInt();
+                if (at < 10) {
+                    response.status = 302;
+                    response.reason = "Found";
+                    response.headers = {{"Location", "/hop/" + QByteArray::number(at + 1)}};
+                }
+                return response;
+            });
+    }
+
+    void redirectsAsSetOnThePage()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/hop/0")));
+        QTest::mouseClick(wb.requestTabs->tabBar(), Qt::LeftButton, {},
+                          wb.requestTabs->tabBar()->tabRect(3).center());
+        QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项"));
+        auto* follow = wb.find<QCheckBox>("followRedirectsCheck");
+        QVERIFY(follow->isVisible() && follow->isChecked());
+
+        // Not followed: the answer is the redirect, and curl does the same.
+        QTest::mouseClick(follow, Qt::LeftButton, {}, QPoint(8, follow->height() / 2));
+        QVERIFY(!follow->isChecked());
+        QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项 (1)"));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("302")), qPrintable(wb.status->text()));
+        QCOMPARE(m_server.requests.size(), 1);
+        QVERIFY(exchangePage(wb).contains(QStringLiteral("不跟随重定向")));
+        QTest::mouseClick(wb.curl, Qt::LeftButton);
+        const QString notFollowing = QGuiApplication::clipboard()->text();
+        QVERIFY2(!notFollowing.contains(QStringLiteral("-L")), qPrintable(notFollowing));
+        QCOMPARE(runCurl(notFollowing), 0);
+        QCOMPARE(m_server.requests.size(), 2);
+
+        // Three hops at most: four requests, here and with curl (which
+        // says it stopped).
+        QTest::mouseClick(follow, Qt::LeftButton, {}, QPoint(8, follow->height() / 2));
+        auto* most = wb.find<QSpinBox>("maxRedirectsSpin");
+        most->setFocus();
+        QTest::keyClick(most, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(most, QStringLiteral("3"));
+        QCOMPARE(most->value(), 3);
+        QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项 (1)"));
+        m_server.requests.clear();
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.size(), 4);
+        QTest::mouseClick(wb.curl, Qt::LeftButton);
+        const QString threeHops = QGuiApplication::clipboard()->text();
+        QVERIFY2(threeHops.contains(QStringLiteral("-L --max-redirs \"3\"")), qPrintable(threeHops));
+        QCOMPARE(runCurl(threeHops), 47); // curl: the most redirects were followed
+        QCOMPARE(m_server.requests.size(), 8);
+
+        // The history keeps the page; a pasted command sets it.
+        most->setValue(20);
+        QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项"));
+        QTest::mouseClick(wb.history->viewport(), Qt::LeftButton, {},
+                          wb.history->visualItemRect(wb.history->item(0)).center());
+        QCOMPARE(most->value(), 3);
+        QGuiApplication::clipboard()->setText(QStringLiteral("curl -m 2.5 --http1.1 %1").arg(m_server.url(QStringLiteral("/hop/9"))));
+        wb.url->clear();
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(wb.find<QLineEdit>("totalTimeoutEdit")->text(), QStringLiteral("2.5"));
+        QCOMPARE(wb.find<QComboBox>("versionCombo")->currentIndex(), 1);
+        QVERIFY(!follow->isChecked()); // no -L: curl would not follow
+        QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项 (3)"));
+    }
+
+    // A time that is no number of seconds sends nothing, and says which.
+    void aBadValueSendsNothing()
+    {
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(m_server.url(QStringLiteral("/hop/10")));
+        wb.requestTabs->setCurrentIndex(3);
+        auto* connect = wb.find<QLineEdit>("connectTimeoutEdit");
+        connect->setFocus();
+        QTest::keyClicks(connect, QStringLiteral("ten"));
+        m_server.requests.clear();
+        wb.send->click();
+        QVERIFY(!wb.isBusy());
+        QVERIFY(m_server.requests.isEmpty());
+        QVERIFY2(wb.status->text().contains(QStringLiteral("ten")), qPrintable(wb.status->text()));
+        auto* proxy = wb.find<QComboBox>("proxyCombo");
+        connect->clear();
+        proxy->setFocus();
+        QTest::keyClick(proxy, Qt::Key_End);
+        QCOMPARE(proxy->currentIndex(), 2);
+        QTest::keyClicks(wb.find<QLineEdit>("proxyUrlEdit"), QStringLiteral("ftp://p:1"));
+        wb.send->click();
+        QVERIFY(m_server.requests.isEmpty());
+        QVERIFY2(wb.status->text().contains(QStringLiteral("ftp://p:1")), qPrintable(wb.status->text()));
+    }
+};
+
+QTEST_MAIN(TestOptionsPage)
+#include "tst_options_page.moc"
