@@ -224,6 +224,43 @@ private slots:
         }
     }
 
+    // A server that asks for a client certificate gets it from the options,
+    // and refuses the request without it; an encrypted key opens with its
+    // passphrase only.
+    void aClientCertificateAtNginx()
+    {
+        if (testsupport::Nginx::program().isEmpty())
+            QSKIP("nginx is not installed (scripts/test installs it)");
+        testsupport::Nginx nginx(m_pki.issue(QStringLiteral("nginx"), QStringLiteral("IP:127.0.0.1")),
+                                 m_pki.authorityFile());
+        QVERIFY(nginx.isRunning());
+        const testsupport::TestPki::Pair me = m_pki.issue(QStringLiteral("me"), QStringLiteral("DNS:me"));
+        RequestOptions options;
+        options.caFile = m_pki.authorityFile();
+        const Response without = testsupport::runRequest(get(nginx.url(QStringLiteral("/m")), options));
+        QCOMPARE(without.status, 400);
+        options.certFile = me.cert;
+        options.keyFile = me.key;
+        const Response with = testsupport::runRequest(get(nginx.url(QStringLiteral("/m")), options));
+        QVERIFY2(with.status == 200, qPrintable(with.errorText + nginx.errorLog()));
+        QVERIFY2(with.body.join().contains("client=CN=me"), with.body.join().constData());
+        QVERIFY(page(with).contains(QStringLiteral("客户端证书：") + me.cert));
+
+        const QString locked = m_pki.encryptedKey(me, QStringLiteral("s3cret"));
+        QVERIFY(!locked.isEmpty());
+        QSslCertificate certificate;
+        QSslKey key;
+        using brontel::net::tls::FileProblem;
+        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, {}, certificate, key), FileProblem::NeedsPassphrase);
+        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, "wrong", certificate, key),
+                 FileProblem::WrongPassphrase);
+        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, "s3cret", certificate, key), FileProblem::None);
+        Request request = get(nginx.url(QStringLiteral("/m")), options);
+        request.options.keyFile = locked;
+        request.keyPassphrase = "s3cret";
+        QCOMPARE(testsupport::runRequest(request).status, 200);
+    }
+
     // A key checked against its certificate before anything goes out.
     void aKeyMustBeTheCertificates()
     {

@@ -28,9 +28,10 @@ http {
         listen 127.0.0.1:%2 ssl http2;
         ssl_certificate %3;
         ssl_certificate_key %4;
+        %5
         location / {
             default_type text/plain;
-            return 200 "protocol=$server_protocol\nmethod=$request_method\ncontent-type=$content_type\nx-lang=$http_x_lang\nbody-length=$content_length\n";
+            return 200 "protocol=$server_protocol\nmethod=$request_method\ncontent-type=$content_type\nx-lang=$http_x_lang\nbody-length=$content_length\nclient=$ssl_client_s_dn\n";
         }
     }
 }
@@ -46,7 +47,7 @@ QString Nginx::program()
     return QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin")});
 }
 
-Nginx::Nginx(const TestPki::Pair& certificate)
+Nginx::Nginx(const TestPki::Pair& certificate, const QString& clientAuthority)
 {
     const QString nginx = program();
     if (nginx.isEmpty() || !m_dir.isValid())
@@ -59,6 +60,10 @@ Nginx::Nginx(const TestPki::Pair& certificate)
                             .arg(m_dir.path())
                             .arg(port)
                             .arg(certificate.cert, certificate.key)
+                            .arg(clientAuthority.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("ssl_client_certificate %1; ssl_verify_client on;")
+                                           .arg(clientAuthority))
                             .toUtf8());
     configuration.close();
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -11,16 +11,19 @@ namespace testsupport {
 // Debian's nginx on a free loopback port, as the current user, speaking
 // HTTPS with HTTP/2 and HTTP/1.1 (ALPN) with `certificate`. The
 // configuration, the logs and nginx's own files live in a temporary folder.
-// Every request gets 200 and a text of what arrived:
+// Given a certificate authority's file, it asks for a client certificate
+// signed by it (a request without one gets 400). Every request gets 200 and
+// a text of what arrived:
 //     protocol=HTTP/2.0
 //     method=POST
 //     content-type=application/x-www-form-urlencoded
 //     x-lang=中文值
 //     body-length=3
+//     client=CN=me        (the client certificate's subject, when one came)
 class Nginx
 {
 public:
-    explicit Nginx(const TestPki::Pair& certificate);
+    explicit Nginx(const TestPki::Pair& certificate, const QString& clientAuthority = QString());
     ~Nginx();
 
     // Where nginx is, or empty: the tests that need it skip without it.

@@ -23,6 +23,15 @@ TestPki::TestPki()
         m_ca = loaded.first();
 }
 
+QString TestPki::encryptedKey(const Pair& pair, const QString& passphrase)
+{
+    const QString path = pair.key + QStringLiteral(".encrypted");
+    return openssl({QStringLiteral("pkey"), QStringLiteral("-in"), pair.key, QStringLiteral("-aes256"),
+                    QStringLiteral("-passout"), QStringLiteral("pass:") + passphrase, QStringLiteral("-out"), path})
+               ? path
+               : QString();
+}
+
 bool TestPki::openssl(const QStringList& arguments)
 {
     QProcess process;

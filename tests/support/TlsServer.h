@@ -25,6 +25,10 @@ public:
     TestPki();
     bool isValid() const { return !m_ca.isNull(); }
     QSslCertificate authority() const { return m_ca; }
+    // The authority's certificate file (PEM).
+    QString authorityFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
+    // `pair`'s key again, encrypted with `passphrase`; its path.
+    QString encryptedKey(const Pair& pair, const QString& passphrase);
     // A server certificate for the subject alternative names `san`
     // (e.g. "DNS:localhost"); signed by the authority unless `selfSigned`.
     Pair issue(const QString& name, const QString& san, bool selfSigned = false);

@@ -3,6 +3,8 @@
 // curl run with that command does what the request did; the history and a
 // pasted command set the page; a bad value sends nothing.
 #include "LocalServer.h"
+#include "Modal.h"
+#include "Nginx.h"
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -11,6 +13,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -115,6 +118,51 @@ private slots:
         QCOMPARE(wb.find<QComboBox>("versionCombo")->currentIndex(), 1);
         QVERIFY(!follow->isChecked()); // no -L: curl would not follow
         QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项 (3)"));
+    }
+
+    // A server that asks for a client certificate: refused without one;
+    // with an encrypted key the passphrase is asked at each send, used, and
+    // never kept (a cancelled question sends nothing).
+    void aClientKeyAsksItsPassphrase()
+    {
+        if (testsupport::Nginx::program().isEmpty())
+            QSKIP("nginx is not installed (scripts/test installs it)");
+        testsupport::TestPki pki;
+        testsupport::Nginx nginx(pki.issue(QStringLiteral("nginx"), QStringLiteral("IP:127.0.0.1")),
+                                 pki.authorityFile());
+        QVERIFY(nginx.isRunning());
+        const testsupport::TestPki::Pair me = pki.issue(QStringLiteral("me"), QStringLiteral("DNS:me"));
+        const QString locked = pki.encryptedKey(me, QStringLiteral("s3cret"));
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(nginx.url(QStringLiteral("/who")));
+        wb.requestTabs->setCurrentIndex(3);
+        QTest::keyClicks(wb.find<QLineEdit>("caFileEdit"), pki.authorityFile());
+        QVERIFY(wb.sendAndWait());
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("400")), qPrintable(wb.status->text()));
+
+        QTest::keyClicks(wb.find<QLineEdit>("certFileEdit"), me.cert);
+        QTest::keyClicks(wb.find<QLineEdit>("keyFileEdit"), locked);
+        QCOMPARE(wb.requestTabs->tabText(3), QStringLiteral("选项 (2)"));
+        QString asked;
+        testsupport::onNextModal<QInputDialog>([&](QInputDialog* dialog) {
+            asked = dialog->labelText();
+            dialog->setTextValue(QStringLiteral("s3cret"));
+            dialog->accept();
+        });
+        QVERIFY(wb.sendAndWait());
+        QVERIFY2(asked.contains(locked), qPrintable(asked));
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200")), qPrintable(wb.status->text() + nginx.errorLog()));
+        QVERIFY(wb.responseBody->toPlainText().contains(QStringLiteral("client=CN=me")));
+
+        bool askedAgain = false;
+        testsupport::onNextModal<QInputDialog>([&](QInputDialog* dialog) {
+            askedAgain = true;
+            dialog->reject();
+        });
+        wb.send->click();
+        QVERIFY(askedAgain);
+        QVERIFY(!wb.isBusy());
     }
 
     // A time that is no number of seconds sends nothing, and says which.
