@@ -14,6 +14,7 @@
 #include "core/log/CommunicationBase.h"
 #include "gui/log/LogViewWidget.h"
 #include "gui/workbench/FormEditor.h"
+#include "gui/workbench/OptionsEditor.h"
 #include "gui/workbench/RequestPanel.h"
 
 #include <QApplication>
@@ -412,6 +413,22 @@ int main(int argc, char** argv)
         QTest::keyClick(wb.body, Qt::Key_F, Qt::ControlModifier);
         QTest::keyClicks(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")), QStringLiteral("needle"));
         QTest::keyClick(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")), Qt::Key_Return);
+    } else if (scenario == QLatin1String("options") || scenario == QLatin1String("options-english")) {
+        // The Options page with a few options set, after a request that
+        // did not follow its redirect.
+        wb.url->setText(echo + QStringLiteral("/redirect/2"));
+        wb.requestTabs->setCurrentIndex(3);
+        auto* page = wb.widget.findChild<brontel::OptionsEditor*>();
+        brontel::RequestOptions options;
+        options.followRedirects = false;
+        options.connectTimeoutMs = 5000;
+        options.version = brontel::RequestOptions::Version::Http1;
+        options.caFile = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+        page->setOptions(options);
+        wb.sendAndWait();
+        wb.responseTabs->setCurrentIndex(2);
+        if (scenario == QLatin1String("options-english"))
+            wb.language->setCurrentIndex(1);
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));

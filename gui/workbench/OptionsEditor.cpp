@@ -45,7 +45,9 @@ OptionsEditor::OptionsEditor(QWidget* parent) : QWidget(parent)
     m_httpsToHttp = new QCheckBox(QStringLiteral("跟随 https → http"), this);
     m_httpsToHttp->setObjectName(QStringLiteral("httpsToHttpCheck"));
     auto* redirects = new QHBoxLayout;
+    redirects->setSpacing(6);
     redirects->addWidget(m_follow);
+    redirects->addSpacing(12);
     redirects->addWidget(new QLabel(QStringLiteral("最多"), this));
     redirects->addWidget(m_maxRedirects);
     redirects->addWidget(new QLabel(QStringLiteral("次"), this));
@@ -58,7 +60,10 @@ OptionsEditor::OptionsEditor(QWidget* parent) : QWidget(parent)
     // Time limits, in seconds; empty for none.
     m_connectTimeout = lineEdit(this, "connectTimeoutEdit", QStringLiteral("不限"));
     m_totalTimeout = lineEdit(this, "totalTimeoutEdit", QStringLiteral("不限"));
+    for (QLineEdit* edit : {m_connectTimeout, m_totalTimeout})
+        edit->setFixedWidth(80);
     auto* times = new QHBoxLayout;
+    times->setSpacing(6);
     times->addWidget(new QLabel(QStringLiteral("连接"), this));
     times->addWidget(m_connectTimeout);
     times->addWidget(new QLabel(QStringLiteral("秒，总计"), this));
@@ -71,12 +76,14 @@ OptionsEditor::OptionsEditor(QWidget* parent) : QWidget(parent)
     m_version = new WholeItemsComboBox(this);
     m_version->setObjectName(QStringLiteral("versionCombo"));
     m_version->addItems({QStringLiteral("自动"), QStringLiteral("仅 HTTP/1.1"), QStringLiteral("仅 HTTP/2")});
+    m_version->setSizeAdjustPolicy(QComboBox::AdjustToContents); // whole items in either language
     grid->addWidget(new QLabel(QStringLiteral("HTTP 版本"), this), 2, 0);
     grid->addWidget(m_version, 2, 1);
 
     m_proxy = new WholeItemsComboBox(this);
     m_proxy->setObjectName(QStringLiteral("proxyCombo"));
     m_proxy->addItems({QStringLiteral("来自环境变量"), QStringLiteral("不用代理"), QStringLiteral("使用此代理")});
+    m_proxy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_proxyUrl = lineEdit(this, "proxyUrlEdit", QStringLiteral("http://host:port"));
     m_proxyUser = lineEdit(this, "proxyUserEdit", QStringLiteral("用户:密码"));
     m_proxyUser->setEchoMode(QLineEdit::PasswordEchoOnEdit);
