@@ -24,7 +24,8 @@ QList<QPair<QString, QString>> optionFlags(const RequestOptions& options, const 
     if (options.version == RequestOptions::Version::Http1)
         flags.append({QStringLiteral("--http1.1"), QString()});
     else if (options.version == RequestOptions::Version::Http2)
-        flags.append({https ? QStringLiteral("--http2") : QStringLiteral("--http2-prior-knowledge"), QString()});
+        flags.append(
+            {https ? QStringLiteral("--http2") : QStringLiteral("--http2-prior-knowledge"), QString()});
     if (options.proxy == RequestOptions::Proxy::None) {
         flags.append({QStringLiteral("--noproxy"), QStringLiteral("*")});
     } else if (options.proxy == RequestOptions::Proxy::Given) {
@@ -44,13 +45,20 @@ QList<QPair<QString, QString>> optionFlags(const RequestOptions& options, const 
 
 namespace {
 
-const QStringList kWithArgument{QStringLiteral("--max-redirs"),  QStringLiteral("--proto-redir"),
-                                QStringLiteral("--connect-timeout"), QStringLiteral("-m"),
-                                QStringLiteral("--max-time"),    QStringLiteral("-x"),
-                                QStringLiteral("--proxy"),       QStringLiteral("-U"),
-                                QStringLiteral("--proxy-user"),  QStringLiteral("--noproxy"),
-                                QStringLiteral("--cacert"),      QStringLiteral("-E"),
-                                QStringLiteral("--cert"),        QStringLiteral("--key")};
+const QStringList kWithArgument{QStringLiteral("--max-redirs"),
+                                QStringLiteral("--proto-redir"),
+                                QStringLiteral("--connect-timeout"),
+                                QStringLiteral("-m"),
+                                QStringLiteral("--max-time"),
+                                QStringLiteral("-x"),
+                                QStringLiteral("--proxy"),
+                                QStringLiteral("-U"),
+                                QStringLiteral("--proxy-user"),
+                                QStringLiteral("--noproxy"),
+                                QStringLiteral("--cacert"),
+                                QStringLiteral("-E"),
+                                QStringLiteral("--cert"),
+                                QStringLiteral("--key")};
 
 // A --proto-redir list lets redirects reach http: curl reads it from the
 // left, "=" starting from none, "-" taking away, "+" or nothing adding.
@@ -103,7 +111,8 @@ bool readOptionFlag(const QString& flag, const QString& argument, RequestOptions
     } else if (flag == QLatin1String("--http2") || flag == QLatin1String("--http2-prior-knowledge")) {
         options.version = RequestOptions::Version::Http2;
     } else if (flag == QLatin1String("-x") || flag == QLatin1String("--proxy")) {
-        options.proxy = argument.trimmed().isEmpty() ? RequestOptions::Proxy::None : RequestOptions::Proxy::Given;
+        options.proxy =
+            argument.trimmed().isEmpty() ? RequestOptions::Proxy::None : RequestOptions::Proxy::Given;
         options.proxyUrl = argument.trimmed();
     } else if (flag == QLatin1String("-U") || flag == QLatin1String("--proxy-user")) {
         options.proxyUser = argument;

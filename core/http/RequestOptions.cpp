@@ -1,6 +1,5 @@
 #include "core/http/RequestOptions.h"
 
-
 #include <cmath>
 
 namespace brontel {

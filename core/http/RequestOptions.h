@@ -22,7 +22,7 @@ struct RequestOptions
 
     bool followRedirects = true;
     int maxRedirects = 20;
-    bool httpsToHttp = false; // a redirect from https to http is followed, not held
+    bool httpsToHttp = false;    // a redirect from https to http is followed, not held
     qint64 connectTimeoutMs = 0; // 0: no limit
     qint64 totalTimeoutMs = 0;   // 0: no limit
     Version version = Version::Automatic;

@@ -93,8 +93,9 @@ bool keyMatches(const QSslCertificate& certificate, const QSslKey& key)
     QList<QByteArray> numbers;
     bigNumbers(certificate.publicKey().toDer(), numbers);
     const QByteArray secret = key.toDer();
-    return std::any_of(numbers.cbegin(), numbers.cend(),
-                       [&secret](const QByteArray& number) { return !number.isEmpty() && secret.contains(number); });
+    return std::any_of(numbers.cbegin(), numbers.cend(), [&secret](const QByteArray& number) {
+        return !number.isEmpty() && secret.contains(number);
+    });
 }
 
 } // namespace brontel::net::tls

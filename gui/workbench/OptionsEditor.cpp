@@ -82,7 +82,8 @@ OptionsEditor::OptionsEditor(QWidget* parent) : QWidget(parent)
 
     m_proxy = new WholeItemsComboBox(this);
     m_proxy->setObjectName(QStringLiteral("proxyCombo"));
-    m_proxy->addItems({QStringLiteral("来自环境变量"), QStringLiteral("不用代理"), QStringLiteral("使用此代理")});
+    m_proxy->addItems(
+        {QStringLiteral("来自环境变量"), QStringLiteral("不用代理"), QStringLiteral("使用此代理")});
     m_proxy->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_proxyUrl = lineEdit(this, "proxyUrlEdit", QStringLiteral("http://host:port"));
     m_proxyUser = lineEdit(this, "proxyUserEdit", QStringLiteral("用户:密码"));
@@ -110,7 +111,8 @@ OptionsEditor::OptionsEditor(QWidget* parent) : QWidget(parent)
     for (QComboBox* combo : {m_version, m_proxy})
         connect(combo, &QComboBox::currentIndexChanged, this, &OptionsEditor::optionsChanged);
     connect(m_proxy, &QComboBox::currentIndexChanged, this, &OptionsEditor::showProxy);
-    for (QLineEdit* edit : {m_connectTimeout, m_totalTimeout, m_proxyUrl, m_proxyUser, m_caFile, m_certFile, m_keyFile})
+    for (QLineEdit* edit :
+         {m_connectTimeout, m_totalTimeout, m_proxyUrl, m_proxyUser, m_caFile, m_certFile, m_keyFile})
         connect(edit, &QLineEdit::textChanged, this, &OptionsEditor::optionsChanged);
 }
 

@@ -91,7 +91,8 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("said");
-        QTest::newRow("not followed") << false << 20 << 1 << 302 << QStringLiteral("没有跟随重定向（选项中已关闭）");
+        QTest::newRow("not followed")
+            << false << 20 << 1 << 302 << QStringLiteral("没有跟随重定向（选项中已关闭）");
         QTest::newRow("three hops at most") << true << 3 << 4 << 302 << QStringLiteral("已跟随 3 次重定向");
         QTest::newRow("by default") << true << 20 << 11 << 200 << QString();
     }
@@ -106,7 +107,8 @@ private slots:
         RequestOptions options;
         options.followRedirects = follow;
         options.maxRedirects = most;
-        const Response response = testsupport::runRequest(get(m_server.url(QStringLiteral("/hop/0")), options));
+        const Response response =
+            testsupport::runRequest(get(m_server.url(QStringLiteral("/hop/0")), options));
         QCOMPARE(response.status, status);
         QCOMPARE(m_server.requests.size(), requests);
         QCOMPARE(response.exchange.hops.size(), requests);
@@ -155,7 +157,8 @@ private slots:
     {
         RequestOptions options;
         options.totalTimeoutMs = 600;
-        const Response response = testsupport::runRequest(get(m_server.url(QStringLiteral("/drip")), options));
+        const Response response =
+            testsupport::runRequest(get(m_server.url(QStringLiteral("/drip")), options));
         QVERIFY(response.timedOut);
         QVERIFY(!response.exchange.connectLimit);
         QCOMPARE(response.status, 200);
@@ -172,14 +175,16 @@ private slots:
         RequestOptions options;
         options.proxy = RequestOptions::Proxy::Given;
         options.proxyUrl = m_server.url(QString());
-        const Response proxied = testsupport::runRequest(get(QStringLiteral("http://brontel.invalid/proxied"), options));
+        const Response proxied =
+            testsupport::runRequest(get(QStringLiteral("http://brontel.invalid/proxied"), options));
         QCOMPARE(proxied.status, 200);
         QCOMPARE(m_server.requests.size(), 1);
         QCOMPARE(m_server.requests.first().target, QByteArray("http://brontel.invalid/proxied"));
         QVERIFY2(page(proxied).contains(QStringLiteral("（选项中的代理）")), qPrintable(page(proxied)));
 
         options.proxy = RequestOptions::Proxy::None;
-        const Response straight = testsupport::runRequest(get(m_server.url(QStringLiteral("/proxied")), options));
+        const Response straight =
+            testsupport::runRequest(get(m_server.url(QStringLiteral("/proxied")), options));
         qunsetenv("http_proxy");
         QCOMPARE(straight.status, 200);
         QCOMPARE(m_server.requests.size(), 2);
@@ -198,6 +203,12 @@ private slots:
         const Response trusted = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
         QCOMPARE(trusted.status, 200);
         QVERIFY(page(trusted).contains(QStringLiteral("另信任 CA 文件：") + options.caFile));
+        // HTTP/2 only at a server that offers HTTP/1.1 alone: said.
+        options.version = RequestOptions::Version::Http2;
+        const Response older = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
+        QCOMPARE(older.status, 200);
+        QVERIFY2(page(older).contains(QStringLiteral("仅 HTTP/2：服务器没有提供 HTTP/2，用了 HTTP/1.1")),
+                 qPrintable(page(older)));
         const Response untrusted = testsupport::runRequest(get(server.url(QStringLiteral("/"))));
         QCOMPARE(untrusted.status, 0);
         QVERIFY(untrusted.failed);
@@ -251,10 +262,12 @@ private slots:
         QSslCertificate certificate;
         QSslKey key;
         using brontel::net::tls::FileProblem;
-        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, {}, certificate, key), FileProblem::NeedsPassphrase);
+        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, {}, certificate, key),
+                 FileProblem::NeedsPassphrase);
         QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, "wrong", certificate, key),
                  FileProblem::WrongPassphrase);
-        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, "s3cret", certificate, key), FileProblem::None);
+        QCOMPARE(brontel::net::tls::readIdentity(me.cert, locked, "s3cret", certificate, key),
+                 FileProblem::None);
         Request request = get(nginx.url(QStringLiteral("/m")), options);
         request.options.keyFile = locked;
         request.keyPassphrase = "s3cret";
@@ -270,10 +283,13 @@ private slots:
         QSslKey key;
         using brontel::net::tls::FileProblem;
         QCOMPARE(brontel::net::tls::readIdentity(one.cert, one.key, {}, certificate, key), FileProblem::None);
-        QCOMPARE(brontel::net::tls::readIdentity(one.cert, two.key, {}, certificate, key), FileProblem::KeyMismatch);
-        QCOMPARE(brontel::net::tls::readIdentity(one.cert, QStringLiteral("/nonexistent"), {}, certificate, key),
-                 FileProblem::Unreadable);
-        QCOMPARE(brontel::net::tls::readIdentity(one.key, one.key, {}, certificate, key), FileProblem::NotPem);
+        QCOMPARE(brontel::net::tls::readIdentity(one.cert, two.key, {}, certificate, key),
+                 FileProblem::KeyMismatch);
+        QCOMPARE(
+            brontel::net::tls::readIdentity(one.cert, QStringLiteral("/nonexistent"), {}, certificate, key),
+            FileProblem::Unreadable);
+        QCOMPARE(brontel::net::tls::readIdentity(one.key, one.key, {}, certificate, key),
+                 FileProblem::NotPem);
     }
 };
 

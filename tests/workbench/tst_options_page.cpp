@@ -33,7 +33,8 @@ class TestOptionsPage : public QObject
     static int runCurl(const QString& command)
     {
         QProcess curl;
-        curl.start(QStringLiteral("bash"), {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
+        curl.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
         if (!testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000))
             return -1;
         return curl.exitCode();
@@ -110,7 +111,8 @@ private slots:
         QTest::mouseClick(wb.history->viewport(), Qt::LeftButton, {},
                           wb.history->visualItemRect(wb.history->item(0)).center());
         QCOMPARE(most->value(), 3);
-        QGuiApplication::clipboard()->setText(QStringLiteral("curl -m 2.5 --http1.1 %1").arg(m_server.url(QStringLiteral("/hop/9"))));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("curl -m 2.5 --http1.1 %1").arg(m_server.url(QStringLiteral("/hop/9"))));
         wb.url->clear();
         wb.url->setFocus();
         QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
@@ -152,7 +154,8 @@ private slots:
         });
         QVERIFY(wb.sendAndWait());
         QVERIFY2(asked.contains(locked), qPrintable(asked));
-        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200")), qPrintable(wb.status->text() + nginx.errorLog()));
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200")),
+                 qPrintable(wb.status->text() + nginx.errorLog()));
         QVERIFY(wb.responseBody->toPlainText().contains(QStringLiteral("client=CN=me")));
 
         bool askedAgain = false;

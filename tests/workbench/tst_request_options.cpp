@@ -43,13 +43,20 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("url");
-        QTest::newRow("host and port") << "127.0.0.1:8080" << "http://127.0.0.1:8080";
-        QTest::newRow("curl's default port") << "http://proxy" << "http://proxy:1080";
-        QTest::newRow("with a user") << "http://ann:pw@p:3128" << "http://ann:pw@p:3128";
-        QTest::newRow("not http") << "socks5://p:1080" << "";
-        QTest::newRow("a path") << "http://p:1/x" << "";
-        QTest::newRow("no host") << "http://:80" << "";
-        QTest::newRow("blank") << "" << "";
+        QTest::newRow("host and port") << "127.0.0.1:8080"
+                                       << "http://127.0.0.1:8080";
+        QTest::newRow("curl's default port") << "http://proxy"
+                                             << "http://proxy:1080";
+        QTest::newRow("with a user") << "http://ann:pw@p:3128"
+                                     << "http://ann:pw@p:3128";
+        QTest::newRow("not http") << "socks5://p:1080"
+                                  << "";
+        QTest::newRow("a path") << "http://p:1/x"
+                                << "";
+        QTest::newRow("no host") << "http://:80"
+                                 << "";
+        QTest::newRow("blank") << ""
+                               << "";
     }
 
     void proxies()
@@ -76,13 +83,14 @@ private slots:
         o = RequestOptions();
         o.maxRedirects = 3;
         o.httpsToHttp = true;
-        QTest::newRow("hops and the downgrade") << "https://h/" << o << "-L --max-redirs 3 --proto-redir =http,https"
-                                                << 2;
+        QTest::newRow("hops and the downgrade")
+            << "https://h/" << o << "-L --max-redirs 3 --proto-redir =http,https" << 2;
         o = RequestOptions();
         o.connectTimeoutMs = 5000;
         o.totalTimeoutMs = 2500;
         o.version = RequestOptions::Version::Http1;
-        QTest::newRow("times and HTTP/1.1") << "http://h/" << o << "-L --connect-timeout 5 -m 2.5 --http1.1" << 3;
+        QTest::newRow("times and HTTP/1.1")
+            << "http://h/" << o << "-L --connect-timeout 5 -m 2.5 --http1.1" << 3;
         o = RequestOptions();
         o.version = RequestOptions::Version::Http2;
         QTest::newRow("HTTP/2 over TLS") << "https://h/" << o << "-L --proto-redir =https --http2" << 1;
@@ -93,7 +101,8 @@ private slots:
         o.proxy = RequestOptions::Proxy::Given;
         o.proxyUrl = QStringLiteral("http://127.0.0.1:3128");
         o.proxyUser = QStringLiteral("ann:p w");
-        QTest::newRow("a proxy with a user") << "http://h/" << o << "-L -x http://127.0.0.1:3128 -U ann:p w" << 1;
+        QTest::newRow("a proxy with a user")
+            << "http://h/" << o << "-L -x http://127.0.0.1:3128 -U ann:p w" << 1;
         o = RequestOptions();
         o.caFile = QStringLiteral("/t/ca.pem");
         o.certFile = QStringLiteral("/t/c.pem");
@@ -124,7 +133,8 @@ private slots:
         const QString command = brontel::curl::build(request, brontel::curl::Shell::Posix);
         brontel::curl::Imported imported;
         QCOMPARE(brontel::curl::import(command, imported), brontel::curl::ImportError::None);
-        QVERIFY2(imported.leftOut.isEmpty(), qPrintable(command + QStringLiteral(" → ") + imported.leftOut.join(u',')));
+        QVERIFY2(imported.leftOut.isEmpty(),
+                 qPrintable(command + QStringLiteral(" → ") + imported.leftOut.join(u',')));
         QVERIFY2(imported.options == set, qPrintable(command));
     }
 
@@ -136,8 +146,8 @@ private slots:
         QCOMPARE(brontel::curl::import(QStringLiteral("curl https://h/"), imported),
                  brontel::curl::ImportError::None);
         QVERIFY(!imported.options.followRedirects);
-        QCOMPARE(brontel::curl::import(QStringLiteral("curl --location --max-time 7 --proxy p:8 --http2 https://h/"),
-                                       imported),
+        QCOMPARE(brontel::curl::import(
+                     QStringLiteral("curl --location --max-time 7 --proxy p:8 --http2 https://h/"), imported),
                  brontel::curl::ImportError::None);
         QVERIFY(imported.options.followRedirects);
         QCOMPARE(imported.options.totalTimeoutMs, qint64(7000));
