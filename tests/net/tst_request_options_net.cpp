@@ -54,19 +54,7 @@ private slots:
     void initTestCase()
     {
         // /hop/N redirects to /hop/N+1 until /hop/10, which answers.
-        for (int n = 0; n <= 10; ++n)
-            m_server.route("/hop/" + QByteArray::number(n), [this](const LocalServer::Request& request) {
-                LocalServer::Response response;
-                const int at = request.path.mid(5).toInt();
-                if (at < 10) {
-                    response.status = 302;
-                    response.reason = "Found";
-                    response.headers = {{"Location", "/hop/" + QByteArray::number(at + 1)}};
-                } else {
-                    response.body = "arrived";
-                }
-                return response;
-            });
+        m_server.routeChain("/hop", 10);
         LocalServer::Response drip;
         drip.custom = [](QTcpSocket* socket) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");

@@ -73,6 +73,23 @@ void LocalServer::route(const QByteArray& path, Handler handler)
     m_routes.insert(path, std::move(handler));
 }
 
+void LocalServer::routeChain(const QByteArray& prefix, int last)
+{
+    for (int n = 0; n <= last; ++n) {
+        route(prefix + '/' + QByteArray::number(n), [prefix, n, last](const Request&) {
+            Response response;
+            if (n < last) {
+                response.status = 302;
+                response.reason = "Found";
+                response.headers = {{"Location", prefix + '/' + QByteArray::number(n + 1)}};
+            } else {
+                response.body = "arrived";
+            }
+            return response;
+        });
+    }
+}
+
 void LocalServer::route(const QByteArray& path, const Response& fixed)
 {
     route(path, [fixed](const Request&) { return fixed; });

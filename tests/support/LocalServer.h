@@ -57,6 +57,9 @@ public:
 
     void route(const QByteArray& path, Handler handler);
     void route(const QByteArray& path, const Response& fixed);
+    // A chain of redirects: `prefix`/N answers 302 to `prefix`/N+1 up to
+    // `prefix`/`last`, which answers 200.
+    void routeChain(const QByteArray& prefix, int last);
     // "http://127.0.0.1:<port><path>" ("https" for TLS), or with the host named.
     QString url(const QString& path, const QString& host = QStringLiteral("127.0.0.1")) const;
 

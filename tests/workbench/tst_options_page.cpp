@@ -48,17 +48,7 @@ class TestOptionsPage : public QObject
 private slots:
     void initTestCase()
     {
-        for (int n = 0; n <= 10; ++n)
-            m_server.route("/hop/" + QByteArray::number(n), [](const LocalServer::Request& request) {
-                LocalServer::Response response;
-                const int at = request.path.mid(5).toInt();
-                if (at < 10) {
-                    response.status = 302;
-                    response.reason = "Found";
-                    response.headers = {{"Location", "/hop/" + QByteArray::number(at + 1)}};
-                }
-                return response;
-            });
+        m_server.routeChain("/hop", 10);
     }
 
     void redirectsAsSetOnThePage()
