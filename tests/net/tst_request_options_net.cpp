@@ -7,9 +7,12 @@
 #include "RunRequest.h"
 #include "TempFiles.h"
 #include "TlsServer.h"
+#include "Wait.h"
+#include "core/curl/CurlCommand.h"
 #include "core/exchange/ExchangeText.h"
 #include "core/net/TlsFiles.h"
 
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +37,24 @@ Request get(const QString& url, const RequestOptions& options = {})
     request.url = QUrl(url);
     request.options = options;
     return request;
+}
+
+// What real curl prints running the command the request exports, and its
+// exit code.
+std::pair<QByteArray, int> curlOutput(const Request& request)
+{
+    brontel::curl::Request command;
+    command.method = request.method;
+    command.url = request.url.toString();
+    command.options = request.options;
+    QProcess curl;
+    curl.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"),
+                brontel::curl::build(command, brontel::curl::Shell::Posix) + QStringLiteral(" --silent")});
+    // The loopback server answers from this event loop: wait in it.
+    if (!testsupport::waitUntil([&curl] { return curl.state() == QProcess::NotRunning; }, 20000))
+        return {QByteArray(), -1};
+    return {curl.readAllStandardOutput(), curl.exitCode()};
 }
 
 QString page(const Response& response)
@@ -169,6 +190,11 @@ private slots:
         QCOMPARE(m_server.requests.size(), 1);
         QCOMPARE(m_server.requests.first().target, QByteArray("http://brontel.invalid/proxied"));
         QVERIFY2(page(proxied).contains(QStringLiteral("（选项中的代理）")), qPrintable(page(proxied)));
+        // curl, with the exported -x, asks the same proxy the same way.
+        QCOMPARE(curlOutput(get(QStringLiteral("http://brontel.invalid/proxied"), options)).second, 0);
+        QCOMPARE(m_server.requests.size(), 2);
+        QCOMPARE(m_server.requests.at(1).target, QByteArray("http://brontel.invalid/proxied"));
+        m_server.requests.removeLast();
 
         options.proxy = RequestOptions::Proxy::None;
         const Response straight =
@@ -191,6 +217,8 @@ private slots:
         const Response trusted = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
         QCOMPARE(trusted.status, 200);
         QVERIFY(page(trusted).contains(QStringLiteral("另信任 CA 文件：") + options.caFile));
+        QCOMPARE(curlOutput(get(server.url(QStringLiteral("/")), options)),
+                 std::pair(trusted.body.join(), 0));
         // HTTP/2 only at a server that offers HTTP/1.1 alone: said.
         options.version = RequestOptions::Version::Http2;
         const Response older = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
@@ -220,6 +248,10 @@ private slots:
             const Response response = testsupport::runRequest(get(nginx.url(QStringLiteral("/v")), options));
             QVERIFY2(response.status == 200, qPrintable(response.errorText + nginx.errorLog()));
             QVERIFY2(response.body.join().contains(seen), response.body.join().constData());
+            // curl with the exported flag speaks the same version.
+            const auto [output, exit] = curlOutput(get(nginx.url(QStringLiteral("/v")), options));
+            QCOMPARE(exit, 0);
+            QVERIFY2(output.contains(seen), output.constData());
         }
     }
 
@@ -244,6 +276,7 @@ private slots:
         QVERIFY2(with.status == 200, qPrintable(with.errorText + nginx.errorLog()));
         QVERIFY2(with.body.join().contains("client=CN=me"), with.body.join().constData());
         QVERIFY(page(with).contains(QStringLiteral("客户端证书：") + me.cert));
+        QCOMPARE(curlOutput(get(nginx.url(QStringLiteral("/m")), options)), std::pair(with.body.join(), 0));
 
         const QString locked = m_pki.encryptedKey(me, QStringLiteral("s3cret"));
         QVERIFY(!locked.isEmpty());
