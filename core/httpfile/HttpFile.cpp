@@ -1,0 +1,195 @@
+#include "core/httpfile/HttpFile.h"
+
+#include <QRegularExpression>
+
+namespace brontel::httpfile {
+
+namespace {
+
+const QStringList kMethods{QStringLiteral("GET"),     QStringLiteral("POST"),    QStringLiteral("PUT"),
+                           QStringLiteral("DELETE"),  QStringLiteral("PATCH"),   QStringLiteral("HEAD"),
+                           QStringLiteral("OPTIONS"), QStringLiteral("CONNECT"), QStringLiteral("TRACE")};
+
+bool isComment(const QString& trimmed)
+{
+    return trimmed.startsWith(u'#') || trimmed.startsWith(QLatin1String("//"));
+}
+
+// "# @name x" or "// @name x": the name; empty otherwise.
+QString nameComment(const QString& trimmed)
+{
+    static const QRegularExpression name(QStringLiteral("^(?:#+|//)\\s*@name\\s+(.+)$"));
+    const QRegularExpressionMatch match = name.match(trimmed);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+// "@name = value": the pair; false for another line.
+bool variableLine(const QString& trimmed, QPair<QString, QString>& variable)
+{
+    static const QRegularExpression definition(QStringLiteral("^@([A-Za-z_][\\w.-]*)\\s*=\\s*(.*)$"));
+    const QRegularExpressionMatch match = definition.match(trimmed);
+    if (!match.hasMatch())
+        return false;
+    variable = {match.captured(1), match.captured(2).trimmed()};
+    return true;
+}
+
+// "METHOD URL [HTTP/x]" or "URL": false for another line.
+bool requestLine(const QString& trimmed, Request& request)
+{
+    QStringList words = trimmed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.size() >= 2 && words.constLast().startsWith(QLatin1String("HTTP/")))
+        words.removeLast();
+    if (words.size() == 2 && kMethods.contains(words.at(0))) {
+        request.method = words.at(0);
+        request.url = words.at(1);
+        return true;
+    }
+    if (words.size() == 1 &&
+        (words.at(0).contains(QLatin1String("://")) || words.at(0).startsWith(QLatin1String("{{")))) {
+        request.method = QStringLiteral("GET");
+        request.url = words.at(0);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Problem read(const QString& text, File& file, int* line)
+{
+    File out;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r?\\n")));
+    enum class State { Between, Headers, Body } state = State::Between;
+    Request current;
+    QString title;
+    QStringList body;
+    const auto close = [&] {
+        if (state == State::Between)
+            return;
+        while (!body.isEmpty() && body.constLast().trimmed().isEmpty())
+            body.removeLast();
+        if (body.size() == 1 && body.constFirst().startsWith(QLatin1String("< ")))
+            current.bodyFile = body.constFirst().mid(2).trimmed();
+        else
+            current.body = body.join(u'\n');
+        out.requests.append(current);
+        current = Request();
+        body.clear();
+        state = State::Between;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& raw = lines.at(i);
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith(QLatin1String("###"))) {
+            close();
+            title = trimmed.mid(3).trimmed();
+            continue;
+        }
+        if (state == State::Body) {
+            body << raw;
+            continue;
+        }
+        if (state == State::Headers) {
+            if (trimmed.isEmpty()) {
+                state = State::Body;
+                continue;
+            }
+            if (isComment(trimmed))
+                continue;
+            const qsizetype colon = trimmed.indexOf(u':');
+            if (colon <= 0) {
+                if (line)
+                    *line = i + 1;
+                return Problem::HeaderWithoutColon;
+            }
+            current.headers += (current.headers.isEmpty() ? QString() : QStringLiteral("\n")) +
+                               trimmed.left(colon).trimmed() + QStringLiteral(": ") +
+                               trimmed.mid(colon + 1).trimmed();
+            continue;
+        }
+        // Between requests: empty lines, comments, variables, a request line.
+        if (trimmed.isEmpty())
+            continue;
+        if (isComment(trimmed)) {
+            if (const QString name = nameComment(trimmed); !name.isEmpty())
+                title = name;
+            continue;
+        }
+        QPair<QString, QString> variable;
+        if (variableLine(trimmed, variable)) {
+            out.variables.append(variable);
+            continue;
+        }
+        if (!requestLine(trimmed, current)) {
+            if (line)
+                *line = i + 1;
+            return Problem::NotARequestLine;
+        }
+        current.title = title;
+        current.line = i + 1;
+        title.clear();
+        state = State::Headers;
+    }
+    close();
+    file = out;
+    return Problem::None;
+}
+
+QString substitute(const QString& text, const QHash<QString, QString>& values, QStringList* undefined)
+{
+    static const QRegularExpression placeholder(QStringLiteral("\\{\\{\\s*([^{}\\s]+)\\s*\\}\\}"));
+    QString out;
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator matches = placeholder.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        out += QStringView(text).mid(at, match.capturedStart() - at);
+        const QString name = match.captured(1);
+        if (values.contains(name)) {
+            out += values.value(name);
+        } else {
+            out += match.captured(0);
+            if (undefined && !undefined->contains(name))
+                undefined->append(name);
+        }
+        at = match.capturedEnd();
+    }
+    return out + QStringView(text).mid(at);
+}
+
+QHash<QString, QString> variables(const File& file, const QHash<QString, QString>& given)
+{
+    QHash<QString, QString> values = given;
+    for (const auto& [name, value] : file.variables)
+        values.insert(name, value);
+    // A value may name others: filled a few rounds deep (a loop stays as typed).
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            const QString filled = substitute(it.value(), values);
+            if (filled != it.value() && filled.size() < 1024 * 1024) {
+                it.value() = filled;
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    return values;
+}
+
+QString write(const Request& request)
+{
+    QString out = QStringLiteral("### ") + request.title + u'\n';
+    out += request.method + u' ' + request.url + u'\n';
+    if (!request.headers.isEmpty())
+        out += request.headers + u'\n';
+    if (!request.bodyFile.isEmpty())
+        out += QStringLiteral("\n< ") + request.bodyFile + u'\n';
+    else if (!request.body.isEmpty())
+        out += u'\n' + request.body + u'\n';
+    return out + u'\n';
+}
+
+} // namespace brontel::httpfile

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace brontel::httpfile {
+
+// One request of a .http file, as written: placeholders ({{name}}) kept.
+struct Request
+{
+    QString title;  // the text after "###", or "# @name x"; may be empty
+    QString method; // GET when the request line names none
+    QString url;
+    QString headers; // "Name: value" lines
+    QString body;
+    QString bodyFile; // "< path": the body is this file (as written, beside the .http file)
+    int line = 0;     // the request line's number, from 1
+};
+
+// A .http file: its variables ("@name = value", in order; a later one of
+// the same name wins) and its requests, "###" between them.
+struct File
+{
+    QList<QPair<QString, QString>> variables;
+    QList<Request> requests;
+};
+
+enum class Problem {
+    None,
+    NotARequestLine,    // where a request begins, a line that is none
+    HeaderWithoutColon, // a header line without ':'
+};
+
+// Reads a .http file. On a problem `file` is untouched and `line` (from 1)
+// names the line:
+//     @host = example.com
+//     ### Items
+//     GET https://{{host}}/items HTTP/1.1
+//     Accept: application/json
+//
+//     ### Create
+//     POST https://{{host}}/items
+//     Content-Type: application/json
+//
+//     {"name": "x"}
+// Comments are lines starting with "#" or "//"; a request line is
+// "METHOD URL [HTTP/x]" or a URL alone (GET); the body starts after the
+// first empty line and runs to the next "###" (trailing empty lines
+// dropped); a body of one line "< ./file" names a file.
+Problem read(const QString& text, File& file, int* line = nullptr);
+
+// The variables of `file` as a table; each value's own placeholders are
+// filled from the others (and from `given`, which the file's own override).
+QHash<QString, QString> variables(const File& file, const QHash<QString, QString>& given = {});
+
+// `text` with each {{name}} that `values` defines replaced; the names it
+// does not define are left as typed and listed in `undefined` (once each).
+QString substitute(const QString& text, const QHash<QString, QString>& values,
+                   QStringList* undefined = nullptr);
+
+// One request as a .http file writes it, "###" and its title first, ending
+// with an empty line; read() gives it back.
+QString write(const Request& request);
+
+} // namespace brontel::httpfile

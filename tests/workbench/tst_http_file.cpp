@@ -1,0 +1,161 @@
+// Reading and writing .http files: requests, titles, variables, bodies and
+// body files; the line a bad file is named by; any bytes read without harm.
+#include "core/httpfile/HttpFile.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace brontel::httpfile;
+
+Q_DECLARE_METATYPE(brontel::httpfile::Problem)
+
+class TestHttpFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsRequests()
+    {
+        const QString text = QStringLiteral("@host = example.com\r\n"
+                                            "@base = https://{{host}}/v1\n"
+                                            "\n"
+                                            "### Items\n"
+                                            "GET {{base}}/items HTTP/1.1\n"
+                                            "Accept: application/json\n"
+                                            "# a comment among the headers\n"
+                                            "X-Name:  值 \n"
+                                            "\n"
+                                            "###\n"
+                                            "# @name create\n"
+                                            "POST {{base}}/items\n"
+                                            "Content-Type: application/json\n"
+                                            "\n"
+                                            "{\n"
+                                            "  \"name\": \"x\"\n"
+                                            "\n"
+                                            "}\n"
+                                            "\n"
+                                            "\n"
+                                            "### From a file\n"
+                                            "PUT https://h/up\n"
+                                            "\n"
+                                            "< ./body.json\n"
+                                            "###\n"
+                                            "// a URL alone is a GET; in a body a comment is body text\n"
+                                            "https://h/plain\n");
+        File file;
+        int line = 0;
+        QCOMPARE(read(text, file, &line), Problem::None);
+        QCOMPARE(file.requests.size(), 4);
+        const Request& items = file.requests.at(0);
+        QCOMPARE(items.title, QStringLiteral("Items"));
+        QCOMPARE(items.method, QStringLiteral("GET"));
+        QCOMPARE(items.url, QStringLiteral("{{base}}/items"));
+        QCOMPARE(items.headers, QStringLiteral("Accept: application/json\nX-Name: 值"));
+        QCOMPARE(items.body, QString());
+        QCOMPARE(items.line, 5);
+        const Request& create = file.requests.at(1);
+        QCOMPARE(create.title, QStringLiteral("create"));
+        QCOMPARE(create.body, QStringLiteral("{\n  \"name\": \"x\"\n\n}"));
+        QCOMPARE(file.requests.at(2).title, QStringLiteral("From a file"));
+        QCOMPARE(file.requests.at(2).bodyFile, QStringLiteral("./body.json"));
+        QCOMPARE(file.requests.at(3).method, QStringLiteral("GET"));
+        QCOMPARE(file.requests.at(3).url, QStringLiteral("https://h/plain"));
+
+        // The file's variables, filled from each other; the file's own
+        // before the given ones; an undefined name left and named.
+        const auto values = variables(file, {{QStringLiteral("host"), QStringLiteral("given")},
+                                             {QStringLiteral("port"), QStringLiteral("8080")}});
+        QStringList undefined;
+        QCOMPARE(substitute(items.url + QStringLiteral("?p={{port}}&t={{ token }}&u={{token}}"), values,
+                            &undefined),
+                 QStringLiteral("https://example.com/v1/items?p=8080&t={{ token }}&u={{token}}"));
+        QCOMPARE(undefined, QStringList{QStringLiteral("token")});
+    }
+
+    void namesTheBadLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Problem>("problem");
+        QTest::addColumn<int>("line");
+        QTest::newRow("not a request line") << "@a = 1\n\nfetch the thing\n" << Problem::NotARequestLine << 3;
+        QTest::newRow("an unknown method") << "### x\nGRAB https://h/\n" << Problem::NotARequestLine << 2;
+        QTest::newRow("a header without a colon") << "GET https://h/\nAccept application/json\n"
+                                                  << Problem::HeaderWithoutColon << 2;
+    }
+
+    void namesTheBadLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(Problem, problem);
+        QFETCH(int, line);
+        File file;
+        file.requests.append(Request());
+        int at = 0;
+        QCOMPARE(read(text, file, &at), problem);
+        QCOMPARE(at, line);
+        QCOMPARE(file.requests.size(), 1); // nothing half-read
+    }
+
+    void writesWhatItReads()
+    {
+        const QList<Request> requests{
+            {QStringLiteral("Create"), QStringLiteral("POST"), QStringLiteral("https://{{host}}/items"),
+             QStringLiteral("Content-Type: application/json\nX-A: 1"),
+             QStringLiteral("{\n  \"a\": \"中文\"\n}"), QString(), 0},
+            {QString(), QStringLiteral("DELETE"), QStringLiteral("https://h/x"), QString(), QString(),
+             QString(), 0},
+            {QStringLiteral("Upload"), QStringLiteral("PUT"), QStringLiteral("https://h/up"), QString(),
+             QString(), QStringLiteral("./photo.png"), 0},
+        };
+        QString text;
+        for (const Request& request : requests)
+            text += write(request);
+        File file;
+        QCOMPARE(read(text, file), Problem::None);
+        QCOMPARE(file.requests.size(), requests.size());
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            const Request& got = file.requests.at(i);
+            QCOMPARE(got.title, requests.at(i).title);
+            QCOMPARE(got.method, requests.at(i).method);
+            QCOMPARE(got.url, requests.at(i).url);
+            QCOMPARE(got.headers, requests.at(i).headers);
+            QCOMPARE(got.body, requests.at(i).body);
+            QCOMPARE(got.bodyFile, requests.at(i).bodyFile);
+        }
+    }
+
+    // Any text, cut and spliced from a real file and from random bytes, is
+    // read or refused, never more.
+    void anyTextIsReadWithoutHarm()
+    {
+        const QString sample =
+            QStringLiteral("@h = x\n### A\nGET https://{{h}}/a\nA: 1\n\nbody {{h}}\n###\nPOST "
+                           "https://h\n\n< ./f\n# @name n\n");
+        QRandomGenerator random(45);
+        for (int round = 0; round < 3000; ++round) {
+            QString text;
+            const int pieces = random.bounded(1, 12);
+            for (int p = 0; p < pieces; ++p) {
+                if (random.bounded(3) == 0) {
+                    for (int c = random.bounded(20); c > 0; --c)
+                        text += QChar(char16_t(random.bounded(1, 0x3000)));
+                } else {
+                    const int from = random.bounded(int(sample.size()));
+                    text += sample.mid(from, random.bounded(1, 40));
+                }
+            }
+            File file;
+            int line = 0;
+            if (read(text, file, &line) == Problem::None) {
+                for (const Request& request : std::as_const(file.requests))
+                    substitute(request.url + request.body, variables(file));
+            } else {
+                QVERIFY(line >= 1 && line <= text.count(u'\n') + 1);
+            }
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestHttpFile)
+#include "tst_http_file.moc"
