@@ -45,21 +45,6 @@ QList<QPair<QString, QString>> optionFlags(const RequestOptions& options, const 
 
 namespace {
 
-const QStringList kWithArgument{QStringLiteral("--max-redirs"),
-                                QStringLiteral("--proto-redir"),
-                                QStringLiteral("--connect-timeout"),
-                                QStringLiteral("-m"),
-                                QStringLiteral("--max-time"),
-                                QStringLiteral("-x"),
-                                QStringLiteral("--proxy"),
-                                QStringLiteral("-U"),
-                                QStringLiteral("--proxy-user"),
-                                QStringLiteral("--noproxy"),
-                                QStringLiteral("--cacert"),
-                                QStringLiteral("-E"),
-                                QStringLiteral("--cert"),
-                                QStringLiteral("--key")};
-
 // A --proto-redir list lets redirects reach http: curl reads it from the
 // left, "=" starting from none, "-" taking away, "+" or nothing adding.
 bool allowsHttp(const QString& list)
@@ -86,14 +71,9 @@ bool allowsHttp(const QString& list)
 
 } // namespace
 
-bool optionFlagTakesArgument(const QString& flag)
-{
-    return kWithArgument.contains(flag);
-}
-
 bool readOptionFlag(const QString& flag, const QString& argument, RequestOptions& options)
 {
-    if (flag == QLatin1String("-L") || flag == QLatin1String("--location")) {
+    if (flag == QLatin1String("--location")) {
         options.followRedirects = true;
     } else if (flag == QLatin1String("--max-redirs")) {
         bool ok = false;
@@ -104,17 +84,17 @@ bool readOptionFlag(const QString& flag, const QString& argument, RequestOptions
         options.httpsToHttp = allowsHttp(argument);
     } else if (flag == QLatin1String("--connect-timeout")) {
         options.connectTimeoutMs = std::max<qint64>(options::parseSeconds(argument), 0);
-    } else if (flag == QLatin1String("-m") || flag == QLatin1String("--max-time")) {
+    } else if (flag == QLatin1String("--max-time")) {
         options.totalTimeoutMs = std::max<qint64>(options::parseSeconds(argument), 0);
     } else if (flag == QLatin1String("--http1.1") || flag == QLatin1String("--http1.0")) {
         options.version = RequestOptions::Version::Http1;
     } else if (flag == QLatin1String("--http2") || flag == QLatin1String("--http2-prior-knowledge")) {
         options.version = RequestOptions::Version::Http2;
-    } else if (flag == QLatin1String("-x") || flag == QLatin1String("--proxy")) {
+    } else if (flag == QLatin1String("--proxy")) {
         options.proxy =
             argument.trimmed().isEmpty() ? RequestOptions::Proxy::None : RequestOptions::Proxy::Given;
         options.proxyUrl = argument.trimmed();
-    } else if (flag == QLatin1String("-U") || flag == QLatin1String("--proxy-user")) {
+    } else if (flag == QLatin1String("--proxy-user")) {
         options.proxyUser = argument;
     } else if (flag == QLatin1String("--noproxy")) {
         // Only "*" (no proxy at all) has a place on the page; a list of hosts does not.
@@ -123,7 +103,7 @@ bool readOptionFlag(const QString& flag, const QString& argument, RequestOptions
         options.proxy = RequestOptions::Proxy::None;
     } else if (flag == QLatin1String("--cacert")) {
         options.caFile = argument;
-    } else if (flag == QLatin1String("-E") || flag == QLatin1String("--cert")) {
+    } else if (flag == QLatin1String("--cert")) {
         options.certFile = argument;
     } else if (flag == QLatin1String("--key")) {
         options.keyFile = argument;

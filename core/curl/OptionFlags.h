@@ -20,11 +20,9 @@ namespace brontel::curl {
 //     a CA file; a client certificate  ->  --cacert F; --cert F [--key K]
 QList<QPair<QString, QString>> optionFlags(const RequestOptions& options, const QString& url);
 
-// What one of those flags (spelt as given, long or short) sets in
+// What one of those flags, by its long name ("--proxy"), sets in
 // `options`; false when it is not one of them. `argument` is the flag's
 // value for those that take one.
 bool readOptionFlag(const QString& flag, const QString& argument, RequestOptions& options);
-// Whether the flag (spelt "-x", "--proxy", …) takes a value.
-bool optionFlagTakesArgument(const QString& flag);
 
 } // namespace brontel::curl

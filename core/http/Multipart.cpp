@@ -75,11 +75,16 @@ QByteArray newBoundary(const QList<Part>& parts)
     }
 }
 
+bool keepsTypedType(const QString& typed)
+{
+    return typed.trimmed().startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive);
+}
+
 QByteArray contentType(const QByteArray& typed, const QByteArray& boundary)
 {
     const QByteArray type = typed.split(';').constFirst().trimmed();
-    const bool multipart = type.toLower().startsWith("multipart/");
-    return (multipart ? type : QByteArrayLiteral("multipart/form-data")) + "; boundary=" + boundary;
+    return (keepsTypedType(QString::fromLatin1(type)) ? type : QByteArrayLiteral("multipart/form-data")) +
+           "; boundary=" + boundary;
 }
 
 } // namespace brontel::multipart

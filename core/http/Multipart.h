@@ -43,6 +43,10 @@ QByteArray close(const QByteArray& boundary);
 // 143 bits are not guessed).
 QByteArray newBoundary(const QList<Part>& parts);
 
+// Whether a typed Content-Type stays with a form: a multipart type does
+// (with the form's boundary), any other gives way to multipart/form-data.
+bool keepsTypedType(const QString& typed);
+
 // The Content-Type header of a form: multipart/form-data, or the multipart
 // type the user typed (multipart/mixed, …) with its boundary set to ours.
 //     "", B                              ->  multipart/form-data; boundary=B

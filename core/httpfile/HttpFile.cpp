@@ -1,14 +1,12 @@
 #include "core/httpfile/HttpFile.h"
 
+#include "core/http/RequestRules.h"
+
 #include <QRegularExpression>
 
 namespace brontel::httpfile {
 
 namespace {
-
-const QStringList kMethods{QStringLiteral("GET"),     QStringLiteral("POST"),    QStringLiteral("PUT"),
-                           QStringLiteral("DELETE"),  QStringLiteral("PATCH"),   QStringLiteral("HEAD"),
-                           QStringLiteral("OPTIONS"), QStringLiteral("CONNECT"), QStringLiteral("TRACE")};
 
 bool isComment(const QString& trimmed)
 {
@@ -40,7 +38,7 @@ bool requestLine(const QString& trimmed, Request& request)
     QStringList words = trimmed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (words.size() >= 2 && words.constLast().startsWith(QLatin1String("HTTP/")))
         words.removeLast();
-    if (words.size() == 2 && kMethods.contains(words.at(0))) {
+    if (words.size() == 2 && dispatch::methods().contains(words.at(0))) {
         request.method = words.at(0);
         request.url = words.at(1);
         return true;

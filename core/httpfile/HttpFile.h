@@ -47,9 +47,9 @@ enum class Problem {
 //
 //     {"name": "x"}
 // Comments are lines starting with "#" or "//"; a request line is
-// "METHOD URL [HTTP/x]" or a URL alone (GET); the body starts after the
-// first empty line and runs to the next "###" (trailing empty lines
-// dropped); a body of one line "< ./file" names a file.
+// "METHOD URL [HTTP/x]" (a method the workbench sends) or a URL alone (GET);
+// the body starts after the first empty line and runs to the next "###"
+// (trailing empty lines dropped); a body of one line "< ./file" names a file.
 Problem read(const QString& text, File& file, int* line = nullptr);
 
 // The variables of `file` as a table; each value's own placeholders are

@@ -107,22 +107,9 @@ void EditorFindBar::find(qsizetype from, bool forward)
 
 bool EditorFindBar::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (findKey(event, true, watched == m_field)) {
-    case FindKey::None:
-        return QWidget::eventFilter(watched, event);
-    case FindKey::Taken:
-        return false;
-    case FindKey::Close:
-        close();
-        break;
-    case FindKey::Next:
-        next();
-        break;
-    case FindKey::Previous:
-        previous();
-        break;
-    }
-    return true;
+    if (const std::optional<bool> stops = takeFindKey(*this, event, true, watched == m_field))
+        return *stops;
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace brontel

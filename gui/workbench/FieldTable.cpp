@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 
@@ -93,6 +94,22 @@ void FieldTable::commitEdit()
         return;
     setCurrentIndex(QModelIndex());
     setCurrentIndex(current);
+}
+
+QHBoxLayout* FieldTable::makeButtons(QWidget* page, const QString& addText, const QString& name)
+{
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(addText, page);
+    add->setObjectName(QStringLiteral("add%1Button").arg(name));
+    auto* remove = new QPushButton(QStringLiteral("- 删除选中"), page);
+    remove->setObjectName(QStringLiteral("remove%1Button").arg(name));
+    for (QPushButton* button : {add, remove}) {
+        button->setFixedHeight(24);
+        buttons->addWidget(button);
+    }
+    connect(add, &QPushButton::clicked, this, [this] { appendRow({}); });
+    connect(remove, &QPushButton::clicked, this, &FieldTable::removeCurrentRow);
+    return buttons;
 }
 
 void FieldTable::typeChanged(int row, bool file)

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTableWidget>
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace brontel {
@@ -32,6 +33,10 @@ public:
     void removeCurrentRow();
     // Ends an edit still open in a cell, keeping what was typed.
     void commitEdit();
+    // The row under the table: `addText` ("+ 添加参数") adding a row and
+    // "- 删除选中" removing the current one, named "add<name>Button" and
+    // "remove<name>Button"; more may follow them in the row.
+    QHBoxLayout* makeButtons(QWidget* page, const QString& addText, const QString& name);
 
 signals:
     // A cell's text, a row, or a row's type changed.

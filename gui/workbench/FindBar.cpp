@@ -275,22 +275,9 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
     // Esc closes from the field, the case box and the view searched.
     const bool closes = (watched == m_field || watched == m_case || watched == m_view) && isVisible();
-    switch (findKey(event, closes, watched == m_field)) {
-    case FindKey::None:
-        return QWidget::eventFilter(watched, event);
-    case FindKey::Taken:
-        return false;
-    case FindKey::Close:
-        close();
-        break;
-    case FindKey::Next:
-        next();
-        break;
-    case FindKey::Previous:
-        previous();
-        break;
-    }
-    return true;
+    if (const std::optional<bool> stops = takeFindKey(*this, event, closes, watched == m_field))
+        return *stops;
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace brontel

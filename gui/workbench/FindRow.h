@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QBoxLayout;
 class QEvent;
 class QCheckBox;
@@ -34,5 +36,27 @@ FindRow makeFindRow(QWidget* bar, const QString& prefix);
 // (its shortcut override too); the step is taken on the press only.
 enum class FindKey { None, Taken, Close, Next, Previous };
 FindKey findKey(QEvent* event, bool closes, bool inField);
+
+// Does on `bar` what the key asks: nothing when it asks nothing of a find
+// bar (the caller passes the event on), else whether the event stops here.
+template <class Bar> std::optional<bool> takeFindKey(Bar& bar, QEvent* event, bool closes, bool inField)
+{
+    switch (findKey(event, closes, inField)) {
+    case FindKey::None:
+        return std::nullopt;
+    case FindKey::Taken:
+        return false;
+    case FindKey::Close:
+        bar.close();
+        break;
+    case FindKey::Next:
+        bar.next();
+        break;
+    case FindKey::Previous:
+        bar.previous();
+        break;
+    }
+    return true;
+}
 
 } // namespace brontel

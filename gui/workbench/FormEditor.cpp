@@ -4,7 +4,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace brontel {
@@ -25,15 +24,7 @@ FormEditor::FormEditor(QWidget* parent) : QWidget(parent)
     m_table->setObjectName(QStringLiteral("formTable"));
     layout->addWidget(m_table);
 
-    auto* buttons = new QHBoxLayout;
-    auto* addButton = new QPushButton(QStringLiteral("+ 添加字段"), this);
-    addButton->setObjectName(QStringLiteral("addFieldButton"));
-    addButton->setFixedHeight(24);
-    auto* removeButton = new QPushButton(QStringLiteral("- 删除选中"), this);
-    removeButton->setObjectName(QStringLiteral("removeFieldButton"));
-    removeButton->setFixedHeight(24);
-    buttons->addWidget(addButton);
-    buttons->addWidget(removeButton);
+    QHBoxLayout* buttons = m_table->makeButtons(this, QStringLiteral("+ 添加字段"), QStringLiteral("Field"));
     // Where the request's Content-Type comes from, and what an empty type
     // cell does.
     auto* note = new QLabel(
@@ -47,8 +38,6 @@ FormEditor::FormEditor(QWidget* parent) : QWidget(parent)
     layout->addLayout(buttons);
 
     m_table->appendRow({});
-    connect(addButton, &QPushButton::clicked, this, [this] { m_table->appendRow({}); });
-    connect(removeButton, &QPushButton::clicked, m_table, &FieldTable::removeCurrentRow);
 }
 
 QList<multipart::Part> FormEditor::parts() const

@@ -96,15 +96,9 @@ void HttpWidget::showOptionProblem(const char* words, const QString& about)
 bool HttpWidget::optionsUsable(net::Request& request)
 {
     const RequestOptions& o = request.options;
-    for (const qint64 ms : {o.connectTimeoutMs, o.totalTimeoutMs}) {
-        if (ms < 0) {
-            auto* page = m_request->optionsEditor();
-            const QString typed = (o.connectTimeoutMs < 0 ? page->findChild<QLineEdit*>(QStringLiteral("connectTimeoutEdit"))
-                                                          : page->findChild<QLineEdit*>(QStringLiteral("totalTimeoutEdit")))
-                                      ->text();
-            showOptionProblem("时间限制必须是不小于 0 的秒数：%1", typed);
-            return false;
-        }
+    if (o.connectTimeoutMs < 0 || o.totalTimeoutMs < 0) {
+        showOptionProblem("时间限制必须是不小于 0 的秒数：%1", m_request->optionsEditor()->badTime());
+        return false;
     }
     if (o.proxy == RequestOptions::Proxy::Given && !options::proxyUrl(o.proxyUrl).isValid()) {
         showOptionProblem("代理 URL 无法解析（应为 http://host:port）：%1", o.proxyUrl);

@@ -163,6 +163,15 @@ RequestOptions OptionsEditor::options() const
     return options;
 }
 
+QString OptionsEditor::badTime() const
+{
+    for (const QLineEdit* edit : {m_connectTimeout, m_totalTimeout}) {
+        if (options::parseSeconds(edit->text()) < 0)
+            return edit->text();
+    }
+    return QString();
+}
+
 void OptionsEditor::setOptions(const RequestOptions& options)
 {
     {

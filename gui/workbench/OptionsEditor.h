@@ -25,6 +25,9 @@ public:
 
     // The options as set; a time that is not a number of seconds reads -1.
     RequestOptions options() const;
+    // A time limit as typed that is not a number of seconds (the first
+    // such); empty when both read.
+    QString badTime() const;
     void setOptions(const RequestOptions& options);
 
 signals:

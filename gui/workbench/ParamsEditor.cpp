@@ -3,7 +3,6 @@
 #include "gui/workbench/FieldTable.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -19,15 +18,7 @@ ParamsEditor::ParamsEditor(QWidget* parent) : QWidget(parent)
     m_table->setObjectName(QStringLiteral("paramsTable"));
     layout->addWidget(m_table);
 
-    auto* buttons = new QHBoxLayout;
-    auto* addButton = new QPushButton(QStringLiteral("+ 添加参数"), this);
-    addButton->setObjectName(QStringLiteral("addParamButton"));
-    addButton->setFixedHeight(24);
-    auto* removeButton = new QPushButton(QStringLiteral("- 删除选中"), this);
-    removeButton->setObjectName(QStringLiteral("removeParamButton"));
-    removeButton->setFixedHeight(24);
-    buttons->addWidget(addButton);
-    buttons->addWidget(removeButton);
+    QHBoxLayout* buttons = m_table->makeButtons(this, QStringLiteral("+ 添加参数"), QStringLiteral("Param"));
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -38,8 +29,6 @@ ParamsEditor::ParamsEditor(QWidget* parent) : QWidget(parent)
 
     m_table->appendRow({});
     connect(m_table, &FieldTable::fieldsChanged, this, &ParamsEditor::sync);
-    connect(addButton, &QPushButton::clicked, this, [this] { m_table->appendRow({}); });
-    connect(removeButton, &QPushButton::clicked, m_table, &FieldTable::removeCurrentRow);
 }
 
 QTableWidget* ParamsEditor::table() const

@@ -2,6 +2,7 @@
 
 #include "core/common/Services.h"
 #include "core/http/Encoding.h"
+#include "core/http/Multipart.h"
 #include "core/http/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/EditorFindBar.h"
@@ -249,8 +250,9 @@ QString RequestPanel::headersAsSent() const
         QStringList lines = typed.split(QLatin1Char('\n'));
         lines.removeIf([](const QString& line) {
             const auto sent = dispatch::sentHeaders(line);
-            return !sent.isEmpty() && sent.first().first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0 &&
-                   !sent.first().second.startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive);
+            return !sent.isEmpty() &&
+                   sent.first().first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0 &&
+                   !multipart::keepsTypedType(sent.first().second);
         });
         return lines.join(QLatin1Char('\n'));
     }

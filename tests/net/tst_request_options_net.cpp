@@ -4,6 +4,7 @@
 // proxy named by the request, and a CA trusted for one request only.
 #include "LocalServer.h"
 #include "Nginx.h"
+#include "RunBash.h"
 #include "RunRequest.h"
 #include "TempFiles.h"
 #include "TlsServer.h"
@@ -12,7 +13,6 @@
 #include "core/exchange/ExchangeText.h"
 #include "core/net/TlsFiles.h"
 
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,14 +47,8 @@ std::pair<QByteArray, int> curlOutput(const Request& request)
     command.method = request.method;
     command.url = request.url.toString();
     command.options = request.options;
-    QProcess curl;
-    curl.start(QStringLiteral("bash"),
-               {QStringLiteral("-c"),
-                brontel::curl::build(command, brontel::curl::Shell::Posix) + QStringLiteral(" --silent")});
-    // The loopback server answers from this event loop: wait in it.
-    if (!testsupport::waitUntil([&curl] { return curl.state() == QProcess::NotRunning; }, 20000))
-        return {QByteArray(), -1};
-    return {curl.readAllStandardOutput(), curl.exitCode()};
+    return testsupport::runBash(brontel::curl::build(command, brontel::curl::Shell::Posix) +
+                                QStringLiteral(" --silent"));
 }
 
 QString page(const Response& response)

@@ -6,6 +6,7 @@
 #include "HttpBin.h"
 #include "LocalServer.h"
 #include "Modal.h"
+#include "RunBash.h"
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -19,7 +20,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -107,14 +107,10 @@ class TestFormBody : public QObject
         return true;
     }
 
-    // Runs a copied command with real curl.
+    // Runs a copied command with real curl; whether it ended well.
     static bool runCurl(const QString& command)
     {
-        QProcess curl;
-        curl.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
-        return testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000) &&
-               curl.exitCode() == 0;
+        return testsupport::runBash(command + QStringLiteral(" --silent --noproxy '*'")).second == 0;
     }
 
 private slots:

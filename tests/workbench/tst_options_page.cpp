@@ -5,6 +5,7 @@
 #include "LocalServer.h"
 #include "Modal.h"
 #include "Nginx.h"
+#include "RunBash.h"
 #include "Wait.h"
 #include "Workbench.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -16,7 +17,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSpinBox>
 #include <QTest>
 
@@ -32,12 +32,7 @@ class TestOptionsPage : public QObject
     // Runs a copied command with real curl; its exit code.
     static int runCurl(const QString& command)
     {
-        QProcess curl;
-        curl.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
-        if (!testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000))
-            return -1;
-        return curl.exitCode();
+        return testsupport::runBash(command + QStringLiteral(" --silent --noproxy '*'")).second;
     }
 
     static QString exchangePage(Workbench& wb)
@@ -46,10 +41,7 @@ class TestOptionsPage : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_server.routeChain("/hop", 10);
-    }
+    void initTestCase() { m_server.routeChain("/hop", 10); }
 
     void redirectsAsSetOnThePage()
     {

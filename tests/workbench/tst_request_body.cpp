@@ -4,6 +4,7 @@
 #include "LocalServer.h"
 #include "OneLineJson.h"
 #include "Modal.h"
+#include "RunBash.h"
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,9 +227,7 @@ private slots:
         QTest::mouseClick(wb.curl, Qt::LeftButton);
         const QString command = QGuiApplication::clipboard()->text();
         QVERIFY2(command.contains(QStringLiteral("--data-binary \"@") + path + QLatin1Char('"')), qPrintable(command));
-        QProcess curl;
-        curl.start(QStringLiteral("bash"), {QStringLiteral("-c"), command + QStringLiteral(" --silent --noproxy '*'")});
-        QVERIFY(testsupport::waitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+        QVERIFY(testsupport::runBash(command + QStringLiteral(" --silent --noproxy '*'")).second >= 0);
         QCOMPARE(m_server.requests.size(), 2);
         QVERIFY(m_server.requests.at(1).body == bytes);
         QCOMPARE(m_server.requests.at(1).method, QByteArray("PUT"));
