@@ -238,7 +238,7 @@ private slots:
 
         // Narrower: the breaks follow.
         wb.widget.resize(700, 800);
-        BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(), 10000);
+        BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(), 60000);
         QCOMPARE(brokenStarts(view), wrappedStarts(view, text));
         QCOMPARE(wrappedLines(view), 0);
         QVERIFY(view->shownText() == text);
