@@ -3,6 +3,7 @@
 #include "core/common/Version.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace brontel {
 
@@ -30,6 +31,9 @@ CommandLine readCommandLine(const QStringList& arguments)
                                      QStringLiteral("Shows the version and exits."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A .http file to open, or a HAR (.har) to import into the history."),
+                                 QStringLiteral("[file...]"));
     for (const char* name : kToolkitValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -60,11 +64,14 @@ CommandLine readCommandLine(const QStringList& arguments)
         line.out = QStringLiteral("Brontel %1\n").arg(QStringLiteral(BRONTEL_VERSION));
         return line;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        line.run = false;
-        line.exitCode = 2;
-        line.error = QStringLiteral("%1: unexpected argument '%2'\nTry '%1 --help'.\n")
-                         .arg(program, parser.positionalArguments().constFirst());
+    for (const QString& file : parser.positionalArguments()) {
+        if (!QFileInfo(file).isFile()) {
+            line.run = false;
+            line.exitCode = 2;
+            line.error = QStringLiteral("%1: cannot open '%2': no such file\nTry '%1 --help'.\n").arg(program, file);
+            return line;
+        }
+        line.files << file;
     }
     return line;
 }

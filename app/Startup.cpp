@@ -79,6 +79,8 @@ int runApplication(int& argc, char** argv)
     window.setWindowIcon(QIcon(QStringLiteral(":/icon/Http.ico")));
     window.show();
     DiagnosticLog::instance().writeLine(QStringLiteral("Window shown"));
+    for (const QString& file : line.files)
+        window.openFile(file);
 
     return app.exec();
 }

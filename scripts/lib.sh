@@ -43,3 +43,18 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-base-dev-tools libgl-dev)
+
+# Installs the npm packages the tests use as references (a .http client and
+# the HAR validator) into the folder given, with Node.js from Debian when the
+# machine has none. Does nothing when they are there already.
+install_npm_references() {
+    local folder="$1"
+    if [ -x "$folder/node_modules/.bin/httpyac" ] && [ -d "$folder/node_modules/har-validator" ]; then
+        return 0
+    fi
+    if ! command -v npm >/dev/null 2>&1; then
+        ensure_packages nodejs npm || return 1
+    fi
+    mkdir -p "$folder"
+    npm install --prefix "$folder" --no-audit --no-fund --loglevel=error httpyac@6.16.7 har-validator@5.1.5 >/dev/null
+}

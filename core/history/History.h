@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/exchange/Exchange.h"
 #include "core/http/Multipart.h"
 #include "core/http/QueryText.h"
 #include "core/http/RequestOptions.h"
@@ -34,6 +35,10 @@ struct HistoryEntry
     bool bodyCut = false;
     // No whole answer came otherwise: cancelled, cut short, failed.
     bool incomplete = false;
+    // What went and came, for an archive of the history: the exchange as
+    // the recorder saw it, and the first kKeptBodyBytes of the answer's body.
+    exchange::Exchange exchange;
+    QByteArray responseBody;
     // Identifies the entry while positions shift (a reply recorded while a
     // menu or dialog about this entry is open). Assigned by history::add.
     quint64 serial = 0;
@@ -42,6 +47,9 @@ struct HistoryEntry
 namespace history {
 
 constexpr int kMaxUnpinned = 100;
+// How much of each answer's body an entry keeps (for an archive of the
+// history), so that a hundred large answers do not stay in memory whole.
+constexpr qsizetype kKeptBodyBytes = 1024 * 1024;
 
 // Puts the entry first, then the pinned entries before the unpinned ones
 // (each group keeping its order), then drops unpinned entries from the end

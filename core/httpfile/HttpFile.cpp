@@ -1,6 +1,10 @@
 #include "core/httpfile/HttpFile.h"
 
+#include "core/http/QueryText.h"
 #include "core/http/RequestRules.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QRegularExpression>
 
@@ -188,6 +192,58 @@ QString write(const Request& request)
     else if (!request.body.isEmpty())
         out += u'\n' + request.body + u'\n';
     return out + u'\n';
+}
+
+HistoryEntry toEntry(const Request& request, const QString& dir)
+{
+    HistoryEntry entry;
+    entry.method = request.method;
+    entry.url = request.url;
+    const qsizetype mark = request.url.indexOf(u'?');
+    if (mark >= 0) {
+        const qsizetype hash = request.url.indexOf(u'#', mark);
+        const QString queryText = request.url.mid(mark + 1, hash < 0 ? -1 : hash - mark - 1);
+        const QList<query::Pair> rows = query::split(queryText);
+        // Only a query the rows give back as it was: the wire must not change.
+        if (!rows.isEmpty() && query::join(rows) == queryText) {
+            entry.url = request.url.left(mark) + (hash < 0 ? QString() : request.url.mid(hash));
+            entry.paramRows = rows;
+            entry.params = queryText;
+        }
+    }
+    entry.headers = request.headers;
+    if (!request.bodyFile.isEmpty())
+        entry.bodyFile = QDir::cleanPath(QDir(dir).absoluteFilePath(request.bodyFile));
+    else
+        entry.body = request.body.toUtf8();
+    return entry;
+}
+
+Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title, const QString& dir)
+{
+    Request request;
+    request.title = title;
+    request.method = entry.method;
+    // A request line parts its words at spaces: one in the URL goes as the
+    // URL sends it anyway, %20.
+    request.url = dispatch::withQuery(entry.url.trimmed(), entry.params.trimmed())
+                      .replace(u' ', QLatin1String("%20"))
+                      .replace(u'\t', QLatin1String("%09"));
+    request.headers = headerLines;
+    if (!entry.bodyFile.isEmpty()) {
+        const QString relative = QDir(dir).relativeFilePath(entry.bodyFile);
+        request.bodyFile = relative.startsWith(QLatin1String("..")) || QFileInfo(relative).isAbsolute()
+                               ? entry.bodyFile
+                               : QStringLiteral("./") + relative;
+    } else if (!dispatch::hasNoBody(entry.method)) {
+        request.body = QString::fromUtf8(entry.body);
+    }
+    return request;
+}
+
+QString label(const Request& request)
+{
+    return request.title.isEmpty() ? request.method + u' ' + request.url : request.title;
 }
 
 } // namespace brontel::httpfile

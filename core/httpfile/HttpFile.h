@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/history/History.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -18,6 +20,12 @@ struct Request
     QString body;
     QString bodyFile; // "< path": the body is this file (as written, beside the .http file)
     int line = 0;     // the request line's number, from 1
+
+    bool operator==(const Request& other) const
+    {
+        return title == other.title && method == other.method && url == other.url && headers == other.headers &&
+               body == other.body && bodyFile == other.bodyFile && line == other.line;
+    }
 };
 
 // A .http file: its variables ("@name = value", in order; a later one of
@@ -64,5 +72,18 @@ QString substitute(const QString& text, const QHash<QString, QString>& values,
 // One request as a .http file writes it, "###" and its title first, ending
 // with an empty line; read() gives it back.
 QString write(const Request& request);
+
+// A request of a file in `dir` as the editors take it: the query split into
+// parameter rows when they give it back exactly (else it stays in the URL),
+// a body file's path made whole against `dir`; placeholders kept.
+HistoryEntry toEntry(const Request& request, const QString& dir);
+
+// The editors' request as a file in `dir` keeps it, under `title`: the query
+// text joined to the URL, the header lines given (those that go), a body
+// file's path relative to `dir` when it is under it.
+Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title, const QString& dir);
+
+// The list's words for a request: its title, else method and URL.
+QString label(const Request& request);
 
 } // namespace brontel::httpfile

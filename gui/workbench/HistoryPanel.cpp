@@ -3,6 +3,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
+#include <QAction>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -24,6 +25,11 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(QStringLiteral("请求历史")));
     titleRow->addStretch(0);
+    auto* openButton = new QPushButton(QStringLiteral("打开…"));
+    openButton->setObjectName(QStringLiteral("openFileButton"));
+    openButton->setFixedHeight(26);
+    connect(openButton, &QPushButton::clicked, this, &HistoryPanel::openRequested);
+    titleRow->addWidget(openButton);
     auto* clearButton = new QPushButton(QStringLiteral("清空"));
     clearButton->setObjectName(QStringLiteral("clearHistoryButton"));
     clearButton->setFixedSize(60, 26);
@@ -69,6 +75,8 @@ void HistoryPanel::settle(quint64 serial, const HistoryEntry& outcome)
     entry.bodyCut = outcome.bodyCut;
     entry.incomplete = outcome.incomplete;
     entry.timestamp = outcome.timestamp;
+    entry.exchange = outcome.exchange;
+    entry.responseBody = outcome.responseBody;
     refresh();
 }
 
@@ -97,18 +105,42 @@ void HistoryPanel::clicked(QListWidgetItem* item)
 
 void HistoryPanel::openMenu(QPoint pos)
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_entries.size())
-        return;
-    // Held by serial: a reply may finish while the menu is open and shift the rows.
-    const quint64 serial = m_entries.at(row).serial;
-
     const LanguageManager& lm = LanguageManager::instance();
     QMenu menu;
-    menu.addAction(lm.translate(QStringLiteral("重命名")), this, [this, serial] { rename(serial); });
-    menu.addAction(lm.translate(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定")), this,
-                   [this, serial] { togglePin(serial); });
-    menu.exec(m_list->mapToGlobal(pos));
+    QListWidgetItem* item = m_list->itemAt(pos);
+    const int row = item ? m_list->row(item) : -1;
+    if (row >= 0 && row < m_entries.size()) {
+        m_list->setCurrentRow(row);
+        // Held by serial: a reply may finish while the menu is open and shift the rows.
+        const quint64 serial = m_entries.at(row).serial;
+        menu.addAction(lm.translate(QStringLiteral("重命名")), this, [this, serial] { rename(serial); });
+        menu.addAction(lm.translate(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定")),
+                       this, [this, serial] { togglePin(serial); });
+        menu.addSeparator();
+        menu.addAction(lm.translate(QStringLiteral("导出为 HAR…")), this, [this, serial] {
+            const int at = history::indexOf(m_entries, serial);
+            if (at >= 0)
+                emit exportRequested({m_entries.at(at)});
+        });
+    }
+    QAction* all = menu.addAction(lm.translate(QStringLiteral("全部导出为 HAR…")), this,
+                                  [this] { emit exportRequested(m_entries); });
+    all->setEnabled(!m_entries.isEmpty());
+    menu.addAction(lm.translate(QStringLiteral("导入 HAR…")), this, &HistoryPanel::importRequested);
+    menu.exec(m_list->viewport()->mapToGlobal(pos));
+}
+
+void HistoryPanel::retranslate()
+{
+    findChild<QPushButton*>(QStringLiteral("openFileButton"))
+        ->setToolTip(LanguageManager::instance().translate(QStringLiteral("打开 .http 文件或 HAR (Ctrl+O)")));
+}
+
+void HistoryPanel::addAll(const QList<HistoryEntry>& entries)
+{
+    for (const HistoryEntry& entry : entries)
+        history::add(m_entries, entry);
+    refresh();
 }
 
 void HistoryPanel::renameAt(int row)

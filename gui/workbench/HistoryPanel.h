@@ -32,10 +32,21 @@ public:
     void togglePinAt(int row);
     // Drops every unpinned entry.
     void clear();
+    // Adds entries read from an archive, oldest first.
+    void addAll(const QList<HistoryEntry>& entries);
+    const QList<HistoryEntry>& entries() const { return m_entries; }
+    // The texts the widget-tree retranslation does not reach (tooltips).
+    void retranslate();
 
 signals:
     // An entry was clicked: its request goes back into the editors.
     void replayRequested(const brontel::HistoryEntry& entry);
+    // "打开…": a .http file or an archive to open.
+    void openRequested();
+    // The menu's HAR entries: these entries to export (one, or all); an
+    // archive to import.
+    void exportRequested(const QList<brontel::HistoryEntry>& entries);
+    void importRequested();
 
 private:
     void refresh();

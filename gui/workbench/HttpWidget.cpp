@@ -83,7 +83,9 @@ void HttpWidget::setupUI()
                          m_urlEdit->selectAll();
                      },
                      [this] { m_response->save(); }, [this] { m_response->find(); },
-                     [this] { copyResponse(); }, [this] { followHeldRedirect(); }});
+                     [this] { copyResponse(); }, [this] { followHeldRedirect(); },
+                     [this] { chooseFileToOpen(); }, [this] { saveRequest(); }});
+    setAcceptDrops(true);
     retranslateUi();
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -95,10 +97,24 @@ void HttpWidget::setupUI()
 
 QWidget* HttpWidget::buildHistoryPanel()
 {
-    m_historyPanel = new HistoryPanel(this);
+    // The open .http file's requests above the history.
+    auto* column = new QWidget(this);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_files = new HttpFilePanel(column);
+    layout->addWidget(m_files, 2);
+    m_historyPanel = new HistoryPanel(column);
+    layout->addWidget(m_historyPanel, 3);
     m_historyList = m_historyPanel->list();
     connect(m_historyPanel, &HistoryPanel::replayRequested, this, &HttpWidget::replay);
-    return m_historyPanel;
+    connect(m_historyPanel, &HistoryPanel::openRequested, this, &HttpWidget::chooseFileToOpen);
+    connect(m_historyPanel, &HistoryPanel::exportRequested, this, &HttpWidget::exportHar);
+    connect(m_historyPanel, &HistoryPanel::importRequested, this, &HttpWidget::chooseHarToImport);
+    connect(m_files, &HttpFilePanel::chosen, this, &HttpWidget::replay);
+    connect(m_files, &HttpFilePanel::reread, this,
+            [this](const HttpFilePanel::Outcome& outcome) { showFileOutcome(outcome, true); });
+    return column;
 }
 
 void HttpWidget::buildResponsePanel(QSplitter* splitter)
@@ -124,6 +140,7 @@ void HttpWidget::retranslateUi()
     retranslateWidgetTree(this);
     m_request->retranslate();
     m_response->retranslate();
+    m_historyPanel->retranslate();
 }
 
 } // namespace brontel

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "core/history/History.h"
+#include "gui/workbench/HttpFilePanel.h"
+
+#include <QHash>
 
 #include <QString>
 #include <QWidget>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,10 +51,17 @@ public:
     explicit HttpWidget(QWidget* parent = nullptr);
     ~HttpWidget() override;
 
+    // Opens a .http file (its requests listed above the history), or imports
+    // a HAR (".har") into the history; says in the status line how it went.
+    void openFile(const QString& path);
+
 protected:
     // Closing the window stops a request that runs, without showing or
     // recording it.
     void closeEvent(QCloseEvent* event) override;
+    // A .http or .har file dropped on the window opens.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void sendRequest();
@@ -79,6 +91,17 @@ private:
     // for this send only). Says in red what cannot.
     bool optionsUsable(net::Request& request);
     void showOptionProblem(const char* words, const QString& about);
+    // Ctrl+O and "打开…": asks for a file to open.
+    void chooseFileToOpen();
+    // Ctrl+Shift+S: the editors' request appended to the open .http file,
+    // or to one the user names, under a title the user gives.
+    void saveRequest();
+    void exportHar(const QList<HistoryEntry>& entries);
+    void chooseHarToImport();
+    void importHar(const QString& path);
+    void showFileOutcome(const HttpFilePanel::Outcome& outcome, bool again);
+    // The values an open .http file fills the placeholders with.
+    QHash<QString, QString> fileValues() const;
 
     CommunicationBase* m_comm = nullptr;
     // Sends the request and takes its response; owns the network access
@@ -111,6 +134,8 @@ private:
     QTextEdit* m_responseHeaders = nullptr;
     // The history and its list; the entries are its.
     HistoryPanel* m_historyPanel = nullptr;
+    // The open .http file above the history.
+    HttpFilePanel* m_files = nullptr;
     QListWidget* m_historyList = nullptr;
     QComboBox* m_langCombo = nullptr;
     // The status row, the response pages, the find bar and the saver; the

@@ -39,7 +39,8 @@ void HttpWidget::sendRequest()
     // The request as the editors hold it now; nothing reads them again, and
     // the history records this request, whatever the editors hold when its
     // reply finishes.
-    std::optional<net::Request> request = m_request->request(services::echoHost());
+    QStringList undefined;
+    std::optional<net::Request> request = m_request->request(services::echoHost(), fileValues(), &undefined);
     if (!request)
         return;
     // Only http and https go out: the network layer would read a file, or
@@ -75,6 +76,7 @@ void HttpWidget::sendRequest()
     m_importShown = false;
     m_response->showBusy();
     m_response->showUnsentHeaders(dispatch::unsentHeaderLines(m_request->headersEdit()->text()));
+    m_response->showUndefinedVariables(undefined);
     setSendButtonBusy(true);
     m_runner->start(*request);
 }
@@ -187,6 +189,12 @@ void HttpWidget::showResponse(const net::Response& response)
     entry.bodyCut = response.cut;
     entry.incomplete = !response.isWhole();
     entry.timestamp = QDateTime::currentDateTime();
+    entry.exchange = response.exchange;
+    for (const QByteArray& piece : response.body) {
+        if (entry.responseBody.size() >= history::kKeptBodyBytes)
+            break;
+        entry.responseBody += piece.left(history::kKeptBodyBytes - entry.responseBody.size());
+    }
     // A held redirect followed later is the same request: its entry ends
     // where the chain now ends.
     if (response.resumed)

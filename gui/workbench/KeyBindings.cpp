@@ -22,6 +22,8 @@ KeyBindings::KeyBindings(QWidget* window, Actions actions) : QObject(window)
     bind(QKeySequence(QKeySequence::Save), actions.save);
     bind(QKeySequence(QKeySequence::Find), actions.find);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), actions.copyResponse);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_O), actions.open);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), actions.saveRequest);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), actions.followRedirect);
     bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter), actions.followRedirect);
 }

@@ -18,7 +18,9 @@ namespace brontel {
 // - Ctrl+L puts the focus in the URL field with its text selected;
 // - Ctrl+S saves the response body; Ctrl+F finds in the response;
 //   Ctrl+Shift+C copies the response body;
-// - Ctrl+Shift+Return follows a redirect from https to http that was held.
+// - Ctrl+Shift+Return follows a redirect from https to http that was held;
+// - Ctrl+O opens a .http file (or a HAR); Ctrl+Shift+S saves the editors'
+//   request into a .http file.
 class KeyBindings : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
         std::function<void()> find;
         std::function<void()> copyResponse;
         std::function<void()> followRedirect;
+        std::function<void()> open;
+        std::function<void()> saveRequest;
     };
 
     KeyBindings(QWidget* window, Actions actions);

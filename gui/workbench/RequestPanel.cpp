@@ -4,6 +4,7 @@
 #include "core/http/Encoding.h"
 #include "core/http/Multipart.h"
 #include "core/http/RequestRules.h"
+#include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/EditorFindBar.h"
 #include "gui/workbench/FormEditor.h"
@@ -277,31 +278,39 @@ void RequestPanel::methodChanged()
                                            : kBodyPlaceholder);
 }
 
-std::optional<net::Request> RequestPanel::request(const QString& host)
+std::optional<net::Request> RequestPanel::request(const QString& host, const QHash<QString, QString>& values,
+                                                  QStringList* undefined)
 {
     m_params->commitEdit();
     m_form->commitEdit();
-    const QString url = dispatch::withScheme(dispatch::applyVariables(m_url->text().trimmed(), host));
+    // With a .http file open its variables fill every placeholder of the
+    // request; else only {{host}} and {{port}}, in the URL and the body.
+    const bool fileOpen = !values.isEmpty();
+    const auto fill = [&](const QString& text) {
+        return fileOpen ? httpfile::substitute(text, values, undefined) : dispatch::applyVariables(text, host);
+    };
+    const auto fillAll = [&](const QString& text) { return fileOpen ? fill(text) : text; };
+    const QString url = dispatch::withScheme(fill(m_url->text().trimmed()));
     if (url.isEmpty())
         return std::nullopt;
     net::Request request;
     request.method = m_method->currentText();
-    const QString queryText = m_params->queryEdit()->toPlainText().trimmed();
+    const QString queryText = fillAll(m_params->queryEdit()->toPlainText().trimmed());
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
-    for (const auto& [name, value] : dispatch::sentHeaders(headersAsSent()))
+    for (const auto& [name, value] : dispatch::sentHeaders(fillAll(headersAsSent())))
         request.headers.append({name.toUtf8(), value.toUtf8()});
     if (!dispatch::hasNoBody(request.method) && sendsForm()) {
         request.sendsForm = true;
         request.form = m_form->parts();
         for (multipart::Part& part : request.form) {
             if (!part.file)
-                part.value = dispatch::applyVariables(part.value, host);
+                part.value = fill(part.value);
         }
     } else if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty()) {
         request.bodyFile = m_bodyFile;
     }
     else if (!dispatch::hasNoBody(request.method))
-        request.body = dispatch::applyVariables(m_body->text(), host).toUtf8();
+        request.body = fill(m_body->text()).toUtf8();
     request.insecure = m_ssl->isChecked();
     request.options = m_options->options();
     return request;

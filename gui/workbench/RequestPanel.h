@@ -3,6 +3,8 @@
 #include "core/history/History.h"
 #include "core/net/RequestRunner.h"
 
+#include <QHash>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -53,10 +55,14 @@ public:
     bool sendsForm() const;
     void setSendsForm(bool form);
 
-    // The request the editors describe, "{{host}}" and "{{port}}" applied,
-    // an edit still open in a parameter cell taken as typed; nothing when
-    // the URL is blank.
-    std::optional<net::Request> request(const QString& host);
+    // The request the editors describe, "{{host}}" and "{{port}}" applied
+    // to the URL and the body, an edit still open in a parameter cell taken
+    // as typed; nothing when the URL is blank. With `values` (an open .http
+    // file's variables) every placeholder in the URL, query, header lines,
+    // body and form texts is filled from them instead, and those none
+    // defines are left as typed and listed in `undefined`.
+    std::optional<net::Request> request(const QString& host, const QHash<QString, QString>& values = {},
+                                        QStringList* undefined = nullptr);
     // The editors' texts as typed, as a history entry records them.
     HistoryEntry editors() const;
     // Puts a request into the editors: method, URL, header lines, the

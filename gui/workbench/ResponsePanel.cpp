@@ -271,22 +271,34 @@ void ResponsePanel::showReady()
 void ResponsePanel::showUnsentHeaders(const QStringList& lines)
 {
     m_unsentLines = lines;
-    m_unsentHeaders->setVisible(!lines.isEmpty());
+    wordUnsentHeaders();
+}
+
+void ResponsePanel::showUndefinedVariables(const QStringList& names)
+{
+    m_undefinedNames = names;
     wordUnsentHeaders();
 }
 
 void ResponsePanel::wordUnsentHeaders()
 {
-    if (m_unsentLines.isEmpty()) {
-        m_unsentHeaders->clear();
-        return;
-    }
+    m_unsentHeaders->setVisible(!m_unsentLines.isEmpty() || !m_undefinedNames.isEmpty());
     const LanguageManager& lm = LanguageManager::instance();
-    QStringList quoted;
-    for (const QString& line : m_unsentLines)
-        quoted.append(QStringLiteral("“%1”").arg(line));
-    m_unsentHeaders->setText(lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）"))
-                                 .arg(quoted.join(lm.pick(QStringLiteral("、"), QStringLiteral(", ")))));
+    const QString comma = lm.pick(QStringLiteral("、"), QStringLiteral(", "));
+    QStringList said;
+    if (!m_undefinedNames.isEmpty()) {
+        QStringList named;
+        for (const QString& name : m_undefinedNames)
+            named.append(QStringLiteral("{{%1}}").arg(name));
+        said << lm.translate(QStringLiteral("未定义的变量：%1（按原样发送）")).arg(named.join(comma));
+    }
+    if (!m_unsentLines.isEmpty()) {
+        QStringList quoted;
+        for (const QString& line : m_unsentLines)
+            quoted.append(QStringLiteral("“%1”").arg(line));
+        said << lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）")).arg(quoted.join(comma));
+    }
+    m_unsentHeaders->setText(said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; "))));
 }
 
 void ResponsePanel::wordRedirectNote()

@@ -70,6 +70,9 @@ public:
     // The header lines the request that runs does not carry, named in amber
     // beside the status until the next request; hidden when there are none.
     void showUnsentHeaders(const QStringList& lines);
+    // The placeholders of the request that runs that no variable defines
+    // (sent as typed), named in amber beside them.
+    void showUndefinedVariables(const QStringList& names);
 
     // Ctrl+S, Ctrl+F and Ctrl+Shift+C.
     void save();
@@ -101,6 +104,7 @@ private:
     std::function<QString()> m_sizeWords;
     QLabel* m_unsentHeaders;
     QStringList m_unsentLines;
+    QStringList m_undefinedNames;
     // Why the redirects ended at a redirect, in amber, with the button that
     // follows a held one.
     QLabel* m_redirectNote;

@@ -107,4 +107,7 @@ inline const QString kFileButton = QStringLiteral(
     "QPushButton:hover { background: #2563EB; color: white; }");
 // clang-format on
 
+// The name of the open .http file, above its requests.
+inline const QString kHttpFileName = QStringLiteral("QLabel { color: #60A5FA; font-weight: 700; }");
+
 } // namespace brontel::styles

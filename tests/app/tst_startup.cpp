@@ -68,7 +68,7 @@ private slots:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("error");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
-                                << QStringLiteral("Usage: brontel [options]\n") << QString();
+                                << QStringLiteral("Usage: brontel [options] [file...]\n") << QString();
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("  -v, --version") << QString();
         QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
                                    << QStringLiteral("Brontel %1\n").arg(QStringLiteral(BRONTEL_VERSION)) << QString();
@@ -76,7 +76,7 @@ private slots:
                                            << QStringLiteral("brontel: Unknown option 'frobnicate'.\n"
                                                              "Try 'brontel --help'.\n");
         QTest::newRow("an argument") << QStringList{QStringLiteral("stray")} << 2 << QString()
-                                     << QStringLiteral("brontel: unexpected argument 'stray'\n");
+                                     << QStringLiteral("brontel: cannot open 'stray': no such file\n");
     }
 
     void theCommandLineIsAnsweredWithoutADisplay()

@@ -299,10 +299,12 @@ private slots:
         // The history's menu, for a pinned and an unpinned entry, and the rename dialog.
         const QPoint entry = wb.history->visualItemRect(wb.history->item(0)).center();
         QCOMPARE(contextMenuOf(wb.history->viewport(), entry),
-                 (QStringList{QStringLiteral("Rename"), QStringLiteral("Pin")}));
+                 (QStringList{QStringLiteral("Rename"), QStringLiteral("Pin"), QStringLiteral("Export as HAR…"),
+                              QStringLiteral("Export all as HAR…"), QStringLiteral("Import HAR…")}));
         contextMenuOf(wb.history->viewport(), entry, 1);
         QCOMPARE(contextMenuOf(wb.history->viewport(), wb.history->visualItemRect(wb.history->item(0)).center()),
-                 (QStringList{QStringLiteral("Rename"), QStringLiteral("Unpin")}));
+                 (QStringList{QStringLiteral("Rename"), QStringLiteral("Unpin"), QStringLiteral("Export as HAR…"),
+                              QStringLiteral("Export all as HAR…"), QStringLiteral("Import HAR…")}));
         QStringList dialog;
         testsupport::onNextModal<QInputDialog>([&dialog](QInputDialog* box) {
             dialog << box->windowTitle() << box->labelText();

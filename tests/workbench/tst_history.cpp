@@ -214,7 +214,9 @@ private slots:
             choose(menu, QStringLiteral("固定"));
         });
         openMenuFor(wb, 1);
-        QCOMPARE(menuTexts, (QStringList{QStringLiteral("重命名"), QStringLiteral("固定")}));
+        QCOMPARE(menuTexts, (QStringList{QStringLiteral("重命名"), QStringLiteral("固定"), QString(),
+                                         QStringLiteral("导出为 HAR…"), QStringLiteral("全部导出为 HAR…"),
+                                         QStringLiteral("导入 HAR…")}));
         QCOMPARE(texts(wb).first(), QStringLiteral("[200] GET ") + url(2));
         QCOMPARE(wb.history->item(0)->foreground().color(), QColor::fromString("#F59E0B"));
         QCOMPARE(wb.history->item(0)->font().weight(), QFont::Bold);
@@ -323,21 +325,26 @@ private slots:
         QVERIFY(!wb.history->item(0)->font().bold());
     }
 
-    void noCurrentRowNoMenu()
+    // A right click beside the entries offers only what needs no entry:
+    // the archive's import, and its export once there is history.
+    void theMenuBesideTheEntriesNamesNoEntry()
     {
         Workbench wb;
-        bool menuShown = false;
-        {
-            const auto watch = testsupport::watchModal<QMenu>([&](QMenu* menu) {
-                menuShown = true;
-                menu->close();
-            });
-            // A menu would run its own event loop inside this call.
-            wb.widget.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-            rightClickAt(wb, QPoint(10, 10));
-        }
-        QVERIFY(!menuShown);
+        QStringList menuTexts;
+        bool exportEnabled = true;
+        testsupport::onNextModal<QMenu>([&](QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                menuTexts << action->text();
+                if (action->text() == QStringLiteral("全部导出为 HAR…"))
+                    exportEnabled = action->isEnabled();
+            }
+            menu->close();
+        });
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        rightClickAt(wb, QPoint(10, 10));
+        QCOMPARE(menuTexts, (QStringList{QStringLiteral("全部导出为 HAR…"), QStringLiteral("导入 HAR…")}));
+        QVERIFY(!exportEnabled);
     }
 
     void clearKeepsPinned()

@@ -1,0 +1,573 @@
+#include "core/har/Har.h"
+
+#include "core/common/Version.h"
+#include "core/http/Encoding.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringConverter>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brontel::har {
+
+namespace {
+
+using exchange::Hop;
+using exchange::HeaderList;
+
+// Header bytes as text: UTF-8 when they are, else Latin-1 (every byte a
+// character), so nothing is lost either way.
+QString headerText(const QByteArray& bytes)
+{
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.toUtf8() == bytes ? utf8 : QString::fromLatin1(bytes);
+}
+
+QByteArray headerBytes(const QString& text)
+{
+    return text.toUtf8();
+}
+
+QJsonArray headersJson(const HeaderList& lines)
+{
+    QJsonArray out;
+    for (const auto& [name, value] : lines)
+        out.append(QJsonObject{{QStringLiteral("name"), headerText(name)}, {QStringLiteral("value"), headerText(value)}});
+    return out;
+}
+
+QByteArray lineValue(const HeaderList& lines, const QByteArray& name)
+{
+    for (const auto& [n, v] : lines) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return QByteArray();
+}
+
+// A body as text when its charset (or UTF-8 without one) gives its bytes
+// back exactly; else base64.
+// The encoding a Content-Type's charset names; empty without one.
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    QByteArray charset;
+    for (const QByteArray& param : contentType.split(';')) {
+        const QByteArray p = param.trimmed();
+        if (p.toLower().startsWith("charset="))
+            charset = encoding::forLabel(p.mid(8).trimmed().replace('"', QByteArray()));
+    }
+    return charset;
+}
+
+void putBody(QJsonObject& into, const QByteArray& body, const QByteArray& contentType, const QString& encodingKey)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (charset.isEmpty() || charset == "UTF-8") {
+        const QString text = QString::fromUtf8(body);
+        if (text.toUtf8() == body) {
+            into.insert(QStringLiteral("text"), text);
+            return;
+        }
+    } else {
+        QStringDecoder decoder(charset.constData());
+        QStringEncoder encoder(charset.constData());
+        if (decoder.isValid() && encoder.isValid()) {
+            const QString text = decoder.decode(body);
+            const QByteArray back = encoder.encode(text);
+            if (!decoder.hasError() && back == body) {
+                into.insert(QStringLiteral("text"), text);
+                return;
+            }
+        }
+    }
+    into.insert(QStringLiteral("text"), QString::fromLatin1(body.toBase64()));
+    into.insert(encodingKey, QStringLiteral("base64"));
+}
+
+QByteArray takeBody(const QJsonObject& from, const QString& encodingKey)
+{
+    const QString text = from.value(QStringLiteral("text")).toString();
+    if (from.value(encodingKey).toString() == QLatin1String("base64"))
+        return QByteArray::fromBase64(text.toLatin1());
+    // Text is the body decoded in its charset: encoded back in the same.
+    const QByteArray charset = charsetOf(from.value(QStringLiteral("mimeType")).toString().toUtf8());
+    if (!charset.isEmpty() && charset != "UTF-8") {
+        QStringEncoder encoder(charset.constData());
+        if (encoder.isValid())
+            return encoder.encode(text);
+    }
+    return text.toUtf8();
+}
+
+double ms(qint64 us)
+{
+    return us < 0 ? -1 : std::round(double(us)) / 1000.0;
+}
+
+// The hop's phases, as the exchange page draws them: each moment the
+// recorder saw ends the phase before it.
+QJsonObject timingsJson(const Hop& hop)
+{
+    qint64 blocked = -1, connect = -1, send = 0, wait = 0, receive = 0;
+    enum { Queued, Connect, Send, Wait, Receive } current = Queued;
+    const std::pair<qint64, int> moments[] = {{hop.connectingUs, Connect},
+                                              {hop.encryptedUs, Send},
+                                              {hop.sentUs, Wait},
+                                              {hop.firstByteUs, Receive},
+                                              {hop.endUs, Receive}};
+    qint64 from = hop.startUs;
+    for (const auto& [at, next] : moments) {
+        if (at < 0 || at < from)
+            continue;
+        const qint64 span = at - from;
+        switch (current) {
+        case Queued:
+            blocked = span;
+            break;
+        case Connect:
+            connect = span;
+            break;
+        case Send:
+            send += span;
+            break;
+        case Wait:
+            wait += span;
+            break;
+        case Receive:
+            receive += span;
+            break;
+        }
+        from = at;
+        current = decltype(current)(next);
+    }
+    // The network layer reports no moment between the name lookup, the TCP
+    // connection and the TLS handshake: all three are in "connect".
+    return QJsonObject{{QStringLiteral("blocked"), ms(blocked)}, {QStringLiteral("dns"), -1},
+                       {QStringLiteral("connect"), ms(connect)}, {QStringLiteral("ssl"), -1},
+                       {QStringLiteral("send"), ms(send)},       {QStringLiteral("wait"), ms(wait)},
+                       {QStringLiteral("receive"), ms(receive)}};
+}
+
+double totalOf(const QJsonObject& timings)
+{
+    double total = 0;
+    for (const char* key : {"blocked", "connect", "send", "wait", "receive"})
+        total += std::max(0.0, timings.value(QLatin1String(key)).toDouble());
+    return total;
+}
+
+QJsonObject requestJson(const Hop& hop)
+{
+    const exchange::SentRequest& sent = hop.request;
+    QJsonArray query;
+    for (const auto& [name, value] : QUrlQuery(hop.url).queryItems(QUrl::FullyDecoded))
+        query.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+    QJsonObject request{{QStringLiteral("method"), QString::fromLatin1(sent.method)},
+                        {QStringLiteral("url"), QString::fromUtf8(hop.url.toEncoded())},
+                        {QStringLiteral("httpVersion"),
+                         sent.version.isEmpty() ? QStringLiteral("HTTP/1.1") : QString::fromLatin1(sent.version)},
+                        {QStringLiteral("cookies"), QJsonArray()},
+                        {QStringLiteral("headers"), headersJson(sent.lines)},
+                        {QStringLiteral("queryString"), query},
+                        {QStringLiteral("headersSize"), -1},
+                        {QStringLiteral("bodySize"), sent.wholeBodySize()}};
+    if (sent.wholeBodySize() > 0) {
+        const QByteArray type = lineValue(sent.lines, "Content-Type");
+        QJsonObject post{{QStringLiteral("mimeType"), headerText(type)}};
+        putBody(post, sent.body, type, QStringLiteral("_encoding"));
+        if (sent.bodySize > sent.body.size())
+            post.insert(QStringLiteral("comment"),
+                        QStringLiteral("the first %1 of %2 bytes").arg(sent.body.size()).arg(sent.bodySize));
+        request.insert(QStringLiteral("postData"), post);
+    }
+    return request;
+}
+
+QJsonObject responseJson(const Hop& hop, const HistoryEntry& entry, bool last)
+{
+    const QByteArray type = lineValue(hop.answerLines, "Content-Type");
+    QJsonObject content{{QStringLiteral("mimeType"), headerText(type)}};
+    qint64 size = 0;
+    qint64 bodySize = 0;
+    if (last) {
+        size = entry.exchange.bodyBytes >= 0 ? entry.exchange.bodyBytes : entry.responseBody.size();
+        putBody(content, entry.responseBody, type, QStringLiteral("encoding"));
+        if (size > entry.responseBody.size())
+            content.insert(QStringLiteral("comment"),
+                           QStringLiteral("the first %1 of %2 bytes").arg(entry.responseBody.size()).arg(size));
+        // On the wire: the announced length of a compressed answer, else
+        // what was taken.
+        bool announced = false;
+        const qint64 length = lineValue(hop.answerLines, "Content-Length").trimmed().toLongLong(&announced);
+        bodySize = announced ? length : (lineValue(hop.answerLines, "Content-Encoding").isEmpty() ? size : -1);
+    }
+    content.insert(QStringLiteral("size"), size);
+    return QJsonObject{{QStringLiteral("status"), hop.status},
+                       {QStringLiteral("statusText"), QString::fromLatin1(hop.reason)},
+                       {QStringLiteral("httpVersion"), hop.http2 ? QStringLiteral("HTTP/2") : QStringLiteral("HTTP/1.1")},
+                       {QStringLiteral("cookies"), QJsonArray()},
+                       {QStringLiteral("headers"), headersJson(hop.answerLines)},
+                       {QStringLiteral("content"), content},
+                       {QStringLiteral("redirectURL"), headerText(hop.location)},
+                       {QStringLiteral("headersSize"), -1},
+                       {QStringLiteral("bodySize"), bodySize}};
+}
+
+QJsonObject optionsJson(const RequestOptions& o)
+{
+    // The proxy's password stays out of the file: only the user is kept.
+    return QJsonObject{{QStringLiteral("follow"), o.followRedirects},
+                       {QStringLiteral("maxRedirects"), o.maxRedirects},
+                       {QStringLiteral("httpsToHttp"), o.httpsToHttp},
+                       {QStringLiteral("connectTimeoutMs"), o.connectTimeoutMs},
+                       {QStringLiteral("totalTimeoutMs"), o.totalTimeoutMs},
+                       {QStringLiteral("version"), int(o.version)},
+                       {QStringLiteral("proxy"), int(o.proxy)},
+                       {QStringLiteral("proxyUrl"), o.proxyUrl},
+                       {QStringLiteral("proxyUser"), o.proxyUser.section(u':', 0, 0)},
+                       {QStringLiteral("caFile"), o.caFile},
+                       {QStringLiteral("certFile"), o.certFile},
+                       {QStringLiteral("keyFile"), o.keyFile}};
+}
+
+RequestOptions optionsOf(const QJsonObject& o)
+{
+    RequestOptions options;
+    options.followRedirects = o.value(QStringLiteral("follow")).toBool(true);
+    options.maxRedirects = o.value(QStringLiteral("maxRedirects")).toInt(20);
+    options.httpsToHttp = o.value(QStringLiteral("httpsToHttp")).toBool();
+    options.connectTimeoutMs = std::max<qint64>(0, o.value(QStringLiteral("connectTimeoutMs")).toInteger());
+    options.totalTimeoutMs = std::max<qint64>(0, o.value(QStringLiteral("totalTimeoutMs")).toInteger());
+    options.version = RequestOptions::Version(std::clamp(o.value(QStringLiteral("version")).toInt(), 0, 2));
+    options.proxy = RequestOptions::Proxy(std::clamp(o.value(QStringLiteral("proxy")).toInt(), 0, 2));
+    options.proxyUrl = o.value(QStringLiteral("proxyUrl")).toString();
+    options.proxyUser = o.value(QStringLiteral("proxyUser")).toString();
+    options.caFile = o.value(QStringLiteral("caFile")).toString();
+    options.certFile = o.value(QStringLiteral("certFile")).toString();
+    options.keyFile = o.value(QStringLiteral("keyFile")).toString();
+    return options;
+}
+
+QJsonObject editorsJson(const HistoryEntry& e, int hops)
+{
+    QJsonArray rows;
+    for (const auto& [key, value] : e.paramRows)
+        rows.append(QJsonArray{key, value});
+    QJsonArray form;
+    for (const multipart::Part& part : e.form)
+        form.append(QJsonObject{{QStringLiteral("name"), part.name},
+                                {QStringLiteral("value"), part.value},
+                                {QStringLiteral("file"), part.file},
+                                {QStringLiteral("type"), part.type}});
+    return QJsonObject{{QStringLiteral("method"), e.method},
+                       {QStringLiteral("url"), e.url},
+                       {QStringLiteral("name"), e.name},
+                       {QStringLiteral("pinned"), e.pinned},
+                       {QStringLiteral("headers"), e.headers},
+                       {QStringLiteral("params"), e.params},
+                       {QStringLiteral("paramRows"), rows},
+                       {QStringLiteral("body"), QString::fromUtf8(e.body)},
+                       {QStringLiteral("bodyFile"), e.bodyFile},
+                       {QStringLiteral("sendsForm"), e.sendsForm},
+                       {QStringLiteral("form"), form},
+                       {QStringLiteral("options"), optionsJson(e.options)},
+                       {QStringLiteral("status"), e.statusCode},
+                       {QStringLiteral("elapsedMs"), e.elapsedMs},
+                       {QStringLiteral("sizeBytes"), e.sizeBytes},
+                       {QStringLiteral("bodyCut"), e.bodyCut},
+                       {QStringLiteral("incomplete"), e.incomplete},
+                       {QStringLiteral("timestamp"), e.timestamp.toUTC().toString(Qt::ISODateWithMs)},
+                       {QStringLiteral("hops"), hops}};
+}
+
+void takeEditors(const QJsonObject& o, HistoryEntry& e)
+{
+    e.method = o.value(QStringLiteral("method")).toString(e.method);
+    e.url = o.value(QStringLiteral("url")).toString(e.url);
+    e.name = o.value(QStringLiteral("name")).toString();
+    e.pinned = o.value(QStringLiteral("pinned")).toBool();
+    e.headers = o.value(QStringLiteral("headers")).toString(e.headers);
+    e.params = o.value(QStringLiteral("params")).toString();
+    e.paramRows.clear();
+    for (const QJsonValue& row : o.value(QStringLiteral("paramRows")).toArray())
+        e.paramRows.append({row.toArray().at(0).toString(), row.toArray().at(1).toString()});
+    e.body = o.value(QStringLiteral("body")).toString(QString::fromUtf8(e.body)).toUtf8();
+    e.bodyFile = o.value(QStringLiteral("bodyFile")).toString();
+    e.sendsForm = o.value(QStringLiteral("sendsForm")).toBool();
+    e.form.clear();
+    for (const QJsonValue& value : o.value(QStringLiteral("form")).toArray()) {
+        const QJsonObject part = value.toObject();
+        e.form.append({part.value(QStringLiteral("name")).toString(), part.value(QStringLiteral("value")).toString(),
+                       part.value(QStringLiteral("file")).toBool(), part.value(QStringLiteral("type")).toString()});
+    }
+    e.options = optionsOf(o.value(QStringLiteral("options")).toObject());
+    e.statusCode = o.value(QStringLiteral("status")).toInt(e.statusCode);
+    e.elapsedMs = o.value(QStringLiteral("elapsedMs")).toInteger(e.elapsedMs);
+    e.sizeBytes = o.value(QStringLiteral("sizeBytes")).toInteger(e.sizeBytes);
+    e.bodyCut = o.value(QStringLiteral("bodyCut")).toBool();
+    e.incomplete = o.value(QStringLiteral("incomplete")).toBool();
+    const QDateTime at = QDateTime::fromString(o.value(QStringLiteral("timestamp")).toString(), Qt::ISODateWithMs);
+    if (at.isValid())
+        e.timestamp = at.toLocalTime();
+}
+
+// An entry that recorded no exchange (nothing went out): its request as the
+// editors held it.
+Hop hopOfEditors(const HistoryEntry& e)
+{
+    Hop hop;
+    hop.url = QUrl(e.url, QUrl::TolerantMode);
+    hop.request.method = e.method.toUtf8();
+    hop.request.body = e.body;
+    const QUrl url = hop.url;
+    hop.request.target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    hop.startUs = 0;
+    hop.endUs = e.elapsedMs * 1000;
+    return hop;
+}
+
+} // namespace
+
+QByteArray write(const QList<HistoryEntry>& entries)
+{
+    QJsonArray out;
+    // The history is newest first; an archive is in the order things happened.
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const HistoryEntry& entry = *it;
+        const QList<Hop> hops = entry.exchange.recorded && !entry.exchange.hops.isEmpty()
+                                    ? entry.exchange.hops
+                                    : QList<Hop>{hopOfEditors(entry)};
+        // The exchange began its whole time before it was recorded as ended.
+        const QDateTime began = entry.timestamp.toUTC().addMSecs(-entry.elapsedMs);
+        for (qsizetype i = 0; i < hops.size(); ++i) {
+            const Hop& hop = hops.at(i);
+            const QJsonObject timings = timingsJson(hop);
+            QJsonObject har{{QStringLiteral("startedDateTime"),
+                             began.addMSecs(hop.startUs / 1000).toString(Qt::ISODateWithMs)},
+                            {QStringLiteral("time"), totalOf(timings)},
+                            {QStringLiteral("request"), requestJson(hop)},
+                            {QStringLiteral("response"), responseJson(hop, entry, i == hops.size() - 1)},
+                            {QStringLiteral("cache"), QJsonObject()},
+                            {QStringLiteral("timings"), timings}};
+            const QHostAddress address(hop.url.host());
+            if (!address.isNull() && hop.proxy.isEmpty())
+                har.insert(QStringLiteral("serverIPAddress"), address.toString());
+            if (i == 0)
+                har.insert(QStringLiteral("_brontel"), editorsJson(entry, int(hops.size())));
+            else
+                har.insert(QStringLiteral("_brontelHop"), int(i));
+            out.append(har);
+        }
+    }
+    const QJsonObject log{
+        {QStringLiteral("version"), QStringLiteral("1.2")},
+        {QStringLiteral("creator"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Brontel")},
+                                                {QStringLiteral("version"), QStringLiteral(BRONTEL_VERSION)}}},
+        {QStringLiteral("entries"), out}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("log"), log}}).toJson(QJsonDocument::Indented);
+}
+
+namespace {
+
+// Reads the fields an entry needs, naming the first that is missing or of
+// another type.
+class EntryReader
+{
+public:
+    explicit EntryReader(QString* field) : m_field(field) {}
+
+    bool object(const QJsonObject& in, const char* key, const QString& at, QJsonObject& out)
+    {
+        const QJsonValue v = in.value(QLatin1String(key));
+        if (!v.isObject())
+            return fail(at + u'.' + QLatin1String(key));
+        out = v.toObject();
+        return true;
+    }
+    bool string(const QJsonObject& in, const char* key, const QString& at, QString& out)
+    {
+        const QJsonValue v = in.value(QLatin1String(key));
+        if (!v.isString())
+            return fail(at + u'.' + QLatin1String(key));
+        out = v.toString();
+        return true;
+    }
+    bool number(const QJsonObject& in, const char* key, const QString& at, double& out)
+    {
+        const QJsonValue v = in.value(QLatin1String(key));
+        if (!v.isDouble())
+            return fail(at + u'.' + QLatin1String(key));
+        out = v.toDouble();
+        return true;
+    }
+    bool headers(const QJsonObject& in, const QString& at, HeaderList& out)
+    {
+        const QJsonValue v = in.value(QLatin1String("headers"));
+        if (!v.isArray())
+            return fail(at + QStringLiteral(".headers"));
+        const QJsonArray list = v.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonObject line = list.at(i).toObject();
+            const QString here = at + QStringLiteral(".headers[%1]").arg(i);
+            QString name, value;
+            if (!string(line, "name", here, name) || !string(line, "value", here, value))
+                return false;
+            out.append({headerBytes(name), headerBytes(value)});
+        }
+        return true;
+    }
+    bool fail(const QString& field)
+    {
+        if (m_field)
+            *m_field = field;
+        return false;
+    }
+
+private:
+    QString* m_field;
+};
+
+double phase(const QJsonObject& timings, const char* key)
+{
+    return timings.value(QLatin1String(key)).toDouble(-1);
+}
+
+} // namespace
+
+Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        if (field)
+            *field = QString::number(error.offset);
+        return Problem::NotJson;
+    }
+    EntryReader reader(field);
+    QJsonObject log;
+    if (!document.isObject() || !reader.object(document.object(), "log", QStringLiteral("(top)"), log)) {
+        reader.fail(QStringLiteral("log"));
+        return Problem::NotHar;
+    }
+    const QJsonValue list = log.value(QLatin1String("entries"));
+    if (!list.isArray()) {
+        reader.fail(QStringLiteral("log.entries"));
+        return Problem::NotHar;
+    }
+    QList<HistoryEntry> out;
+    int hopsLeft = 0;
+    const QJsonArray items = list.toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString at = QStringLiteral("log.entries[%1]").arg(i);
+        if (!items.at(i).isObject()) {
+            reader.fail(at);
+            return Problem::NotHar;
+        }
+        const QJsonObject item = items.at(i).toObject();
+        QJsonObject request, response, timings;
+        QString method, url, started;
+        double status = 0;
+        Hop hop;
+        const QString req = at + QStringLiteral(".request");
+        const QString resp = at + QStringLiteral(".response");
+        if (!reader.string(item, "startedDateTime", at, started) || !reader.object(item, "request", at, request) ||
+            !reader.object(item, "response", at, response) || !reader.string(request, "method", req, method) ||
+            !reader.string(request, "url", req, url) || !reader.headers(request, req, hop.request.lines) ||
+            !reader.number(response, "status", resp, status) || !reader.headers(response, resp, hop.answerLines))
+            return Problem::NotHar;
+        const QUrl parsed(url, QUrl::StrictMode);
+        if (!parsed.isValid() || parsed.scheme().isEmpty()) {
+            reader.fail(req + QStringLiteral(".url"));
+            return Problem::NotHar;
+        }
+        timings = item.value(QLatin1String("timings")).toObject();
+        hop.url = parsed;
+        hop.status = int(status);
+        hop.reason = response.value(QLatin1String("statusText")).toString().toLatin1();
+        hop.location = response.value(QLatin1String("redirectURL")).toString().toUtf8();
+        hop.http2 = response.value(QLatin1String("httpVersion")).toString().startsWith(QLatin1String("HTTP/2"));
+        hop.request.method = method.toUtf8();
+        hop.request.version = request.value(QLatin1String("httpVersion")).toString().toLatin1();
+        hop.request.target = parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        const QJsonObject post = request.value(QLatin1String("postData")).toObject();
+        hop.request.body = takeBody(post, QStringLiteral("_encoding"));
+        const qint64 bodySize = request.value(QLatin1String("bodySize")).toInteger(-1);
+        if (bodySize > hop.request.body.size())
+            hop.request.bodySize = bodySize;
+        hop.hasTls = parsed.scheme() == QLatin1String("https");
+        // The moments back from the phases, as far as they tell.
+        const QDateTime when = QDateTime::fromString(started, Qt::ISODateWithMs);
+        qint64 cursor = 0;
+        const auto advance = [&cursor](double phaseMs) {
+            if (phaseMs > 0)
+                cursor += qint64(std::llround(phaseMs * 1000));
+        };
+        const QJsonObject content = response.value(QLatin1String("content")).toObject();
+
+        const bool continues = item.contains(QLatin1String("_brontelHop")) && hopsLeft > 0 && !out.isEmpty();
+        if (continues) {
+            HistoryEntry& entry = out.last();
+            const QDateTime first = QDateTime::fromString(
+                entry.timestamp.toUTC().addMSecs(-entry.elapsedMs).toString(Qt::ISODateWithMs), Qt::ISODateWithMs);
+            cursor = first.isValid() && when.isValid() ? std::max<qint64>(0, first.msecsTo(when) * 1000) : 0;
+        }
+        hop.startUs = cursor;
+        advance(phase(timings, "blocked"));
+        if (phase(timings, "connect") >= 0) {
+            hop.connectingUs = cursor;
+            advance(phase(timings, "connect"));
+            // Over TLS the connection ends with its handshake, before the send.
+            if (hop.hasTls)
+                hop.encryptedUs = cursor;
+        }
+        advance(phase(timings, "send"));
+        hop.sentUs = cursor;
+        advance(phase(timings, "wait"));
+        hop.firstByteUs = hop.status > 0 ? cursor : -1;
+        advance(phase(timings, "receive"));
+        hop.endUs = cursor;
+
+        if (continues) {
+            --hopsLeft;
+            out.last().exchange.hops.append(hop);
+        } else {
+            HistoryEntry entry;
+            entry.method = method;
+            entry.url = url;
+            QStringList lines;
+            for (const auto& [name, value] : hop.request.lines) {
+                if (!name.startsWith(':')) // HTTP/2's own fields are no header lines to type
+                    lines << headerText(name) + QStringLiteral(": ") + headerText(value);
+            }
+            entry.headers = lines.join(u'\n');
+            entry.body = hop.request.body;
+            entry.statusCode = hop.status;
+            entry.elapsedMs = qint64(std::llround(item.value(QLatin1String("time")).toDouble()));
+            entry.timestamp = when.isValid() ? when.addMSecs(entry.elapsedMs).toLocalTime() : QDateTime();
+            entry.exchange.recorded = true;
+            entry.exchange.hops.append(hop);
+            hopsLeft = 0;
+            if (item.value(QLatin1String("_brontel")).isObject()) {
+                const QJsonObject editors = item.value(QLatin1String("_brontel")).toObject();
+                takeEditors(editors, entry);
+                hopsLeft = std::max(0, editors.value(QLatin1String("hops")).toInt(1) - 1);
+            }
+            out.append(entry);
+        }
+        // The last hop's content is the answer's body.
+        HistoryEntry& entry = out.last();
+        entry.responseBody = takeBody(content, QStringLiteral("encoding"));
+        entry.exchange.bodyBytes = content.value(QLatin1String("size")).toInteger(entry.responseBody.size());
+        if (!item.value(QLatin1String("_brontel")).isObject() && !continues)
+            entry.sizeBytes = std::max<qint64>(0, entry.exchange.bodyBytes);
+    }
+    entries = out;
+    return Problem::None;
+}
+
+} // namespace brontel::har
