@@ -404,6 +404,27 @@ int main(int argc, char** argv)
                                        {QStringLiteral("photo"), photo.fileName(), true, QString()},
                                        {QStringLiteral("notes"), notes.fileName(), true, QStringLiteral("text/markdown")}});
         wb.sendAndWait();
+    } else if (scenario == QLatin1String("http-file") || scenario == QLatin1String("http-file-english")) {
+        // A .http file opened above the history, its second request loaded
+        // and sent to the echo with the file's variables.
+        static QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("api.http")));
+        file.open(QIODevice::WriteOnly);
+        file.write((QStringLiteral("@base = ") + echo + QStringLiteral("\n@token = abc123\n\n"
+                    "### List items\nGET {{base}}/get?page=2&size=10\nAccept: application/json\n\n"
+                    "### Create an item\nPOST {{base}}/post\nContent-Type: application/json\n"
+                    "Authorization: Bearer {{token}}\n\n{\"name\": \"中文\", \"tags\": [\"a\", \"b\"]}\n\n"
+                    "###\nDELETE {{base}}/delete?id=7\n\n"
+                    "### Upload\nPUT {{base}}/put\n\n< ./body.bin\n"))
+                       .toUtf8());
+        file.close();
+        wb.widget.openFile(file.fileName());
+        QListWidget* list = wb.find<QListWidget>("httpFileList");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        wb.requestTabs->setCurrentIndex(2);
+        wb.sendAndWait();
+        if (scenario == QLatin1String("http-file-english"))
+            wb.language->setCurrentIndex(1);
     } else if (scenario == QLatin1String("body-find")) {
         // Ctrl+F in the body editor: a term found in the body.
         wb.method->setCurrentText(QStringLiteral("POST"));

@@ -320,7 +320,10 @@ HistoryEntry RequestPanel::editors() const
 {
     HistoryEntry entry;
     entry.method = m_method->currentText();
-    entry.url = dispatch::withScheme(m_url->text()); // as sent: a URL without a scheme went to http://
+    // As sent: a URL without a scheme went to http://; one that starts with
+    // a placeholder takes its scheme from the variable.
+    entry.url = m_url->text().trimmed().startsWith(QLatin1String("{{")) ? m_url->text()
+                                                                          : dispatch::withScheme(m_url->text());
     if (sendsForm()) {
         entry.sendsForm = true;
         entry.form = m_form->parts();

@@ -155,6 +155,49 @@ private slots:
             }
         }
     }
+
+    // A request as the editors take it: the query as rows only when the rows
+    // give it back exactly, a body file found beside the .http file.
+    void theEditorsTakeWhatGoesOutUnchanged_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("shownUrl");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("rows") << QStringLiteral("http://h/a?x=1&y=2") << QStringLiteral("http://h/a")
+                              << QStringLiteral("x=1&y=2");
+        QTest::newRow("a fragment stays") << QStringLiteral("{{base}}/a?x=1#top") << QStringLiteral("{{base}}/a#top")
+                                          << QStringLiteral("x=1");
+        QTest::newRow("a plus would change") << QStringLiteral("http://h/?q=a+b") << QStringLiteral("http://h/?q=a+b")
+                                             << QString();
+        QTest::newRow("empty parts would go") << QStringLiteral("http://h/?a=1&&b=2")
+                                              << QStringLiteral("http://h/?a=1&&b=2") << QString();
+        QTest::newRow("no query") << QStringLiteral("http://h/") << QStringLiteral("http://h/") << QString();
+    }
+
+    void theEditorsTakeWhatGoesOutUnchanged()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, shownUrl);
+        QFETCH(QString, query);
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = url;
+        const brontel::HistoryEntry entry = toEntry(request, QStringLiteral("/srv/api"));
+        QCOMPARE(entry.url, shownUrl);
+        QCOMPARE(entry.params, query);
+        QCOMPARE(brontel::query::join(entry.paramRows), query);
+        // And written back, the same URL.
+        QCOMPARE(fromEntry(entry, QString(), QString(), QStringLiteral("/srv/api")).url, url);
+
+        request.bodyFile = QStringLiteral("./data/body.json");
+        QCOMPARE(toEntry(request, QStringLiteral("/srv/api")).bodyFile, QStringLiteral("/srv/api/data/body.json"));
+        brontel::HistoryEntry saved = entry;
+        saved.bodyFile = QStringLiteral("/srv/api/data/body.json");
+        QCOMPARE(fromEntry(saved, QString(), QString(), QStringLiteral("/srv/api")).bodyFile,
+                 QStringLiteral("./data/body.json"));
+        QCOMPARE(fromEntry(saved, QString(), QString(), QStringLiteral("/elsewhere")).bodyFile,
+                 QStringLiteral("/srv/api/data/body.json"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestHttpFile)

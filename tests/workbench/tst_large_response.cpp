@@ -236,7 +236,10 @@ private slots:
         QCOMPARE(wide, wrappedStarts(view, text));
         QCOMPARE(wrappedLines(view), 0);
 
-        // Narrower: the breaks follow.
+        // Narrower: the breaks follow. (Earlier tests' jobs, cancelled, may
+        // still hold the worker threads in a slow build: the new breaks would
+        // wait for them.)
+        QVERIFY(testsupport::waitForWorkers(120000));
         wb.widget.resize(700, 800);
         BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(), 60000);
         QCOMPARE(brokenStarts(view), wrappedStarts(view, text));

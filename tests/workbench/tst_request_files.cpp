@@ -183,6 +183,9 @@ private slots:
         QCOMPARE(wb.headers->toPlainText(), QStringLiteral("Accept: application/json\nAuthorization: {{auth}}"));
         QCOMPARE(got.target, QByteArray("/items?page=2&size=10"));
         QCOMPARE(got.headers.value("authorization"), QByteArray("Bearer abc"));
+        // The history keeps the request as written: the placeholder brings its own scheme.
+        QVERIFY2(wb.history->item(0)->text().endsWith(QStringLiteral("] GET {{base}}/items")),
+                 qPrintable(wb.history->item(0)->text()));
         QVERIFY(!wb.find<QLabel>("unsentHeadersLabel")->isVisible());
 
         // The second: a body with the built-in {{host}}, a header in UTF-8.
