@@ -37,15 +37,7 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
     titleRow->addWidget(clearButton);
     layout->addLayout(titleRow);
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("historyList"));
-    m_list->setFixedWidth(240);
-    m_list->setSpacing(2);
-    // An entry as wide as the list, elided in the middle: the method and the
-    // host at its start, the end of the path at its end.
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->setWordWrap(false);
+    m_list = makeList(this, QStringLiteral("historyList"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QListWidget::itemClicked, this, &HistoryPanel::clicked);
     connect(m_list, &QListWidget::customContextMenuRequested, this, &HistoryPanel::openMenu);
@@ -54,6 +46,20 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
     auto* hint = new QLabel(QStringLiteral("右键条目可重命名/固定"));
     hint->setStyleSheet(styles::kHistoryHint);
     layout->addWidget(hint);
+}
+
+QListWidget* HistoryPanel::makeList(QWidget* parent, const QString& name)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setFixedWidth(240);
+    list->setSpacing(2);
+    // An entry as wide as the list, elided in the middle: the method and the
+    // host at its start, the end of the path at its end.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setWordWrap(false);
+    return list;
 }
 
 quint64 HistoryPanel::add(const HistoryEntry& entry)

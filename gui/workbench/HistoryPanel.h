@@ -22,6 +22,9 @@ public:
     explicit HistoryPanel(QWidget* parent = nullptr);
 
     QListWidget* list() const { return m_list; }
+    // A list of requests as the left column shows them (the history's, an
+    // open file's): its width, one line an entry elided in the middle.
+    static QListWidget* makeList(QWidget* parent, const QString& name);
     // Returns the serial the entry got.
     quint64 add(const HistoryEntry& entry);
     // The entry with `serial` ended otherwise than recorded (a held redirect

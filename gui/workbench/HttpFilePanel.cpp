@@ -1,6 +1,6 @@
 #include "gui/workbench/HttpFilePanel.h"
 
-#include "core/i18n/LanguageManager.h"
+#include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/WorkbenchStyles.h"
 
 #include <QFile>
@@ -39,13 +39,7 @@ HttpFilePanel::HttpFilePanel(QWidget* parent) : QWidget(parent)
     titleRow->addWidget(closeButton);
     layout->addLayout(titleRow);
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("httpFileList"));
-    m_list->setFixedWidth(240);
-    m_list->setSpacing(2);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->setWordWrap(false);
+    m_list = HistoryPanel::makeList(this, QStringLiteral("httpFileList"));
     connect(m_list, &QListWidget::itemClicked, this, &HttpFilePanel::clicked);
     layout->addWidget(m_list);
 

@@ -114,6 +114,17 @@ class TestRequestFiles : public QObject
         QTest::keyClick(wb.url, key, modifiers);
     }
 
+    // Shows the window and opens `path` with Ctrl+O: true once `count`
+    // requests are listed.
+    static bool openedIn(Workbench& wb, const QString& path, int count)
+    {
+        wb.widget.show();
+        if (!QTest::qWaitForWindowExposed(&wb.widget))
+            return false;
+        openWithKeys(wb, path);
+        return testsupport::waitUntil([&] { return fileList(wb)->count() == count; }, 10000);
+    }
+
     // Clicks the file's request at `row` and sends it; what the server got.
     bool sendListed(Workbench& wb, int row, LocalServer::Request* got = nullptr)
     {
@@ -164,10 +175,7 @@ private slots:
                                            "Content-Type: application/octet-stream\n\n"
                                            "< ./body.bin\n");
         Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        openWithKeys(wb, path);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 3, 10000);
+        QVERIFY(openedIn(wb, path, 3));
         QCOMPARE(listed(fileList(wb)), (QStringList{QStringLiteral("List items"), QStringLiteral("create"),
                                                     QStringLiteral("PUT {{base}}/upload")}));
         QCOMPARE(wb.find<QLabel>("httpFileName")->text(), QStringLiteral("requests.http"));
@@ -206,10 +214,7 @@ private slots:
         const QString path = writeFile(folder, QStringLiteral("a.http"),
                                        "@base = " + base() + "\nGET {{base}}/x\nX-Key: {{missing}}\n");
         Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        openWithKeys(wb, path);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 1, 10000);
+        QVERIFY(openedIn(wb, path, 1));
         LocalServer::Request got;
         QVERIFY(sendListed(wb, 0, &got));
         QCOMPARE(got.headers.value("x-key"), QByteArray("{{missing}}"));
@@ -247,10 +252,7 @@ private slots:
         const QString good = writeFile(folder, QStringLiteral("good.http"), "GET http://h/a\n###\nGET http://h/b\n");
         const QString bad = writeFile(folder, QStringLiteral("bad.http"), bytes);
         Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        openWithKeys(wb, good);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 2, 10000);
+        QVERIFY(openedIn(wb, good, 2));
         openWithKeys(wb, bad);
         BRONTEL_WAIT_UNTIL(wb.status->text() == message, 10000);
         QVERIFY(wb.status->styleSheet().contains(QStringLiteral("#EF4444")));
@@ -264,10 +266,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = writeFile(folder, QStringLiteral("live.http"), "GET http://h/a\n");
         Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        openWithKeys(wb, path);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 1, 10000);
+        QVERIFY(openedIn(wb, path, 1));
         QFile::remove(path);
         QVERIFY(!writeFile(folder, QStringLiteral("live.http"), "GET http://h/a\n\n### Two\nPOST http://h/b\n").isEmpty());
         BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 2, 10000);
@@ -419,10 +418,7 @@ private slots:
             theirs << seen(m_server.requests.at(i));
 
         Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        openWithKeys(wb, path);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == requests, 10000);
+        QVERIFY(openedIn(wb, path, requests));
         for (int i = 0; i < requests; ++i) {
             QVERIFY(sendListed(wb, i));
             QCOMPARE(seen(m_server.requests.constLast()), theirs.at(i));
