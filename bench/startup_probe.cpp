@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +17,13 @@ namespace {
 void closeWindows()
 {
     std::printf("rss_kb %ld\n", residentKb());
+    // What a file named on the command line put in the window.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* list = window->findChild<QListWidget*>(QStringLiteral("httpFileList")); list && list->count() > 0) {
+            for (int i = 0; i < list->count(); ++i)
+                std::printf("listed %s\n", list->item(i)->text().toUtf8().constData());
+        }
+    }
     std::fflush(stdout);
     for (QWidget* window : QApplication::topLevelWidgets())
         window->close();

@@ -21,23 +21,25 @@ private:
     {
         int exitCode = -1;
         QByteArray stderrText;
+        QByteArray stdoutText;
     };
 
     // Runs the real start-up sequence in a process of its own, with the
     // platform's data location pointed at `dataHome`.
-    static Run runProbe(const QString& dataHome)
+    static Run runProbe(const QString& dataHome, const QStringList& arguments = {})
     {
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         probe.setProcessEnvironment(env);
-        probe.start(QStringLiteral(STARTUP_PROBE), {});
+        probe.start(QStringLiteral(STARTUP_PROBE), arguments);
         Run run;
         if (!probe.waitForFinished(60000))
             return run;
         run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -2;
         run.stderrText = probe.readAllStandardError();
+        run.stdoutText = probe.readAllStandardOutput();
         return run;
     }
 
@@ -129,6 +131,19 @@ private slots:
                      .match(text)
                      .hasMatch(),
                  qPrintable(text));
+    }
+
+    // "brontel FILE.http": the window opens with the file's requests listed.
+    void aFileNamedOnTheCommandLineIsOpened()
+    {
+        QTemporaryDir home;
+        QFile file(home.filePath(QStringLiteral("api.http")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("### 列表\nGET http://127.0.0.1:1/items\n\n###\nPOST http://127.0.0.1:1/items\n");
+        file.close();
+        const Run run = runProbe(home.path(), {file.fileName()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.stdoutText.contains("listed 列表\nlisted POST http://127.0.0.1:1/items\n"), run.stdoutText.constData());
     }
 
     void unwritableLocationIsSilent()
