@@ -239,7 +239,7 @@ RequestOptions optionsOf(const QJsonObject& o)
 {
     RequestOptions options;
     options.followRedirects = o.value(QStringLiteral("follow")).toBool(true);
-    options.maxRedirects = o.value(QStringLiteral("maxRedirects")).toInt(20);
+    options.maxRedirects = std::clamp(o.value(QStringLiteral("maxRedirects")).toInt(20), 0, 1000);
     options.httpsToHttp = o.value(QStringLiteral("httpsToHttp")).toBool();
     options.connectTimeoutMs = std::max<qint64>(0, o.value(QStringLiteral("connectTimeoutMs")).toInteger());
     options.totalTimeoutMs = std::max<qint64>(0, o.value(QStringLiteral("totalTimeoutMs")).toInteger());

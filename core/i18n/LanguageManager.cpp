@@ -277,6 +277,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"无法导入 %1：不是 JSON（第 %2 个字节）", "Cannot import %1: not JSON (at byte %2)"},
     {"无法导入 %1：不是 HAR（%2）", "Cannot import %1: not a HAR (%2)"},
     {"无法导入 %1：文件不能读取", "Cannot import %1: the file cannot be read"},
+    {"无法导入 %1：文件超过 128 MB", "Cannot import %1: the file is larger than 128 MB"},
     {"没有可导出的历史", "No history to export"},
 };
 } // namespace

@@ -26,6 +26,8 @@ namespace brontel {
 
 namespace {
 
+constexpr qint64 kLargestArchive = 128LL * 1024 * 1024;
+
 bool isHar(const QString& path)
 {
     return QFileInfo(path).suffix().compare(QLatin1String("har"), Qt::CaseInsensitive) == 0;
@@ -209,10 +211,14 @@ void HttpWidget::importHar(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
-    // An archive is read whole; one beyond what the history keeps is no
-    // archive of this window's.
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > 512LL * 1024 * 1024) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         m_response->showMessage(QStringLiteral("#EF4444"), [name] { return said("无法导入 %1：文件不能读取").arg(name); });
+        return;
+    }
+    // An archive is read whole, and its JSON takes several times its size in
+    // memory: one far beyond what a hundred kept entries make is refused.
+    if (file.size() > kLargestArchive) {
+        m_response->showMessage(QStringLiteral("#EF4444"), [name] { return said("无法导入 %1：文件超过 128 MB").arg(name); });
         return;
     }
     QList<HistoryEntry> entries;

@@ -178,18 +178,25 @@ private slots:
     void whatIsNoArchiveIsNamedAndChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size"); // grown to this size (sparse), when not 0
         QTest::addColumn<QString>("message");
-        QTest::newRow("not JSON") << QByteArray("{\"log\": ") << QStringLiteral("无法导入 bad.har：不是 JSON（第 8 个字节）");
-        QTest::newRow("not HAR") << QByteArray("{\"log\": {\"entries\": [{\"request\": {}}]}}")
+        QTest::newRow("not JSON") << QByteArray("{\"log\": ") << qint64(0)
+                                  << QStringLiteral("无法导入 bad.har：不是 JSON（第 8 个字节）");
+        QTest::newRow("not HAR") << QByteArray("{\"log\": {\"entries\": [{\"request\": {}}]}}") << qint64(0)
                                  << QStringLiteral("无法导入 bad.har：不是 HAR（log.entries[0].startedDateTime）");
+        QTest::newRow("too large to read whole") << QByteArray("{\"log\": ") << qint64(129) * 1024 * 1024
+                                                 << QStringLiteral("无法导入 bad.har：文件超过 128 MB");
     }
 
     void whatIsNoArchiveIsNamedAndChangesNothing()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
         QFETCH(QString, message);
         QTemporaryDir folder;
         const QString path = testsupport::writeFile(folder, QStringLiteral("bad.har"), bytes);
+        if (size > 0)
+            QVERIFY(QFile::resize(path, size));
         Workbench wb;
         wb.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
