@@ -17,8 +17,8 @@ namespace brontel::har {
 
 namespace {
 
-using exchange::Hop;
 using exchange::HeaderList;
+using exchange::Hop;
 
 // Header bytes as text: UTF-8 when they are, else Latin-1 (every byte a
 // character), so nothing is lost either way.
@@ -37,7 +37,8 @@ QJsonArray headersJson(const HeaderList& lines)
 {
     QJsonArray out;
     for (const auto& [name, value] : lines)
-        out.append(QJsonObject{{QStringLiteral("name"), headerText(name)}, {QStringLiteral("value"), headerText(value)}});
+        out.append(QJsonObject{{QStringLiteral("name"), headerText(name)},
+                               {QStringLiteral("value"), headerText(value)}});
     return out;
 }
 
@@ -64,7 +65,8 @@ QByteArray charsetOf(const QByteArray& contentType)
     return charset;
 }
 
-void putBody(QJsonObject& into, const QByteArray& body, const QByteArray& contentType, const QString& encodingKey)
+void putBody(QJsonObject& into, const QByteArray& body, const QByteArray& contentType,
+             const QString& encodingKey)
 {
     const QByteArray charset = charsetOf(contentType);
     if (charset.isEmpty() || charset == "UTF-8") {
@@ -169,8 +171,9 @@ QJsonObject requestJson(const Hop& hop)
         query.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
     QJsonObject request{{QStringLiteral("method"), QString::fromLatin1(sent.method)},
                         {QStringLiteral("url"), QString::fromUtf8(hop.url.toEncoded())},
-                        {QStringLiteral("httpVersion"),
-                         sent.version.isEmpty() ? QStringLiteral("HTTP/1.1") : QString::fromLatin1(sent.version)},
+                        {QStringLiteral("httpVersion"), sent.version.isEmpty()
+                                                            ? QStringLiteral("HTTP/1.1")
+                                                            : QString::fromLatin1(sent.version)},
                         {QStringLiteral("cookies"), QJsonArray()},
                         {QStringLiteral("headers"), headersJson(sent.lines)},
                         {QStringLiteral("queryString"), query},
@@ -198,24 +201,27 @@ QJsonObject responseJson(const Hop& hop, const HistoryEntry& entry, bool last)
         size = entry.exchange.bodyBytes >= 0 ? entry.exchange.bodyBytes : entry.responseBody.size();
         putBody(content, entry.responseBody, type, QStringLiteral("encoding"));
         if (size > entry.responseBody.size())
-            content.insert(QStringLiteral("comment"),
-                           QStringLiteral("the first %1 of %2 bytes").arg(entry.responseBody.size()).arg(size));
+            content.insert(
+                QStringLiteral("comment"),
+                QStringLiteral("the first %1 of %2 bytes").arg(entry.responseBody.size()).arg(size));
         // On the wire: the announced length of a compressed answer, else
         // what was taken.
         bool announced = false;
         const qint64 length = lineValue(hop.answerLines, "Content-Length").trimmed().toLongLong(&announced);
-        bodySize = announced ? length : (lineValue(hop.answerLines, "Content-Encoding").isEmpty() ? size : -1);
+        bodySize =
+            announced ? length : (lineValue(hop.answerLines, "Content-Encoding").isEmpty() ? size : -1);
     }
     content.insert(QStringLiteral("size"), size);
-    return QJsonObject{{QStringLiteral("status"), hop.status},
-                       {QStringLiteral("statusText"), QString::fromLatin1(hop.reason)},
-                       {QStringLiteral("httpVersion"), hop.http2 ? QStringLiteral("HTTP/2") : QStringLiteral("HTTP/1.1")},
-                       {QStringLiteral("cookies"), QJsonArray()},
-                       {QStringLiteral("headers"), headersJson(hop.answerLines)},
-                       {QStringLiteral("content"), content},
-                       {QStringLiteral("redirectURL"), headerText(hop.location)},
-                       {QStringLiteral("headersSize"), -1},
-                       {QStringLiteral("bodySize"), bodySize}};
+    return QJsonObject{
+        {QStringLiteral("status"), hop.status},
+        {QStringLiteral("statusText"), QString::fromLatin1(hop.reason)},
+        {QStringLiteral("httpVersion"), hop.http2 ? QStringLiteral("HTTP/2") : QStringLiteral("HTTP/1.1")},
+        {QStringLiteral("cookies"), QJsonArray()},
+        {QStringLiteral("headers"), headersJson(hop.answerLines)},
+        {QStringLiteral("content"), content},
+        {QStringLiteral("redirectURL"), headerText(hop.location)},
+        {QStringLiteral("headersSize"), -1},
+        {QStringLiteral("bodySize"), bodySize}};
 }
 
 QJsonObject optionsJson(const RequestOptions& o)
@@ -302,8 +308,9 @@ void takeEditors(const QJsonObject& o, HistoryEntry& e)
     e.form.clear();
     for (const QJsonValue& value : o.value(QStringLiteral("form")).toArray()) {
         const QJsonObject part = value.toObject();
-        e.form.append({part.value(QStringLiteral("name")).toString(), part.value(QStringLiteral("value")).toString(),
-                       part.value(QStringLiteral("file")).toBool(), part.value(QStringLiteral("type")).toString()});
+        e.form.append(
+            {part.value(QStringLiteral("name")).toString(), part.value(QStringLiteral("value")).toString(),
+             part.value(QStringLiteral("file")).toBool(), part.value(QStringLiteral("type")).toString()});
     }
     e.options = optionsOf(o.value(QStringLiteral("options")).toObject());
     e.statusCode = o.value(QStringLiteral("status")).toInt(e.statusCode);
@@ -311,7 +318,8 @@ void takeEditors(const QJsonObject& o, HistoryEntry& e)
     e.sizeBytes = o.value(QStringLiteral("sizeBytes")).toInteger(e.sizeBytes);
     e.bodyCut = o.value(QStringLiteral("bodyCut")).toBool();
     e.incomplete = o.value(QStringLiteral("incomplete")).toBool();
-    const QDateTime at = QDateTime::fromString(o.value(QStringLiteral("timestamp")).toString(), Qt::ISODateWithMs);
+    const QDateTime at =
+        QDateTime::fromString(o.value(QStringLiteral("timestamp")).toString(), Qt::ISODateWithMs);
     if (at.isValid())
         e.timestamp = at.toLocalTime();
 }
@@ -364,11 +372,11 @@ QByteArray write(const QList<HistoryEntry>& entries)
             out.append(har);
         }
     }
-    const QJsonObject log{
-        {QStringLiteral("version"), QStringLiteral("1.2")},
-        {QStringLiteral("creator"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Brontel")},
-                                                {QStringLiteral("version"), QStringLiteral(BRONTEL_VERSION)}}},
-        {QStringLiteral("entries"), out}};
+    const QJsonObject log{{QStringLiteral("version"), QStringLiteral("1.2")},
+                          {QStringLiteral("creator"),
+                           QJsonObject{{QStringLiteral("name"), QStringLiteral("Brontel")},
+                                       {QStringLiteral("version"), QStringLiteral(BRONTEL_VERSION)}}},
+                          {QStringLiteral("entries"), out}};
     return QJsonDocument(QJsonObject{{QStringLiteral("log"), log}}).toJson(QJsonDocument::Indented);
 }
 
@@ -475,10 +483,12 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         Hop hop;
         const QString req = at + QStringLiteral(".request");
         const QString resp = at + QStringLiteral(".response");
-        if (!reader.string(item, "startedDateTime", at, started) || !reader.object(item, "request", at, request) ||
-            !reader.object(item, "response", at, response) || !reader.string(request, "method", req, method) ||
-            !reader.string(request, "url", req, url) || !reader.headers(request, req, hop.request.lines) ||
-            !reader.number(response, "status", resp, status) || !reader.headers(response, resp, hop.answerLines))
+        if (!reader.string(item, "startedDateTime", at, started) ||
+            !reader.object(item, "request", at, request) || !reader.object(item, "response", at, response) ||
+            !reader.string(request, "method", req, method) || !reader.string(request, "url", req, url) ||
+            !reader.headers(request, req, hop.request.lines) ||
+            !reader.number(response, "status", resp, status) ||
+            !reader.headers(response, resp, hop.answerLines))
             return Problem::NotHar;
         const QUrl parsed(url, QUrl::StrictMode);
         if (!parsed.isValid() || parsed.scheme().isEmpty()) {
@@ -490,10 +500,12 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         hop.status = int(status);
         hop.reason = response.value(QLatin1String("statusText")).toString().toLatin1();
         hop.location = response.value(QLatin1String("redirectURL")).toString().toUtf8();
-        hop.http2 = response.value(QLatin1String("httpVersion")).toString().startsWith(QLatin1String("HTTP/2"));
+        hop.http2 =
+            response.value(QLatin1String("httpVersion")).toString().startsWith(QLatin1String("HTTP/2"));
         hop.request.method = method.toUtf8();
         hop.request.version = request.value(QLatin1String("httpVersion")).toString().toLatin1();
-        hop.request.target = parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        hop.request.target =
+            parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
         const QJsonObject post = request.value(QLatin1String("postData")).toObject();
         hop.request.body = takeBody(post, QStringLiteral("_encoding"));
         const qint64 bodySize = request.value(QLatin1String("bodySize")).toInteger(-1);
@@ -513,7 +525,8 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         if (continues) {
             HistoryEntry& entry = out.last();
             const QDateTime first = QDateTime::fromString(
-                entry.timestamp.toUTC().addMSecs(-entry.elapsedMs).toString(Qt::ISODateWithMs), Qt::ISODateWithMs);
+                entry.timestamp.toUTC().addMSecs(-entry.elapsedMs).toString(Qt::ISODateWithMs),
+                Qt::ISODateWithMs);
             cursor = first.isValid() && when.isValid() ? std::max<qint64>(0, first.msecsTo(when) * 1000) : 0;
         }
         hop.startUs = cursor;

@@ -41,8 +41,8 @@ QStringList requestFiles(const QMimeData* data)
         return paths;
     for (const QUrl& url : data->urls()) {
         const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-        if (url.isLocalFile() &&
-            (suffix == QLatin1String("http") || suffix == QLatin1String("rest") || suffix == QLatin1String("har")))
+        if (url.isLocalFile() && (suffix == QLatin1String("http") || suffix == QLatin1String("rest") ||
+                                  suffix == QLatin1String("har")))
             paths << url.toLocalFile();
     }
     return paths;
@@ -57,7 +57,8 @@ QString said(const char* chinese)
 
 QHash<QString, QString> HttpWidget::fileValues() const
 {
-    return m_files->values({{QStringLiteral("host"), services::echoHost()}, {QStringLiteral("port"), QStringLiteral("80")}});
+    return m_files->values(
+        {{QStringLiteral("host"), services::echoHost()}, {QStringLiteral("port"), QStringLiteral("80")}});
 }
 
 void HttpWidget::openFile(const QString& path)
@@ -94,14 +95,17 @@ void HttpWidget::showFileOutcome(const HttpFilePanel::Outcome& outcome, bool aga
         default:
             break;
         }
-        return said(header ? "无法打开 %1：第 %2 行的请求头没有冒号" : "无法打开 %1：第 %2 行不是请求行").arg(name).arg(line);
+        return said(header ? "无法打开 %1：第 %2 行的请求头没有冒号" : "无法打开 %1：第 %2 行不是请求行")
+            .arg(name)
+            .arg(line);
     });
 }
 
 void HttpWidget::chooseFileToOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(window(), said("打开请求文件"), QString(),
-                                                      said("HTTP 请求文件或 HAR (*.http *.rest *.har);;所有文件 (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(window(), said("打开请求文件"), QString(),
+                                     said("HTTP 请求文件或 HAR (*.http *.rest *.har);;所有文件 (*)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -125,7 +129,8 @@ void HttpWidget::dropEvent(QDropEvent* event)
 void HttpWidget::saveRequest()
 {
     if (m_request->sendsForm()) {
-        m_response->showMessage(QStringLiteral("#F59E0B"), [] { return said("multipart 表单不能存入 .http 文件"); });
+        m_response->showMessage(QStringLiteral("#F59E0B"),
+                                [] { return said("multipart 表单不能存入 .http 文件"); });
         return;
     }
     QString path = m_files->path();
@@ -159,8 +164,10 @@ void HttpWidget::saveRequest()
         before = file.read(1);
         file.close();
     }
-    const QByteArray bytes = (before.isEmpty() || before == "\n" ? QByteArray() : QByteArray("\n")) + text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
+    const QByteArray bytes =
+        (before.isEmpty() || before == "\n" ? QByteArray() : QByteArray("\n")) + text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
+        !file.flush()) {
         const QString reason = file.errorString();
         m_response->showMessage(QStringLiteral("#EF4444"),
                                 [path, reason] { return said("无法写入 %1：%2").arg(path, reason); });
@@ -212,13 +219,15 @@ void HttpWidget::importHar(const QString& path)
     const QString name = QFileInfo(path).fileName();
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        m_response->showMessage(QStringLiteral("#EF4444"), [name] { return said("无法导入 %1：文件不能读取").arg(name); });
+        m_response->showMessage(QStringLiteral("#EF4444"),
+                                [name] { return said("无法导入 %1：文件不能读取").arg(name); });
         return;
     }
     // An archive is read whole, and its JSON takes several times its size in
     // memory: one far beyond what a hundred kept entries make is refused.
     if (file.size() > kLargestArchive) {
-        m_response->showMessage(QStringLiteral("#EF4444"), [name] { return said("无法导入 %1：文件超过 128 MB").arg(name); });
+        m_response->showMessage(QStringLiteral("#EF4444"),
+                                [name] { return said("无法导入 %1：文件超过 128 MB").arg(name); });
         return;
     }
     QList<HistoryEntry> entries;
@@ -227,7 +236,8 @@ void HttpWidget::importHar(const QString& path)
     if (problem != har::Problem::None) {
         const bool json = problem == har::Problem::NotJson;
         m_response->showMessage(QStringLiteral("#EF4444"), [name, field, json] {
-            return said(json ? "无法导入 %1：不是 JSON（第 %2 个字节）" : "无法导入 %1：不是 HAR（%2）").arg(name, field);
+            return said(json ? "无法导入 %1：不是 JSON（第 %2 个字节）" : "无法导入 %1：不是 HAR（%2）")
+                .arg(name, field);
         });
         return;
     }

@@ -17,10 +17,10 @@ inline QString npmFolder()
     return folder;
 }
 
-#define BRONTEL_NEED_NPM(folder)                                                                              \
-    const QString folder = testsupport::npmFolder();                                                          \
-    if (folder.isEmpty())                                                                                     \
-        QSKIP("The npm references (httpyac, har-validator) are not installed: scripts/test installs them "     \
+#define BRONTEL_NEED_NPM(folder)                                                                             \
+    const QString folder = testsupport::npmFolder();                                                         \
+    if (folder.isEmpty())                                                                                    \
+        QSKIP("The npm references (httpyac, har-validator) are not installed: scripts/test installs them "   \
               "with Node.js; without Node.js or the npm registry this test cannot run.");
 
 } // namespace testsupport

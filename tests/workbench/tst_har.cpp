@@ -97,7 +97,12 @@ QJsonValue get(QJsonValue value, const char* path)
 
 QJsonArray entriesOf(const QByteArray& har)
 {
-    return QJsonDocument::fromJson(har).object().value(QStringLiteral("log")).toObject().value(QStringLiteral("entries")).toArray();
+    return QJsonDocument::fromJson(har)
+        .object()
+        .value(QStringLiteral("log"))
+        .toObject()
+        .value(QStringLiteral("entries"))
+        .toArray();
 }
 
 } // namespace
@@ -181,15 +186,17 @@ private slots:
     // A browser's archive: no editors of ours; each entry one history entry.
     void aBrowsersArchiveIsRead()
     {
-        const QByteArray browser =
-            "{\"log\": {\"version\": \"1.2\", \"creator\": {\"name\": \"b\", \"version\": \"1\"}, \"entries\": ["
-            "{\"startedDateTime\": \"2026-12-18T08:00:00.000+01:00\", \"time\": 12.6,"
-            "\"request\": {\"method\": \"PUT\", \"url\": \"https://h.test/x?y=1\", \"httpVersion\": \"HTTP/2\","
-            "\"headers\": [{\"name\": \":authority\", \"value\": \"h.test\"}, {\"name\": \"X-A\", \"value\": \"1\"}],"
-            "\"postData\": {\"mimeType\": \"text/plain\", \"text\": \"hello\"}},"
-            "\"response\": {\"status\": 204, \"statusText\": \"\", \"headers\": [],"
-            "\"content\": {\"size\": 0, \"mimeType\": \"\"}},"
-            "\"timings\": {\"send\": 0, \"wait\": 10, \"receive\": 2.6}}]}}";
+        const QByteArray browser = "{\"log\": {\"version\": \"1.2\", \"creator\": {\"name\": \"b\", "
+                                   "\"version\": \"1\"}, \"entries\": ["
+                                   "{\"startedDateTime\": \"2026-12-18T08:00:00.000+01:00\", \"time\": 12.6,"
+                                   "\"request\": {\"method\": \"PUT\", \"url\": \"https://h.test/x?y=1\", "
+                                   "\"httpVersion\": \"HTTP/2\","
+                                   "\"headers\": [{\"name\": \":authority\", \"value\": \"h.test\"}, "
+                                   "{\"name\": \"X-A\", \"value\": \"1\"}],"
+                                   "\"postData\": {\"mimeType\": \"text/plain\", \"text\": \"hello\"}},"
+                                   "\"response\": {\"status\": 204, \"statusText\": \"\", \"headers\": [],"
+                                   "\"content\": {\"size\": 0, \"mimeType\": \"\"}},"
+                                   "\"timings\": {\"send\": 0, \"wait\": 10, \"receive\": 2.6}}]}}";
         QList<HistoryEntry> read;
         QCOMPARE(har::read(browser, read), har::Problem::None);
         QCOMPARE(read.size(), 1);
@@ -206,13 +213,15 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<har::Problem>("problem");
         QTest::addColumn<QString>("field");
-        QTest::newRow("not JSON") << QByteArray("{\"log\": [") << har::Problem::NotJson << QStringLiteral("9");
+        QTest::newRow("not JSON") << QByteArray("{\"log\": [") << har::Problem::NotJson
+                                  << QStringLiteral("9");
         QTest::newRow("no log") << QByteArray("{}") << har::Problem::NotHar << QStringLiteral("log");
         QTest::newRow("an array") << QByteArray("[1]") << har::Problem::NotHar << QStringLiteral("log");
         QTest::newRow("no entries") << QByteArray("{\"log\": {}}") << har::Problem::NotHar
                                     << QStringLiteral("log.entries");
-        const QByteArray entry = "{\"log\": {\"entries\": [{\"startedDateTime\": \"x\", \"request\": "
-                                 "{\"method\": \"GET\", %1}, \"response\": {\"status\": 200, \"headers\": []}}]}}";
+        const QByteArray entry =
+            "{\"log\": {\"entries\": [{\"startedDateTime\": \"x\", \"request\": "
+            "{\"method\": \"GET\", %1}, \"response\": {\"status\": 200, \"headers\": []}}]}}";
         QTest::newRow("no URL") << QByteArray(entry).replace("%1", "\"headers\": []") << har::Problem::NotHar
                                 << QStringLiteral("log.entries[0].request.url");
         QTest::newRow("a URL that is none")
@@ -221,8 +230,9 @@ private slots:
         QTest::newRow("a header without its value")
             << QByteArray(entry).replace("%1", "\"url\": \"http://h/\", \"headers\": [{\"name\": \"A\"}]")
             << har::Problem::NotHar << QStringLiteral("log.entries[0].request.headers[0].value");
-        QTest::newRow("an entry that is no object") << QByteArray("{\"log\": {\"entries\": [3]}}") << har::Problem::NotHar
-                                                    << QStringLiteral("log.entries[0]");
+        QTest::newRow("an entry that is no object")
+            << QByteArray("{\"log\": {\"entries\": [3]}}") << har::Problem::NotHar
+            << QStringLiteral("log.entries[0]");
     }
 
     void whatIsNoArchiveIsNamed()
@@ -265,8 +275,11 @@ private slots:
                 break;
             }
             default:
-                bytes.replace("\"_brontelHop\": 1", QByteArray("\"_brontelHop\": ").append(QByteArray::number(random.bounded(-5, 50))));
-                bytes.replace("\"hops\": 2", QByteArray("\"hops\": ").append(QByteArray::number(random.bounded(-5, 50))));
+                bytes.replace(
+                    "\"_brontelHop\": 1",
+                    QByteArray("\"_brontelHop\": ").append(QByteArray::number(random.bounded(-5, 50))));
+                bytes.replace("\"hops\": 2",
+                              QByteArray("\"hops\": ").append(QByteArray::number(random.bounded(-5, 50))));
                 break;
             }
             QList<HistoryEntry> entries;

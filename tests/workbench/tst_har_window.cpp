@@ -72,7 +72,8 @@ class TestHarWindow : public QObject
     static bool valid(const QString& npm, const QString& har, QString* said)
     {
         QProcess node;
-        node.start(QStringLiteral("node"), {QStringLiteral(BRONTEL_TEST_SUPPORT_DIR "/validate_har.js"), npm, har});
+        node.start(QStringLiteral("node"),
+                   {QStringLiteral(BRONTEL_TEST_SUPPORT_DIR "/validate_har.js"), npm, har});
         if (!node.waitForFinished(60000))
             return false;
         *said = QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
@@ -105,7 +106,8 @@ private slots:
         Workbench wb;
         wb.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/hop/0")), QStringLiteral("X-Trace: 中文"));
+        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/hop/0")),
+                QStringLiteral("X-Trace: 中文"));
         QVERIFY(wb.sendAndWait());
         wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/picture")),
                 QStringLiteral("Content-Type: application/json"), QStringLiteral("{\"a\": 1}"));
@@ -125,14 +127,16 @@ private slots:
         QCOMPARE(wb.status->text(), QStringLiteral("已导出 3 条到 ") + all);
         QFile file(all);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonArray entries =
-            QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("log")][QStringLiteral("entries")].toArray();
+        const QJsonArray entries = QJsonDocument::fromJson(file.readAll())
+                                       .object()[QStringLiteral("log")][QStringLiteral("entries")]
+                                       .toArray();
         // The redirect's three hops, the picture, the 404.
         QCOMPARE(entries.size(), 5);
         QCOMPARE(entries.at(0)[QStringLiteral("response")][QStringLiteral("status")].toInt(), 302);
-        QCOMPARE(entries.at(3)[QStringLiteral("response")][QStringLiteral("content")][QStringLiteral("encoding")]
-                     .toString(),
-                 QStringLiteral("base64"));
+        QCOMPARE(
+            entries.at(3)[QStringLiteral("response")][QStringLiteral("content")][QStringLiteral("encoding")]
+                .toString(),
+            QStringLiteral("base64"));
         QCOMPARE(entries.at(4)[QStringLiteral("response")][QStringLiteral("content")][QStringLiteral("text")]
                      .toString(),
                  QStringLiteral("没有"));
@@ -168,9 +172,8 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(list->item(2 * row)).center());
             QVERIFY(other.sendAndWait());
-            QCOMPARE(m_server.requests.constLast().target, targets.at(2 - row).startsWith("/hop")
-                                                               ? QByteArray("/hop/2")
-                                                               : targets.at(2 - row));
+            QCOMPARE(m_server.requests.constLast().target,
+                     targets.at(2 - row).startsWith("/hop") ? QByteArray("/hop/2") : targets.at(2 - row));
         }
         QCOMPARE(m_server.requests.constLast().headers.value("x-trace"), QByteArray("中文"));
     }
@@ -183,7 +186,8 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("{\"log\": ") << qint64(0)
                                   << QStringLiteral("无法导入 bad.har：不是 JSON（第 8 个字节）");
         QTest::newRow("not HAR") << QByteArray("{\"log\": {\"entries\": [{\"request\": {}}]}}") << qint64(0)
-                                 << QStringLiteral("无法导入 bad.har：不是 HAR（log.entries[0].startedDateTime）");
+                                 << QStringLiteral(
+                                        "无法导入 bad.har：不是 HAR（log.entries[0].startedDateTime）");
         QTest::newRow("too large to read whole") << QByteArray("{\"log\": ") << qint64(129) * 1024 * 1024
                                                  << QStringLiteral("无法导入 bad.har：文件超过 128 MB");
     }

@@ -132,7 +132,8 @@ class TestRequestFiles : public QObject
         if (row >= list->count())
             return false;
         const qsizetype before = m_server.requests.size();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
         if (!wb.sendAndWait() || m_server.requests.size() != before + 1)
             return false;
         if (got)
@@ -188,7 +189,8 @@ private slots:
         QCOMPARE(wb.url->text(), QStringLiteral("{{base}}/items"));
         QCOMPARE(wb.params->item(0, 0)->text(), QStringLiteral("page"));
         QCOMPARE(wb.params->item(1, 1)->text(), QStringLiteral("10"));
-        QCOMPARE(wb.headers->toPlainText(), QStringLiteral("Accept: application/json\nAuthorization: {{auth}}"));
+        QCOMPARE(wb.headers->toPlainText(),
+                 QStringLiteral("Accept: application/json\nAuthorization: {{auth}}"));
         QCOMPARE(got.target, QByteArray("/items?page=2&size=10"));
         QCOMPARE(got.headers.value("authorization"), QByteArray("Bearer abc"));
         // The history keeps the request as written: the placeholder brings its own scheme.
@@ -226,7 +228,8 @@ private slots:
         // plain text again, named by nobody.
         QTest::mouseClick(wb.find<QPushButton>("closeHttpFileButton"), Qt::LeftButton);
         QVERIFY(!fileList(wb)->isVisible());
-        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/y")), QStringLiteral("X-Key: {{missing}}"));
+        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/y")),
+                QStringLiteral("X-Key: {{missing}}"));
         QVERIFY(wb.sendAndWait());
         QCOMPARE(m_server.requests.constLast().headers.value("x-key"), QByteArray("{{missing}}"));
         QVERIFY(!note->isVisible());
@@ -237,7 +240,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
         QTest::newRow("a header without a colon")
-            << QByteArray("GET http://h/\nAccept json\n") << QStringLiteral("无法打开 bad.http：第 2 行的请求头没有冒号");
+            << QByteArray("GET http://h/\nAccept json\n")
+            << QStringLiteral("无法打开 bad.http：第 2 行的请求头没有冒号");
         QTest::newRow("not a request line") << QByteArray("@a = 1\n\nthis is not a request\n")
                                             << QStringLiteral("无法打开 bad.http：第 3 行不是请求行");
         QTest::newRow("not UTF-8") << QByteArray("GET http://h/\nX-A: \xff\xfe\n")
@@ -249,7 +253,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QTemporaryDir folder;
-        const QString good = writeFile(folder, QStringLiteral("good.http"), "GET http://h/a\n###\nGET http://h/b\n");
+        const QString good =
+            writeFile(folder, QStringLiteral("good.http"), "GET http://h/a\n###\nGET http://h/b\n");
         const QString bad = writeFile(folder, QStringLiteral("bad.http"), bytes);
         Workbench wb;
         QVERIFY(openedIn(wb, good, 2));
@@ -257,7 +262,8 @@ private slots:
         BRONTEL_WAIT_UNTIL(wb.status->text() == message, 10000);
         QVERIFY(wb.status->styleSheet().contains(QStringLiteral("#EF4444")));
         QCOMPARE(wb.find<QLabel>("httpFileName")->text(), QStringLiteral("good.http"));
-        QCOMPARE(listed(fileList(wb)), (QStringList{QStringLiteral("GET http://h/a"), QStringLiteral("GET http://h/b")}));
+        QCOMPARE(listed(fileList(wb)),
+                 (QStringList{QStringLiteral("GET http://h/a"), QStringLiteral("GET http://h/b")}));
     }
 
     // Changed on disk (written anew, as editors save): listed again.
@@ -268,7 +274,9 @@ private slots:
         Workbench wb;
         QVERIFY(openedIn(wb, path, 1));
         QFile::remove(path);
-        QVERIFY(!writeFile(folder, QStringLiteral("live.http"), "GET http://h/a\n\n### Two\nPOST http://h/b\n").isEmpty());
+        QVERIFY(
+            !writeFile(folder, QStringLiteral("live.http"), "GET http://h/a\n\n### Two\nPOST http://h/b\n")
+                 .isEmpty());
         BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 2, 10000);
         QCOMPARE(fileList(wb)->item(1)->text(), QStringLiteral("Two"));
         QCOMPARE(wb.status->text(), QStringLiteral("已重新读取 live.http（2 个请求）"));
@@ -345,11 +353,13 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray once = saved.readAll();
         saved.close();
-        const QByteArray head = "### Create one\nPOST " + m_server.url(QStringLiteral("/saved?q=a%20b%26c")).toUtf8();
+        const QByteArray head =
+            "### Create one\nPOST " + m_server.url(QStringLiteral("/saved?q=a%20b%26c")).toUtf8();
         QVERIFY2(once.startsWith(head), once.constData());
 
         // Appended to the open file, asking only for the title.
-        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/second")), QStringLiteral("Accept: text/plain"));
+        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/second")),
+                QStringLiteral("Accept: text/plain"));
         QVERIFY(wb.sendAndWait());
         const Seen second = seen(m_server.requests.constLast());
         bool fileDialog = false;
@@ -365,7 +375,8 @@ private slots:
         QVERIFY(!fileDialog);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().startsWith(once));
-        QCOMPARE(fileList(wb)->item(1)->text(), QStringLiteral("GET ") + m_server.url(QStringLiteral("/second")));
+        QCOMPARE(fileList(wb)->item(1)->text(),
+                 QStringLiteral("GET ") + m_server.url(QStringLiteral("/second")));
 
         // Loaded back from the file, each sends what it sent before.
         QVERIFY(sendListed(wb, 0));
@@ -381,15 +392,17 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("requests");
         QTest::newRow("variables and titles")
-            << QByteArray("@host = 127.0.0.1:PORT\n@path = items\n@auth = Bearer t0k\n\n"
-                          "### List\nGET http://{{host}}/{{path}}?page=2&size=10\n"
-                          "Accept: application/json\nAuthorization: {{auth}}\n\n"
-                          "###\n# @name create\nPOST http://{{host}}/{{path}}\nContent-Type: application/json\n\n"
-                          "{\"name\": \"x\", \"n\": 1}\n")
+            << QByteArray(
+                   "@host = 127.0.0.1:PORT\n@path = items\n@auth = Bearer t0k\n\n"
+                   "### List\nGET http://{{host}}/{{path}}?page=2&size=10\n"
+                   "Accept: application/json\nAuthorization: {{auth}}\n\n"
+                   "###\n# @name create\nPOST http://{{host}}/{{path}}\nContent-Type: application/json\n\n"
+                   "{\"name\": \"x\", \"n\": 1}\n")
             << 2;
         QTest::newRow("comments, bodies and Chinese")
             << QByteArray("# a comment\n// another\n@base = http://127.0.0.1:PORT\n\n"
-                          "@who = 张三\n###\nPUT {{base}}/text?who={{who}}\nContent-Type: text/plain; charset=utf-8\n\n"
+                          "@who = 张三\n###\nPUT {{base}}/text?who={{who}}\nContent-Type: text/plain; "
+                          "charset=utf-8\n\n"
                           "第一行\n第二行\n\n"
                           "###\nDELETE {{base}}/items/7\n\n"
                           "### patch\nPATCH {{base}}/items/7 HTTP/1.1\nContent-Type: application/json\n\n"
@@ -406,7 +419,8 @@ private slots:
         QFETCH(int, requests);
         BRONTEL_NEED_NPM(npm);
         QTemporaryDir folder;
-        QVERIFY(!writeFile(folder, QStringLiteral("body.json"), "{\"from\": \"a file\", \"中\": true}").isEmpty());
+        QVERIFY(!writeFile(folder, QStringLiteral("body.json"), "{\"from\": \"a file\", \"中\": true}")
+                     .isEmpty());
         const QString path = writeFile(folder, QStringLiteral("cases.http"),
                                        file.replace("PORT", QByteArray::number(m_server.serverPort())));
 
@@ -454,7 +468,8 @@ private slots:
             return testsupport::waitUntil([&] { return fileList(wb)->count() == count + 1; }, 10000);
         };
         wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/json")),
-                QStringLiteral("Content-Type: application/json\nX-Lang: zh"), QStringLiteral("{\"k\": \"中文\"}"));
+                QStringLiteral("Content-Type: application/json\nX-Lang: zh"),
+                QStringLiteral("{\"k\": \"中文\"}"));
         wb.setCell(0, 0, QStringLiteral("a"));
         wb.setCell(0, 1, QStringLiteral("1"));
         QVERIFY(sendAndSave(true));
@@ -462,7 +477,8 @@ private slots:
         QVERIFY(sendAndSave(false));
         wb.fill(QStringLiteral("PUT"), m_server.url(QStringLiteral("/file")));
         testsupport::onNextModal<QFileDialog>([&folder](QFileDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(folder.filePath(QStringLiteral("payload.bin")));
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(folder.filePath(QStringLiteral("payload.bin")));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         QTest::mouseClick(wb.find<QPushButton>("loadBodyFileButton"), Qt::LeftButton);
@@ -484,12 +500,15 @@ private:
         QProcess httpyac;
         httpyac.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        for (const char* name :
+             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             env.remove(QString::fromLatin1(name));
         httpyac.setProcessEnvironment(env);
         httpyac.start(npm + QStringLiteral("/node_modules/.bin/httpyac"),
-                      {QStringLiteral("send"), file, QStringLiteral("--all"), QStringLiteral("-o"), QStringLiteral("none")});
-        const bool ended = testsupport::waitUntil([&] { return httpyac.state() == QProcess::NotRunning; }, 60000);
+                      {QStringLiteral("send"), file, QStringLiteral("--all"), QStringLiteral("-o"),
+                       QStringLiteral("none")});
+        const bool ended =
+            testsupport::waitUntil([&] { return httpyac.state() == QProcess::NotRunning; }, 60000);
         if (!ended || httpyac.exitCode() != 0)
             qWarning() << "httpyac:" << httpyac.readAllStandardOutput() << httpyac.readAllStandardError();
         return ended && httpyac.exitCode() == 0;
