@@ -404,7 +404,7 @@ int main(int argc, char** argv)
                                        {QStringLiteral("photo"), photo.fileName(), true, QString()},
                                        {QStringLiteral("notes"), notes.fileName(), true, QStringLiteral("text/markdown")}});
         wb.sendAndWait();
-    } else if (scenario == QLatin1String("http-file") || scenario == QLatin1String("http-file-english")) {
+    } else if (scenario.startsWith(QLatin1String("http-file"))) {
         // A .http file opened above the history, its second request loaded
         // and sent to the echo with the file's variables.
         static QTemporaryDir folder;
@@ -421,6 +421,8 @@ int main(int argc, char** argv)
         wb.widget.openFile(file.fileName());
         QListWidget* list = wb.find<QListWidget>("httpFileList");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        if (scenario == QLatin1String("http-file-undefined")) // a placeholder no variable defines
+            wb.headers->setPlainText(wb.headers->toPlainText() + QStringLiteral("\nX-Trace: {{trace}}"));
         wb.requestTabs->setCurrentIndex(2);
         wb.sendAndWait();
         if (scenario == QLatin1String("http-file-english"))
