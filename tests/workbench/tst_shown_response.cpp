@@ -501,7 +501,7 @@ private slots:
                     seen << wb.status->text();
                 return !wb.isBusy();
             },
-            15000);
+            60000); // 1.5 s of chunks, but a sanitized build with other suites beside it is slow
         QVERIFY(!wb.isBusy());
         QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
         QCOMPARE(wb.size->text(), QStringLiteral("480.0 KB"));
