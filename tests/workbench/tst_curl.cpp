@@ -6,6 +6,7 @@
 #include "core/curl/CurlCommand.h"
 
 #include "Modal.h"
+#include "RunBash.h"
 #include "Wait.h"
 
 #include <QApplication>
@@ -36,10 +37,7 @@ class TestCurl : public QObject
     {
         QProcess shell;
         shell.setWorkingDirectory(directory);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* proxy :
-             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
-            env.remove(QString::fromLatin1(proxy));
+        QProcessEnvironment env = testsupport::environmentWithoutProxies();
         // bash reads $'\u00e9' only in a UTF-8 locale, which a bare root
         // shell may not have.
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));

@@ -7,6 +7,7 @@
 #include "LocalServer.h"
 #include "Modal.h"
 #include "NodeTools.h"
+#include "RunBash.h"
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -499,11 +500,7 @@ private:
     {
         QProcess httpyac;
         httpyac.setWorkingDirectory(folder);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name :
-             {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            env.remove(QString::fromLatin1(name));
-        httpyac.setProcessEnvironment(env);
+        httpyac.setProcessEnvironment(testsupport::environmentWithoutProxies());
         httpyac.start(npm + QStringLiteral("/node_modules/.bin/httpyac"),
                       {QStringLiteral("send"), file, QStringLiteral("--all"), QStringLiteral("-o"),
                        QStringLiteral("none")});
