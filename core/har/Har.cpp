@@ -1,7 +1,8 @@
 #include "core/har/Har.h"
 
 #include "core/common/Version.h"
-#include "core/http/Encoding.h"
+#include "core/exchange/ExchangeText.h"
+#include "core/http/BodyKind.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -28,11 +29,6 @@ QString headerText(const QByteArray& bytes)
     return utf8.toUtf8() == bytes ? utf8 : QString::fromLatin1(bytes);
 }
 
-QByteArray headerBytes(const QString& text)
-{
-    return text.toUtf8();
-}
-
 QJsonArray headersJson(const HeaderList& lines)
 {
     QJsonArray out;
@@ -51,25 +47,14 @@ QByteArray lineValue(const HeaderList& lines, const QByteArray& name)
     return QByteArray();
 }
 
-// A body as text when its charset (or UTF-8 without one) gives its bytes
-// back exactly; else base64.
-// The encoding a Content-Type's charset names; empty without one.
-QByteArray charsetOf(const QByteArray& contentType)
-{
-    QByteArray charset;
-    for (const QByteArray& param : contentType.split(';')) {
-        const QByteArray p = param.trimmed();
-        if (p.toLower().startsWith("charset="))
-            charset = encoding::forLabel(p.mid(8).trimmed().replace('"', QByteArray()));
-    }
-    return charset;
-}
-
+// A body as text when the charset its type declares (UTF-8 when none)
+// gives its bytes back exactly; else base64. Only a declared charset: the
+// reader has nothing else to encode the text back with.
 void putBody(QJsonObject& into, const QByteArray& body, const QByteArray& contentType,
              const QString& encodingKey)
 {
-    const QByteArray charset = charsetOf(contentType);
-    if (charset.isEmpty() || charset == "UTF-8") {
+    const QByteArray charset = response::declaredCharset(contentType);
+    if (response::isUtf8(charset)) {
         const QString text = QString::fromUtf8(body);
         if (text.toUtf8() == body) {
             into.insert(QStringLiteral("text"), text);
@@ -97,8 +82,9 @@ QByteArray takeBody(const QJsonObject& from, const QString& encodingKey)
     if (from.value(encodingKey).toString() == QLatin1String("base64"))
         return QByteArray::fromBase64(text.toLatin1());
     // Text is the body decoded in its charset: encoded back in the same.
-    const QByteArray charset = charsetOf(from.value(QStringLiteral("mimeType")).toString().toUtf8());
-    if (!charset.isEmpty() && charset != "UTF-8") {
+    const QByteArray charset =
+        response::declaredCharset(from.value(QStringLiteral("mimeType")).toString().toUtf8());
+    if (!response::isUtf8(charset)) {
         QStringEncoder encoder(charset.constData());
         if (encoder.isValid())
             return encoder.encode(text);
@@ -108,51 +94,26 @@ QByteArray takeBody(const QJsonObject& from, const QString& encodingKey)
 
 double ms(qint64 us)
 {
-    return us < 0 ? -1 : std::round(double(us)) / 1000.0;
+    return us < 0 ? -1 : double(us) / 1000.0;
 }
 
-// The hop's phases, as the exchange page draws them: each moment the
-// recorder saw ends the phase before it.
-QJsonObject timingsJson(const Hop& hop)
+// A hop's phases as the exchange page draws them (exchange::timeline),
+// summed by kind; a phase that did not happen is -1 (blocked, connect) or 0.
+QJsonObject timingsJson(const QList<exchange::Phase>& phases)
 {
-    qint64 blocked = -1, connect = -1, send = 0, wait = 0, receive = 0;
-    enum { Queued, Connect, Send, Wait, Receive } current = Queued;
-    const std::pair<qint64, int> moments[] = {{hop.connectingUs, Connect},
-                                              {hop.encryptedUs, Send},
-                                              {hop.sentUs, Wait},
-                                              {hop.firstByteUs, Receive},
-                                              {hop.endUs, Receive}};
-    qint64 from = hop.startUs;
-    for (const auto& [at, next] : moments) {
-        if (at < 0 || at < from)
-            continue;
-        const qint64 span = at - from;
-        switch (current) {
-        case Queued:
-            blocked = span;
-            break;
-        case Connect:
-            connect = span;
-            break;
-        case Send:
-            send += span;
-            break;
-        case Wait:
-            wait += span;
-            break;
-        case Receive:
-            receive += span;
-            break;
-        }
-        from = at;
-        current = decltype(current)(next);
-    }
+    using exchange::Phase;
+    qint64 spent[Phase::Receive + 1] = {-1, -1, 0, 0, 0};
+    for (const Phase& phase : phases)
+        spent[phase.kind] = std::max<qint64>(0, spent[phase.kind]) + (phase.toUs - phase.fromUs);
     // The network layer reports no moment between the name lookup, the TCP
     // connection and the TLS handshake: all three are in "connect".
-    return QJsonObject{{QStringLiteral("blocked"), ms(blocked)}, {QStringLiteral("dns"), -1},
-                       {QStringLiteral("connect"), ms(connect)}, {QStringLiteral("ssl"), -1},
-                       {QStringLiteral("send"), ms(send)},       {QStringLiteral("wait"), ms(wait)},
-                       {QStringLiteral("receive"), ms(receive)}};
+    return QJsonObject{{QStringLiteral("blocked"), ms(spent[Phase::Queued])},
+                       {QStringLiteral("dns"), -1},
+                       {QStringLiteral("connect"), ms(spent[Phase::Connect])},
+                       {QStringLiteral("ssl"), -1},
+                       {QStringLiteral("send"), ms(spent[Phase::Send])},
+                       {QStringLiteral("wait"), ms(spent[Phase::Wait])},
+                       {QStringLiteral("receive"), ms(spent[Phase::Receive])}};
 }
 
 double totalOf(const QJsonObject& timings)
@@ -332,8 +293,7 @@ Hop hopOfEditors(const HistoryEntry& e)
     hop.url = QUrl(e.url, QUrl::TolerantMode);
     hop.request.method = e.method.toUtf8();
     hop.request.body = e.body;
-    const QUrl url = hop.url;
-    hop.request.target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    hop.request.target = hop.url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     hop.startUs = 0;
     hop.endUs = e.elapsedMs * 1000;
     return hop;
@@ -347,14 +307,16 @@ QByteArray write(const QList<HistoryEntry>& entries)
     // The history is newest first; an archive is in the order things happened.
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         const HistoryEntry& entry = *it;
-        const QList<Hop> hops = entry.exchange.recorded && !entry.exchange.hops.isEmpty()
-                                    ? entry.exchange.hops
-                                    : QList<Hop>{hopOfEditors(entry)};
+        exchange::Exchange recorded = entry.exchange;
+        if (!recorded.recorded || recorded.hops.isEmpty())
+            recorded.hops = {hopOfEditors(entry)};
+        const QList<Hop>& hops = recorded.hops;
+        const QList<QList<exchange::Phase>> phases = exchange::timeline(recorded);
         // The exchange began its whole time before it was recorded as ended.
         const QDateTime began = entry.timestamp.toUTC().addMSecs(-entry.elapsedMs);
         for (qsizetype i = 0; i < hops.size(); ++i) {
             const Hop& hop = hops.at(i);
-            const QJsonObject timings = timingsJson(hop);
+            const QJsonObject timings = timingsJson(phases.at(i));
             QJsonObject har{{QStringLiteral("startedDateTime"),
                              began.addMSecs(hop.startUs / 1000).toString(Qt::ISODateWithMs)},
                             {QStringLiteral("time"), totalOf(timings)},
@@ -391,27 +353,21 @@ public:
 
     bool object(const QJsonObject& in, const char* key, const QString& at, QJsonObject& out)
     {
-        const QJsonValue v = in.value(QLatin1String(key));
-        if (!v.isObject())
-            return fail(at + u'.' + QLatin1String(key));
+        const QJsonValue v = typed(in, key, at, QJsonValue::Object);
         out = v.toObject();
-        return true;
+        return !v.isUndefined();
     }
     bool string(const QJsonObject& in, const char* key, const QString& at, QString& out)
     {
-        const QJsonValue v = in.value(QLatin1String(key));
-        if (!v.isString())
-            return fail(at + u'.' + QLatin1String(key));
+        const QJsonValue v = typed(in, key, at, QJsonValue::String);
         out = v.toString();
-        return true;
+        return !v.isUndefined();
     }
     bool number(const QJsonObject& in, const char* key, const QString& at, double& out)
     {
-        const QJsonValue v = in.value(QLatin1String(key));
-        if (!v.isDouble())
-            return fail(at + u'.' + QLatin1String(key));
+        const QJsonValue v = typed(in, key, at, QJsonValue::Double);
         out = v.toDouble();
-        return true;
+        return !v.isUndefined();
     }
     bool headers(const QJsonObject& in, const QString& at, HeaderList& out)
     {
@@ -425,7 +381,7 @@ public:
             QString name, value;
             if (!string(line, "name", here, name) || !string(line, "value", here, value))
                 return false;
-            out.append({headerBytes(name), headerBytes(value)});
+            out.append({name.toUtf8(), value.toUtf8()});
         }
         return true;
     }
@@ -437,6 +393,17 @@ public:
     }
 
 private:
+    // The value at `key` when it is of `type`; undefined (the field named)
+    // otherwise.
+    QJsonValue typed(const QJsonObject& in, const char* key, const QString& at, QJsonValue::Type type)
+    {
+        const QJsonValue v = in.value(QLatin1String(key));
+        if (v.type() == type)
+            return v;
+        fail(at + u'.' + QLatin1String(key));
+        return QJsonValue(QJsonValue::Undefined);
+    }
+
     QString* m_field;
 };
 
@@ -457,11 +424,12 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         return Problem::NotJson;
     }
     EntryReader reader(field);
-    QJsonObject log;
-    if (!document.isObject() || !reader.object(document.object(), "log", QStringLiteral("(top)"), log)) {
+    const QJsonValue top = document.object().value(QLatin1String("log"));
+    if (!top.isObject()) {
         reader.fail(QStringLiteral("log"));
         return Problem::NotHar;
     }
+    const QJsonObject log = top.toObject();
     const QJsonValue list = log.value(QLatin1String("entries"));
     if (!list.isArray()) {
         reader.fail(QStringLiteral("log.entries"));
@@ -523,11 +491,9 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
 
         const bool continues = item.contains(QLatin1String("_brontelHop")) && hopsLeft > 0 && !out.isEmpty();
         if (continues) {
-            HistoryEntry& entry = out.last();
-            const QDateTime first = QDateTime::fromString(
-                entry.timestamp.toUTC().addMSecs(-entry.elapsedMs).toString(Qt::ISODateWithMs),
-                Qt::ISODateWithMs);
-            cursor = first.isValid() && when.isValid() ? std::max<qint64>(0, first.msecsTo(when) * 1000) : 0;
+            const HistoryEntry& entry = out.last();
+            const QDateTime began = entry.timestamp.addMSecs(-entry.elapsedMs);
+            cursor = began.isValid() && when.isValid() ? std::max<qint64>(0, began.msecsTo(when) * 1000) : 0;
         }
         hop.startUs = cursor;
         advance(phase(timings, "blocked"));
@@ -576,7 +542,7 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         HistoryEntry& entry = out.last();
         entry.responseBody = takeBody(content, QStringLiteral("encoding"));
         entry.exchange.bodyBytes = content.value(QLatin1String("size")).toInteger(entry.responseBody.size());
-        if (!item.value(QLatin1String("_brontel")).isObject() && !continues)
+        if (!continues && !item.value(QLatin1String("_brontel")).isObject()) // a browser's: its size as read
             entry.sizeBytes = std::max<qint64>(0, entry.exchange.bodyBytes);
     }
     entries = out;

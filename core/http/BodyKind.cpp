@@ -108,11 +108,6 @@ QByteArray charsetParameter(QByteArrayView type)
     return QByteArray();
 }
 
-QByteArray declaredCharset(const QByteArray& contentType)
-{
-    return encoding::forLabel(charsetParameter(contentType));
-}
-
 // The charset named in a meta element's content="…" (the part after
 // "charset", an "=", and the label, quoted or up to a space or ';').
 QByteArray charsetInContent(QByteArrayView value)
@@ -411,6 +406,11 @@ bool namesBytes(const QByteArray& type)
 }
 
 } // namespace
+
+QByteArray declaredCharset(const QByteArray& contentType)
+{
+    return encoding::forLabel(charsetParameter(contentType));
+}
 
 bool isUtf8(const QByteArray& charset)
 {

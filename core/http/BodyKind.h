@@ -24,6 +24,11 @@ namespace brontel::response {
 //     ("text/plain", "caf\xe9") -> "windows-1252"
 QByteArray charsetOf(const QByteArray& contentType, QByteArrayView head);
 
+// The encoding the charset parameter of a content type names (by
+// encoding::forLabel()); empty when it names none the table holds.
+//     "text/plain; charset=\"ISO-8859-1\"" -> "windows-1252", "text/plain" -> ""
+QByteArray declaredCharset(const QByteArray& contentType);
+
 // Whether `charset` names UTF-8 (the body's bytes are its text).
 bool isUtf8(const QByteArray& charset);
 

@@ -133,12 +133,21 @@ bool isHttpScheme(const QString& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+namespace {
+const QString kPort = QStringLiteral("80");
+} // namespace
+
 QString applyVariables(const QString& text, const QString& host)
 {
     QString result = text;
     result.replace(QStringLiteral("{{host}}"), host);
-    result.replace(QStringLiteral("{{port}}"), QStringLiteral("80"));
+    result.replace(QStringLiteral("{{port}}"), kPort);
     return result;
+}
+
+QHash<QString, QString> builtInVariables(const QString& host)
+{
+    return {{QStringLiteral("host"), host}, {QStringLiteral("port"), kPort}};
 }
 
 } // namespace brontel::dispatch

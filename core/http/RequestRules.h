@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -67,5 +68,8 @@ bool isHttpScheme(const QString& url);
 // case-sensitive).
 //     ("http://{{host}}:{{port}}/", "h") -> "http://h:80/"
 QString applyVariables(const QString& text, const QString& host);
+// The same two variables by name, for a .http file's own to go over:
+//     "h" -> {host: "h", port: "80"}
+QHash<QString, QString> builtInVariables(const QString& host);
 
 } // namespace brontel::dispatch

@@ -57,8 +57,7 @@ QString said(const char* chinese)
 
 QHash<QString, QString> HttpWidget::fileValues() const
 {
-    return m_files->values(
-        {{QStringLiteral("host"), services::echoHost()}, {QStringLiteral("port"), QStringLiteral("80")}});
+    return m_files->values(dispatch::builtInVariables(services::echoHost()));
 }
 
 void HttpWidget::openFile(const QString& path)

@@ -271,16 +271,16 @@ void ResponsePanel::showReady()
 void ResponsePanel::showUnsentHeaders(const QStringList& lines)
 {
     m_unsentLines = lines;
-    wordUnsentHeaders();
+    wordRequestNotes();
 }
 
 void ResponsePanel::showUndefinedVariables(const QStringList& names)
 {
     m_undefinedNames = names;
-    wordUnsentHeaders();
+    wordRequestNotes();
 }
 
-void ResponsePanel::wordUnsentHeaders()
+void ResponsePanel::wordRequestNotes()
 {
     m_unsentHeaders->setVisible(!m_unsentLines.isEmpty() || !m_undefinedNames.isEmpty());
     const LanguageManager& lm = LanguageManager::instance();
@@ -372,7 +372,7 @@ void ResponsePanel::retranslate()
     if (m_statusWords)
         m_status->setText(m_statusWords());
     m_size->setToolTip(m_sizeWords ? m_sizeWords() : QString());
-    wordUnsentHeaders();
+    wordRequestNotes();
     wordRedirectNote();
     wordTypeNote();
     m_followRedirect->setToolTip(lm.translate(QStringLiteral("跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)")));

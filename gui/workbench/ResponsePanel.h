@@ -93,7 +93,9 @@ private:
     // cut.
     ResponseTextEdit* shownView() const;
     bool shownViewIsCut() const;
-    void wordUnsentHeaders();
+    // The amber notes beside the status: placeholders no variable defines,
+    // and header lines that do not go.
+    void wordRequestNotes();
     void wordRedirectNote();
     void wordTypeNote();
 

@@ -2,6 +2,7 @@
 // text and the variables. (Which methods carry a body and their colours are
 // tested where they show: at a server and in the window, tst_dispatch.)
 #include "core/http/RequestRules.h"
+#include "core/httpfile/HttpFile.h"
 
 #include <QTest>
 
@@ -185,6 +186,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, result);
         QCOMPARE(applyVariables(text, QStringLiteral("echo")), result);
+        // An open .http file fills the same two the same way, under its own.
+        QCOMPARE(brontel::httpfile::substitute(text, brontel::dispatch::builtInVariables(QStringLiteral("echo"))),
+                 result);
     }
 };
 
