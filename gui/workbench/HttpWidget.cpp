@@ -7,7 +7,6 @@
 #include "gui/workbench/HeaderBar.h"
 #include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
-#include "gui/workbench/LiveBodyView.h"
 #include "gui/workbench/RequestPanel.h"
 #include "gui/workbench/ResponseBodyPage.h"
 #include "gui/workbench/ResponsePanel.h"
@@ -126,10 +125,9 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     m_sizeLabel = m_response->sizeLabel();
     m_responseTabs = m_response->tabs();
     m_responseBody = m_response->bodyView();
-    m_responseHeaders = m_response->headersView();
     connect(m_response, &ResponsePanel::followRedirectRequested, this, &HttpWidget::followHeldRedirect);
     // The body is shown as it arrives.
-    connect(m_runner, &net::RequestRunner::received, m_response->bodyPage()->liveView(), &LiveBodyView::take);
+    connect(m_runner, &net::RequestRunner::received, m_response->bodyPage(), &ResponseBodyPage::take);
     connect(m_runner, &net::RequestRunner::uploadProgress, m_response->transferStatus(), &TransferStatus::uploaded);
     connect(m_runner, &net::RequestRunner::downloadProgress, m_response->transferStatus(),
             &TransferStatus::downloaded);

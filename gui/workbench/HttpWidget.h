@@ -30,7 +30,6 @@ struct Request;
 struct Response;
 } // namespace net
 
-class BodyEdit;
 class CommunicationBase;
 class HistoryPanel;
 class KeyBindings;
@@ -123,7 +122,6 @@ private:
     ParamsEditor* m_params = nullptr;
     QTableWidget* m_paramsTable = nullptr;
     QTextEdit* m_headersEdit = nullptr;
-    BodyEdit* m_bodyEdit = nullptr;
     QTextEdit* m_paramsEdit = nullptr;
     QCheckBox* m_sslCheck = nullptr;
     QLabel* m_statusLabel = nullptr;
@@ -131,7 +129,6 @@ private:
     QLabel* m_sizeLabel = nullptr;
     QTabWidget* m_responseTabs = nullptr;
     QTextEdit* m_responseBody = nullptr;
-    QTextEdit* m_responseHeaders = nullptr;
     // The history and its list; the entries are its.
     HistoryPanel* m_historyPanel = nullptr;
     // The open .http file above the history.

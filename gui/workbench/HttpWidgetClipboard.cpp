@@ -40,7 +40,7 @@ void HttpWidget::copyAsCurl()
                                                .query(QUrl::FullyEncoded);
     request.url = dispatch::withQuery(m_urlEdit->text(), wire);
     request.headers = m_request->headersAsSent();
-    request.body = m_bodyEdit->text();
+    request.body = m_request->bodyEdit()->text();
     request.bodyFile = m_request->bodyFile();
     request.options = m_request->optionsEditor()->options();
     request.sendsForm = m_request->sendsForm();

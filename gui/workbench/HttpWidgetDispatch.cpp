@@ -71,7 +71,7 @@ void HttpWidget::sendRequest()
     }
     if (!optionsUsable(*request))
         return;
-    m_bodyEdit->setEnabled(!dispatch::hasNoBody(request->method));
+    m_request->bodyEdit()->setEnabled(!dispatch::hasNoBody(request->method));
     m_sent = m_request->editors();
     m_importShown = false;
     m_response->showBusy();

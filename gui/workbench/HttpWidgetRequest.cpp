@@ -26,7 +26,6 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
     m_paramsTable = m_params->table();
     m_paramsEdit = m_params->queryEdit();
     m_headersEdit = m_request->headersEdit();
-    m_bodyEdit = m_request->bodyEdit();
     connect(m_request, &RequestPanel::sendClicked, this, &HttpWidget::sendRequest);
     connect(m_request, &RequestPanel::curlClicked, this, &HttpWidget::copyAsCurl);
     connect(m_request, &RequestPanel::bodyFileUnreadable, this, &HttpWidget::showUnreadableBodyFile);

@@ -7,7 +7,9 @@
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/workbench/EditorFindBar.h"
+#include "gui/i18n/Retranslate.h"
 #include "gui/workbench/FormEditor.h"
+#include "gui/workbench/LazyPage.h"
 #include "gui/workbench/OptionsEditor.h"
 #include "gui/workbench/ParamsEditor.h"
 #include "gui/workbench/RequestEditors.h"
@@ -110,23 +112,51 @@ QTabWidget* RequestPanel::buildTabs()
     m_headers->setStyleSheet(styles::kHeadersEdit);
     m_headers->setText(QStringLiteral("Content-Type: application/json"));
 
-    m_tabs->addTab(buildBodyPage(), QStringLiteral("Body"));
-    // Scrolled when the window is low: the page asks no height of the panel.
-    auto* optionsPage = new QScrollArea(m_tabs);
-    optionsPage->setObjectName(QStringLiteral("optionsScroll"));
-    optionsPage->setWidgetResizable(true);
-    optionsPage->setFrameShape(QFrame::NoFrame);
-    m_tabs->addTab(optionsPage, QStringLiteral("选项"));
-    m_options = new OptionsEditor(optionsPage);
-    optionsPage->setWidget(m_options);
-    connect(m_options, &OptionsEditor::optionsChanged, this, &RequestPanel::showOptionCount);
+    // The Body and Options pages are made when first shown or read.
+    m_bodyTab = new LazyPage([this](QWidget* page) { return buildBodyPage(page); }, m_tabs);
+    m_tabs->addTab(m_bodyTab, QStringLiteral("Body"));
+    m_optionsTab = new LazyPage([this](QWidget* page) { return buildOptionsPage(page); }, m_tabs);
+    m_tabs->addTab(m_optionsTab, QStringLiteral("选项"));
     m_tabs->setCornerWidget(buildBodyBar(), Qt::TopRightCorner);
     return m_tabs;
 }
 
-QWidget* RequestPanel::buildBodyPage()
+QWidget* RequestPanel::buildOptionsPage(QWidget* page)
 {
-    m_bodyPage = new QStackedWidget(m_tabs);
+    // Scrolled when the window is low: the page asks no height of the panel.
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("optionsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_options = new OptionsEditor(scroll);
+    scroll->setWidget(m_options);
+    connect(m_options, &OptionsEditor::optionsChanged, this, &RequestPanel::showOptionCount);
+    // Made in the language shown now.
+    retranslateWidgetTree(scroll);
+    return scroll;
+}
+
+OptionsEditor* RequestPanel::optionsEditor() const
+{
+    m_optionsTab->content();
+    return m_options;
+}
+
+BodyEdit* RequestPanel::bodyEdit() const
+{
+    m_bodyTab->content();
+    return m_body;
+}
+
+FormEditor* RequestPanel::formEditor() const
+{
+    m_bodyTab->content();
+    return m_form;
+}
+
+QWidget* RequestPanel::buildBodyPage(QWidget* page)
+{
+    m_bodyPage = new QStackedWidget(page);
     m_bodyPage->setObjectName(QStringLiteral("bodyPage"));
     m_textPage = new QWidget(m_bodyPage);
     m_bodyPage->addWidget(m_textPage);
@@ -145,6 +175,10 @@ QWidget* RequestPanel::buildBodyPage()
     connect(m_body, &BodyEdit::fileDropped, this, &RequestPanel::setBodyFile);
     m_form = new FormEditor(m_bodyPage);
     m_bodyPage->addWidget(m_form);
+    // As the mode and the language are now. The method's rule is applied
+    // at a change of method and at a send, as before the page was made.
+    m_bodyPage->setCurrentWidget(sendsForm() ? static_cast<QWidget*>(m_form) : m_textPage);
+    retranslateWidgetTree(m_bodyPage);
     return m_bodyPage;
 }
 
@@ -173,19 +207,20 @@ QWidget* RequestPanel::buildBodyBar()
     row->addWidget(m_dropFile);
     m_bodyBar->setVisible(false);
     connect(m_tabs, &QTabWidget::currentChanged, this,
-            [this](int index) { m_bodyBar->setVisible(m_tabs->widget(index) == m_bodyPage); });
+            [this](int index) { m_bodyBar->setVisible(m_tabs->widget(index) == m_bodyTab); });
     return m_bodyBar;
 }
 
 bool RequestPanel::sendsForm() const
 {
-    return m_bodyPage->currentWidget() == m_form;
+    return m_bodyMode->currentIndex() == 1;
 }
 
 void RequestPanel::setSendsForm(bool form)
 {
     m_bodyMode->setCurrentIndex(form ? 1 : 0);
-    m_bodyPage->setCurrentWidget(form ? static_cast<QWidget*>(m_form) : m_textPage);
+    if (m_bodyPage)
+        m_bodyPage->setCurrentWidget(form ? static_cast<QWidget*>(m_form) : m_textPage);
     m_loadFile->setVisible(!form);
     m_dropFile->setVisible(!form && !m_bodyFile.isEmpty());
 }
@@ -205,7 +240,7 @@ void RequestPanel::setBodyFile(const QString& path)
         return;
     }
     if (m_bodyFile.isEmpty())
-        m_typedBody = m_body->text();
+        m_typedBody = bodyEdit()->text();
     m_bodyFile = QFileInfo(path).absoluteFilePath();
     showBodyFile();
 }
@@ -223,7 +258,7 @@ void RequestPanel::showBodyFile()
         if (encoding::isUtf8(bytes))
             shown += QLatin1Char('\n') + QString::fromUtf8(bytes);
     }
-    m_body->setReadOnly(true);
+    bodyEdit()->setReadOnly(true);
     m_body->setText(shown);
     m_dropFile->show();
 }
@@ -237,7 +272,7 @@ void RequestPanel::clearBodyFile()
 void RequestPanel::showTypedBody(const QString& text)
 {
     m_bodyFile.clear();
-    m_body->setReadOnly(false);
+    bodyEdit()->setReadOnly(false);
     m_dropFile->hide();
     m_body->setText(text);
 }
@@ -272,7 +307,7 @@ void RequestPanel::methodChanged()
     const QString method = m_method->currentText();
     m_method->setStyleSheet(styles::kMethodByColour.arg(dispatch::methodColor(method)));
     const bool withoutBody = dispatch::hasNoBody(method);
-    m_body->setEnabled(!withoutBody);
+    bodyEdit()->setEnabled(!withoutBody);
     m_form->setEnabled(!withoutBody);
     m_body->setPlaceholderText(withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body"))
                                            : kBodyPlaceholder);
@@ -282,7 +317,7 @@ std::optional<net::Request> RequestPanel::request(const QString& host, const QHa
                                                   QStringList* undefined)
 {
     m_params->commitEdit();
-    m_form->commitEdit();
+    formEditor()->commitEdit();
     // With a .http file open its variables fill every placeholder of the
     // request; else only {{host}} and {{port}}, in the URL and the body.
     const bool fileOpen = !values.isEmpty();
@@ -312,13 +347,14 @@ std::optional<net::Request> RequestPanel::request(const QString& host, const QHa
     else if (!dispatch::hasNoBody(request.method))
         request.body = fill(m_body->text()).toUtf8();
     request.insecure = m_ssl->isChecked();
-    request.options = m_options->options();
+    request.options = optionsEditor()->options();
     return request;
 }
 
 HistoryEntry RequestPanel::editors() const
 {
     HistoryEntry entry;
+    m_bodyTab->content();
     entry.method = m_method->currentText();
     // As sent: a URL without a scheme went to http://; one that starts with
     // a placeholder takes its scheme from the variable.
@@ -334,12 +370,13 @@ HistoryEntry RequestPanel::editors() const
     entry.headers = m_headers->text();
     entry.params = m_params->queryEdit()->toPlainText();
     entry.paramRows = m_params->rows();
-    entry.options = m_options->options();
+    entry.options = optionsEditor()->options();
     return entry;
 }
 
 void RequestPanel::setEditors(const HistoryEntry& entry)
 {
+    m_bodyTab->content();
     m_method->setCurrentText(entry.method);
     m_url->setText(entry.url);
     m_headers->setText(entry.headers);
@@ -354,12 +391,13 @@ void RequestPanel::setEditors(const HistoryEntry& entry)
     }
     m_form->setParts(entry.form);
     setSendsForm(entry.sendsForm);
-    m_options->setOptions(entry.options);
+    optionsEditor()->setOptions(entry.options);
 }
 
 void RequestPanel::showOptionCount()
 {
-    const int changed = options::changed(m_options->options());
+    // A page not made yet holds the defaults.
+    const int changed = m_options ? options::changed(m_options->options()) : 0;
     const QString title = LanguageManager::instance().translate(QStringLiteral("选项"));
     m_tabs->setTabText(3, changed == 0 ? title : QStringLiteral("%1 (%2)").arg(title).arg(changed));
 }

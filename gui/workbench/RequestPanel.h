@@ -26,6 +26,7 @@ class EditorFindBar;
 class FormEditor;
 class OptionsEditor;
 class HeadersEdit;
+class LazyPage;
 class ParamsEditor;
 class UrlEdit;
 
@@ -47,9 +48,10 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     ParamsEditor* params() const { return m_params; }
     HeadersEdit* headersEdit() const { return m_headers; }
-    BodyEdit* bodyEdit() const { return m_body; }
-    FormEditor* formEditor() const { return m_form; }
-    OptionsEditor* optionsEditor() const { return m_options; }
+    // The Body page's editors and the Options page, made when first asked for.
+    BodyEdit* bodyEdit() const;
+    FormEditor* formEditor() const;
+    OptionsEditor* optionsEditor() const;
     // The Body page's mode: the text (or a file), or the form.
     QComboBox* bodyModeCombo() const { return m_bodyMode; }
     bool sendsForm() const;
@@ -94,7 +96,8 @@ signals:
 private:
     QHBoxLayout* buildRequestLine();
     QTabWidget* buildTabs();
-    QWidget* buildBodyPage();
+    QWidget* buildBodyPage(QWidget* page);
+    QWidget* buildOptionsPage(QWidget* page);
     void methodChanged();
     void showBodyFile();
     // The Options tab's title, with the count of options set apart from the defaults.
@@ -109,12 +112,15 @@ private:
     QTabWidget* m_tabs;
     ParamsEditor* m_params;
     HeadersEdit* m_headers;
-    QStackedWidget* m_bodyPage;
-    QWidget* m_textPage;
-    BodyEdit* m_body;
-    EditorFindBar* m_bodyFind;
-    FormEditor* m_form;
-    OptionsEditor* m_options;
+    LazyPage* m_bodyTab;
+    LazyPage* m_optionsTab;
+    // The Body page's widgets and the Options page, null until made.
+    QStackedWidget* m_bodyPage = nullptr;
+    QWidget* m_textPage = nullptr;
+    BodyEdit* m_body = nullptr;
+    EditorFindBar* m_bodyFind = nullptr;
+    FormEditor* m_form = nullptr;
+    OptionsEditor* m_options = nullptr;
     QWidget* m_bodyBar;
     QComboBox* m_bodyMode;
     QPushButton* m_loadFile;

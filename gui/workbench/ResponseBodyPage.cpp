@@ -5,6 +5,7 @@
 #include "core/net/RequestRunner.h"
 #include "core/text/HexDump.h"
 #include "core/text/ShownText.h"
+#include "gui/i18n/Retranslate.h"
 #include "gui/workbench/LiveBodyView.h"
 #include "gui/workbench/PictureView.h"
 #include "gui/workbench/ResponseBodyView.h"
@@ -21,28 +22,50 @@
 namespace brontel {
 
 ResponseBodyPage::ResponseBodyPage(QWidget* parent)
-    : QStackedWidget(parent), m_text(new ResponseTextEdit(this)), m_picture(new PictureView(this)),
-      m_live(new LiveBodyView(this))
+    : QStackedWidget(parent), m_text(new ResponseTextEdit(this))
 {
     setObjectName(QStringLiteral("responseBodyPage"));
     m_text->setObjectName(QStringLiteral("responseBody"));
     m_text->setStyleSheet(styles::kResponseBody);
     addWidget(m_text);
+    m_textView = new ResponseBodyView(m_text, this);
+    m_textView->setObjectName(QStringLiteral("responseBodyView"));
+    m_modeSwitch = buildModeSwitch();
+}
+
+PictureView* ResponseBodyPage::pictureView()
+{
+    if (m_picture)
+        return m_picture;
+    m_picture = new PictureView(this);
     addWidget(m_picture);
+    connect(m_picture, &PictureView::pictureShown, this, [this] { setCurrentWidget(m_picture); });
+    connect(m_picture, &PictureView::unreadable, this, [this](const QString& reason) {
+        m_pictureNote = reason;
+        showHex(reason);
+    });
+    return m_picture;
+}
+
+LiveBodyView* ResponseBodyPage::liveView()
+{
+    if (m_live)
+        return m_live;
+    m_live = new LiveBodyView(this);
     addWidget(m_live);
     connect(m_live, &LiveBodyView::started, this, [this] {
         setCurrentWidget(m_live);
         m_eventsButton->setVisible(m_live->mode() == LiveBodyView::Mode::Events);
         m_eventsButton->setChecked(m_live->mode() == LiveBodyView::Mode::Events);
     });
-    m_textView = new ResponseBodyView(m_text, this);
-    m_textView->setObjectName(QStringLiteral("responseBodyView"));
-    m_modeSwitch = buildModeSwitch();
-    connect(m_picture, &PictureView::pictureShown, this, [this] { setCurrentWidget(m_picture); });
-    connect(m_picture, &PictureView::unreadable, this, [this](const QString& reason) {
-        m_pictureNote = reason;
-        showHex(reason);
-    });
+    // Made in the language shown now.
+    retranslateWidgetTree(m_live);
+    return m_live;
+}
+
+void ResponseBodyPage::take(const QByteArray& piece, const QByteArray& contentType)
+{
+    liveView()->take(piece, contentType);
 }
 
 QWidget* ResponseBodyPage::buildModeSwitch()
@@ -106,6 +129,8 @@ void ResponseBodyPage::showEvents(bool events)
         m_raw->setChecked(!events && m_rawChosen);
         m_modes->setExclusive(true);
     }
+    if (!m_live)
+        return;
     if (events && m_live->mode() == LiveBodyView::Mode::Events) {
         setCurrentWidget(m_live);
     } else if (currentWidget() == m_live && m_live->mode() == LiveBodyView::Mode::Events) {
@@ -134,11 +159,12 @@ void ResponseBodyPage::show(const net::Response& response)
     m_kind = response::kindOf(contentType, head, charset);
     // The complete view takes the place of the live one; a stream's events
     // stay listed, and shown.
-    m_live->end();
+    liveView()->end();
     const bool events = m_live->mode() == LiveBodyView::Mode::Events;
     m_eventsButton->setVisible(events);
     setCurrentWidget(events && m_eventsButton->isChecked() ? static_cast<QWidget*>(m_live) : m_text);
-    m_picture->clear();
+    if (m_picture)
+        m_picture->clear();
     if (m_kind == response::BodyKind::Text) {
         m_textView->show(m_body, charset,
                          isRaw() ? ResponseBodyView::Json::AsIs : ResponseBodyView::Json::Indent);
@@ -149,7 +175,7 @@ void ResponseBodyPage::show(const net::Response& response)
         showHex(QString());
     } else {
         m_textView->show(QList<QByteArray>());
-        m_picture->show(m_body);
+        pictureView()->show(m_body);
     }
     m_modeSwitch->setEnabled(m_kind == response::BodyKind::Text);
     m_eventsButton->setEnabled(events);
@@ -175,10 +201,11 @@ void ResponseBodyPage::clear()
     m_body.clear();
     m_bodyBytes = 0;
     m_kind = response::BodyKind::Text;
-    m_live->begin();
+    liveView()->begin();
     m_eventsButton->hide();
     m_eventsButton->setChecked(false);
-    m_picture->clear();
+    if (m_picture)
+        m_picture->clear();
     setCurrentWidget(m_text);
     m_textView->clear();
     m_modeSwitch->setEnabled(true);
@@ -186,7 +213,7 @@ void ResponseBodyPage::clear()
 
 void ResponseBodyPage::copy()
 {
-    if (currentWidget() == m_picture && !m_picture->image().isNull()) {
+    if (m_picture && currentWidget() == m_picture && !m_picture->image().isNull()) {
         QGuiApplication::clipboard()->setImage(m_picture->image(), QClipboard::Clipboard);
         emit pictureCopied();
         return;
@@ -197,7 +224,8 @@ void ResponseBodyPage::copy()
 void ResponseBodyPage::retranslate()
 {
     m_eventsButton->setToolTip(LanguageManager::instance().translate(QStringLiteral("服务器发来的事件，一个一行")));
-    m_live->retranslate();
+    if (m_live)
+        m_live->retranslate();
     m_pretty->setToolTip(LanguageManager::instance().translate(QStringLiteral("缩进显示 JSON（键已排序）")));
     m_raw->setToolTip(LanguageManager::instance().translate(QStringLiteral("按收到的样子显示响应体")));
     // The hex dump's line is worded again; a text body's cut notice follows

@@ -35,9 +35,12 @@ public:
 
     ResponseTextEdit* textEdit() const { return m_text; }
     ResponseBodyView* textView() const { return m_textView; }
-    PictureView* pictureView() const { return m_picture; }
-    // The body while it arrives, and a stream's events.
-    LiveBodyView* liveView() const { return m_live; }
+    // The picture, and the body while it arrives with a stream's events:
+    // made when first needed.
+    PictureView* pictureView();
+    LiveBodyView* liveView();
+    // A piece of the body as it arrives, for the live view.
+    void take(const QByteArray& piece, const QByteArray& contentType);
     // The Pretty and Raw buttons, for the page's tab bar.
     QWidget* modeSwitch() const { return m_modeSwitch; }
 
@@ -65,8 +68,8 @@ private:
 
     ResponseTextEdit* m_text;
     ResponseBodyView* m_textView;
-    PictureView* m_picture;
-    LiveBodyView* m_live;
+    PictureView* m_picture = nullptr;
+    LiveBodyView* m_live = nullptr;
     QPushButton* m_eventsButton;
     QButtonGroup* m_modes;
     bool m_rawChosen = false; // Raw, while the events hide the choice

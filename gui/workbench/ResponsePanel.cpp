@@ -9,7 +9,9 @@
 #include "core/net/RequestRunner.h"
 #include "gui/workbench/BodySaver.h"
 #include "gui/workbench/ExchangePage.h"
+#include "gui/i18n/Retranslate.h"
 #include "gui/workbench/FindBar.h"
+#include "gui/workbench/LazyPage.h"
 #include "gui/workbench/ResponseBodyPage.h"
 #include "gui/workbench/ResponseBodyView.h"
 #include "gui/workbench/ResponseTextEdit.h"
@@ -93,19 +95,16 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     m_tabs->addTab(m_bodyPage, QStringLiteral("Body"));
     m_tabs->setCornerWidget(m_bodyPage->modeSwitch(), Qt::TopRightCorner);
     m_body = m_bodyPage->textEdit();
-    m_headers = new ResponseTextEdit(m_tabs);
-    m_tabs->addTab(m_headers, QStringLiteral("Headers"));
-    m_headers->setObjectName(QStringLiteral("responseHeaders"));
-    m_headers->setStyleSheet(styles::kResponseHeaders);
-    m_exchange = new ExchangePage(m_tabs);
-    m_exchange->setObjectName(QStringLiteral("exchangePage"));
-    m_tabs->addTab(m_exchange, QStringLiteral("交换"));
+    // The Headers and Exchange pages are made when first shown or used.
+    m_headersTab = new LazyPage([this](QWidget* page) { return buildHeadersPage(page); }, m_tabs);
+    m_tabs->addTab(m_headersTab, QStringLiteral("Headers"));
+    m_exchangeTab = new LazyPage([this](QWidget* page) { return buildExchangePage(page); }, m_tabs);
+    m_exchangeTab->setObjectName(QStringLiteral("exchangePage"));
+    m_tabs->addTab(m_exchangeTab, QStringLiteral("交换"));
     layout->addWidget(m_tabs, 1);
     m_findBar = new FindBar(this);
     layout->addWidget(m_findBar);
     m_bodyView = m_bodyPage->textView();
-    // A server can send a megabyte of headers: they are shown the same way.
-    m_headersView = new ResponseBodyView(m_headers, this, ResponseBodyView::Json::AsIs);
     m_saver = new BodySaver(this);
     // Where a saved body went, or why it could not go there.
     connect(m_saver, &BodySaver::saved, this, [this](const QString& path) {
@@ -126,22 +125,59 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
         saveAction->setEnabled(m_saver->canSave());
         connect(saveAction, &QAction::triggered, m_saver, &BodySaver::save);
     });
-    // The find bar follows the page shown and what it shows.
-    const auto refreshFind = [this] {
-        if (m_findBar->isVisible())
-            m_findBar->refresh(shownView(), shownViewIsCut());
-    };
-    connect(m_tabs, &QTabWidget::currentChanged, this, refreshFind);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ResponsePanel::refreshFind);
     // Pretty and Raw act on the Body page only, and are shown with it.
     connect(m_tabs, &QTabWidget::currentChanged, this,
             [this](int index) { m_bodyPage->modeSwitch()->setVisible(m_tabs->widget(index) == m_bodyPage); });
-    connect(m_bodyView, &ResponseBodyView::shown, this, refreshFind);
-    connect(m_headersView, &ResponseBodyView::shown, this, refreshFind);
-    connect(m_exchange, &ExchangePage::shown, this, refreshFind);
+    connect(m_bodyView, &ResponseBodyView::shown, this, &ResponsePanel::refreshFind);
     // The text of a large body is worked out in the background; it goes to
     // the clipboard when it is ready.
     connect(m_bodyView, &ResponseBodyView::textReady, this,
             [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
+}
+
+QWidget* ResponsePanel::buildHeadersPage(QWidget* page)
+{
+    m_headers = new ResponseTextEdit(page);
+    m_headers->setObjectName(QStringLiteral("responseHeaders"));
+    m_headers->setStyleSheet(styles::kResponseHeaders);
+    // A server can send a megabyte of headers: they are shown the same way.
+    m_headersView = new ResponseBodyView(m_headers, this, ResponseBodyView::Json::AsIs);
+    connect(m_headersView, &ResponseBodyView::shown, this, &ResponsePanel::refreshFind);
+    return m_headers;
+}
+
+QWidget* ResponsePanel::buildExchangePage(QWidget* page)
+{
+    m_exchange = new ExchangePage(page);
+    connect(m_exchange, &ExchangePage::shown, this, &ResponsePanel::refreshFind);
+    // Made in the language shown now.
+    retranslateWidgetTree(m_exchange);
+    return m_exchange;
+}
+
+ResponseTextEdit* ResponsePanel::headersView() const
+{
+    m_headersTab->content();
+    return m_headers;
+}
+
+ResponseBodyView* ResponsePanel::headersText() const
+{
+    m_headersTab->content();
+    return m_headersView;
+}
+
+ExchangePage* ResponsePanel::exchangePage() const
+{
+    m_exchangeTab->content();
+    return m_exchange;
+}
+
+void ResponsePanel::refreshFind()
+{
+    if (m_findBar->isVisible())
+        m_findBar->refresh(shownView(), shownViewIsCut());
 }
 
 void ResponsePanel::showBusy()
@@ -155,8 +191,11 @@ void ResponsePanel::showBusy()
     m_sizeWords = nullptr;
     // Nothing of the previous response stays to be taken for this one's.
     m_bodyPage->clear();
-    m_headersView->clear();
-    m_exchange->clear();
+    // Pages not made yet have nothing to clear.
+    if (m_headersView)
+        m_headersView->clear();
+    if (m_exchange)
+        m_exchange->clear();
     m_saver->clear();
     m_transfer->begin();
     m_redirectWords = nullptr;
@@ -178,7 +217,7 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     m_transfer->end();
     m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
     showStatus(response);
-    m_headersView->show(response::headerText(response.headers).toUtf8());
+    headersText()->show(response::headerText(response.headers).toUtf8());
     m_size->setText(response::sizeText(response.size));
     m_sizeWords = [record = response.exchange] { return exchange::sizeToolTip(record); };
     m_size->setToolTip(m_sizeWords());
@@ -186,7 +225,7 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     const QByteArray type = response.header("Content-Type");
     m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
     wordTypeNote();
-    m_exchange->setExchange(response.exchange);
+    exchangePage()->setExchange(response.exchange);
     if (response.status == 0 && response.size == 0)
         m_saver->clear(); // nothing arrived to save
     else
@@ -342,9 +381,9 @@ ResponseTextEdit* ResponsePanel::shownView() const
 {
     switch (m_tabs->currentIndex()) {
     case 1:
-        return m_headers;
+        return headersView();
     case 2:
-        return m_exchange->textView();
+        return exchangePage()->textView();
     default:
         return m_body;
     }
@@ -367,8 +406,10 @@ void ResponsePanel::retranslate()
     m_findBar->retranslate();
     // Texts the workbench wrote itself, with figures in them.
     m_bodyPage->retranslate();
-    m_headersView->retranslate();
-    m_exchange->retranslate();
+    if (m_headersView)
+        m_headersView->retranslate();
+    if (m_exchange)
+        m_exchange->retranslate();
     if (m_statusWords)
         m_status->setText(m_statusWords());
     m_size->setToolTip(m_sizeWords ? m_sizeWords() : QString());

@@ -20,6 +20,7 @@ struct Response;
 class BodySaver;
 class ExchangePage;
 class FindBar;
+class LazyPage;
 class ResponseBodyPage;
 class ResponseBodyView;
 class ResponseTextEdit;
@@ -49,8 +50,9 @@ public:
     ResponseBodyPage* bodyPage() const { return m_bodyPage; }
     // Fed with the request's progress while it runs.
     TransferStatus* transferStatus() const { return m_transfer; }
-    ResponseTextEdit* headersView() const { return m_headers; }
-    ExchangePage* exchangePage() const { return m_exchange; }
+    // The Headers and Exchange pages, made when first shown or asked for.
+    ResponseTextEdit* headersView() const;
+    ExchangePage* exchangePage() const;
 
     // A request runs: "请求中..", then how much has gone out or come in and
     // how fast; no figures; nothing of the previous response.
@@ -88,6 +90,11 @@ signals:
 private:
     QHBoxLayout* buildStatusRow();
     void buildPages(QVBoxLayout* layout);
+    QWidget* buildHeadersPage(QWidget* page);
+    QWidget* buildExchangePage(QWidget* page);
+    // The find bar follows the page shown and what it shows.
+    void refreshFind();
+    ResponseBodyView* headersText() const;
     void showStatus(const net::Response& response);
     // The page showing (Body, Headers or Exchange), and whether its text is
     // cut.
@@ -117,12 +124,15 @@ private:
     QTabWidget* m_tabs;
     ResponseBodyPage* m_bodyPage;
     ResponseTextEdit* m_body;
-    ResponseTextEdit* m_headers;
-    ExchangePage* m_exchange;
+    LazyPage* m_headersTab;
+    LazyPage* m_exchangeTab;
+    // Null until their pages are made.
+    ResponseTextEdit* m_headers = nullptr;
+    ExchangePage* m_exchange = nullptr;
     FindBar* m_findBar;
     // Fill the two pages; large texts are prepared off the GUI thread.
     ResponseBodyView* m_bodyView;
-    ResponseBodyView* m_headersView;
+    ResponseBodyView* m_headersView = nullptr;
     BodySaver* m_saver;
     TransferStatus* m_transfer;
     // Words the status line again after a language switch, while it shows a

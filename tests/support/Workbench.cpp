@@ -10,6 +10,10 @@
 #include <QTest>
 
 #include "core/common/Services.h"
+#include "gui/workbench/RequestEditors.h"
+#include "gui/workbench/RequestPanel.h"
+#include "gui/workbench/ResponsePanel.h"
+#include "gui/workbench/ResponseTextEdit.h"
 
 namespace testsupport {
 
@@ -32,14 +36,15 @@ Workbench::Workbench(const QString& feedBaseUrl) : m_loopback(feedBaseUrl)
     requestTabs = find<QTabWidget>("requestTabs");
     params = find<QTableWidget>("paramsTable");
     headers = find<QTextEdit>("headersEdit");
-    body = find<QPlainTextEdit>("bodyEdit");
+    // Made when first asked for.
+    body = widget.findChild<brontel::RequestPanel*>()->bodyEdit();
     query = find<QTextEdit>("paramsEdit");
     status = find<QLabel>("statusLabel");
     time = find<QLabel>("timeLabel");
     size = find<QLabel>("sizeLabel");
     responseTabs = find<QTabWidget>("responseTabs");
     responseBody = find<QTextEdit>("responseBody");
-    responseHeaders = find<QTextEdit>("responseHeaders");
+    responseHeaders = widget.findChild<brontel::ResponsePanel*>()->headersView();
     history = find<QListWidget>("historyList");
     language = find<QComboBox>("langCombo");
 }

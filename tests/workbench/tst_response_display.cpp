@@ -256,12 +256,15 @@ private slots:
     void fiveLargeBodiesLeaveNoDocumentsBehind()
     {
         Workbench wb;
-        const qsizetype documents = wb.widget.findChildren<QTextDocument*>().size();
+        // Counted once the first answer has made the pages it fills.
+        qsizetype documents = 0;
         for (int i = 0; i < 5; ++i) {
             QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
             wb.url->setText(m_bodies->server().url(QStringLiteral("/large.json")));
             QVERIFY(wb.sendAndWait());
             QVERIFY(shown.wait(30000));
+            if (i == 0)
+                documents = wb.widget.findChildren<QTextDocument*>().size();
         }
         QCOMPARE(wb.widget.findChildren<QTextDocument*>().size(), documents);
         QVERIFY(wb.responseBody->toPlainText() == indented(m_bodies->json()));
