@@ -12,6 +12,7 @@
 #include "gui/workbench/ResponsePanel.h"
 #include "gui/workbench/ResponseTextEdit.h"
 #include "gui/workbench/TransferStatus.h"
+#include "gui/workbench/UrlEdit.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -50,7 +51,6 @@ void HttpWidget::setupUI()
     mainLayout->setSpacing(0);
 
     auto* header = new HeaderBar(this);
-    m_langCombo = header->languageSelector();
     mainLayout->addWidget(header);
 
     auto* body = new QHBoxLayout;
@@ -78,8 +78,8 @@ void HttpWidget::setupUI()
                              cancelRequest();
                      },
                      [this] {
-                         m_urlEdit->setFocus(Qt::ShortcutFocusReason);
-                         m_urlEdit->selectAll();
+                         m_request->urlEdit()->setFocus(Qt::ShortcutFocusReason);
+                         m_request->urlEdit()->selectAll();
                      },
                      [this] { m_response->save(); }, [this] { m_response->find(); },
                      [this] { copyResponse(); }, [this] { followHeldRedirect(); },
@@ -105,7 +105,6 @@ QWidget* HttpWidget::buildHistoryPanel()
     layout->addWidget(m_files, 2);
     m_historyPanel = new HistoryPanel(column);
     layout->addWidget(m_historyPanel, 3);
-    m_historyList = m_historyPanel->list();
     connect(m_historyPanel, &HistoryPanel::replayRequested, this, &HttpWidget::replay);
     connect(m_historyPanel, &HistoryPanel::openRequested, this, &HttpWidget::chooseFileToOpen);
     connect(m_historyPanel, &HistoryPanel::exportRequested, this, &HttpWidget::exportHar);
@@ -120,11 +119,6 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
 {
     m_response = new ResponsePanel(splitter);
     splitter->addWidget(m_response);
-    m_statusLabel = m_response->statusLabel();
-    m_timeLabel = m_response->timeLabel();
-    m_sizeLabel = m_response->sizeLabel();
-    m_responseTabs = m_response->tabs();
-    m_responseBody = m_response->bodyView();
     connect(m_response, &ResponsePanel::followRedirectRequested, this, &HttpWidget::followHeldRedirect);
     // The body is shown as it arrives.
     connect(m_runner, &net::RequestRunner::received, m_response->bodyPage(), &ResponseBodyPage::take);

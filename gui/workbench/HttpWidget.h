@@ -8,19 +8,9 @@
 #include <QString>
 #include <QWidget>
 
-class QCheckBox;
 class QDragEnterEvent;
 class QDropEvent;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
 class QSplitter;
-class QTabWidget;
-class QTableWidget;
-class QTextEdit;
 
 namespace brontel {
 
@@ -33,7 +23,6 @@ struct Response;
 class CommunicationBase;
 class HistoryPanel;
 class KeyBindings;
-class ParamsEditor;
 class RequestPanel;
 class ResponsePanel;
 
@@ -41,7 +30,7 @@ class ResponsePanel;
 // request editors above the response view on the right. Each part is a
 // class of its own; the window puts them in place, passes the request the
 // request panel captures to the runner, and its response to the response
-// panel and the history. The fields name the parts' widgets.
+// panel and the history. The fields are the parts, not their widgets.
 class HttpWidget : public QWidget
 {
     Q_OBJECT
@@ -64,9 +53,6 @@ protected:
 
 private slots:
     void sendRequest();
-    void renameHistoryItem(int idx);
-    void togglePin(int idx);
-    void clearHistory();
     void copyResponse();
     void copyAsCurl();
     void retranslateUi();
@@ -111,32 +97,13 @@ private:
     // The history entry of the last request that ended.
     quint64 m_sentSerial = 0;
     int m_languageListener = 0;
-    // The method, URL, buttons and request pages; the editor fields below
-    // are its.
+    // The method, URL, buttons and request pages.
     RequestPanel* m_request = nullptr;
-    QComboBox* m_methodCombo = nullptr;
-    QLineEdit* m_urlEdit = nullptr;
-    QPushButton* m_sendButton = nullptr;
-    QTabWidget* m_requestTabs = nullptr;
-    // The Params page; the table and the query text are its.
-    ParamsEditor* m_params = nullptr;
-    QTableWidget* m_paramsTable = nullptr;
-    QTextEdit* m_headersEdit = nullptr;
-    QTextEdit* m_paramsEdit = nullptr;
-    QCheckBox* m_sslCheck = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QLabel* m_sizeLabel = nullptr;
-    QTabWidget* m_responseTabs = nullptr;
-    QTextEdit* m_responseBody = nullptr;
-    // The history and its list; the entries are its.
+    // The history; the entries are its.
     HistoryPanel* m_historyPanel = nullptr;
     // The open .http file above the history.
     HttpFilePanel* m_files = nullptr;
-    QListWidget* m_historyList = nullptr;
-    QComboBox* m_langCombo = nullptr;
-    // The status row, the response pages, the find bar and the saver; the
-    // labels, tabs and views above are its.
+    // The status row, the response pages, the find bar and the saver.
     ResponsePanel* m_response = nullptr;
     KeyBindings* m_keys = nullptr;
     // The status line shows what the last curl paste did.

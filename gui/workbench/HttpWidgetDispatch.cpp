@@ -39,8 +39,8 @@ void HttpWidget::sendRequest()
     // The request as the editors hold it now; nothing reads them again, and
     // the history records this request, whatever the editors hold when its
     // reply finishes.
-    QStringList undefined;
-    std::optional<net::Request> request = m_request->request(services::echoHost(), fileValues(), &undefined);
+    RequestPanel::Capture captured = m_request->capture(services::echoHost(), fileValues());
+    std::optional<net::Request>& request = captured.request;
     if (!request)
         return;
     // Only http and https go out: the network layer would read a file, or
@@ -72,11 +72,11 @@ void HttpWidget::sendRequest()
     if (!optionsUsable(*request))
         return;
     m_request->bodyEdit()->setEnabled(!dispatch::hasNoBody(request->method));
-    m_sent = m_request->editors();
+    m_sent = captured.editors;
     m_importShown = false;
     m_response->showBusy();
-    m_response->showUnsentHeaders(dispatch::unsentHeaderLines(m_request->headersEdit()->text()));
-    m_response->showUndefinedVariables(undefined);
+    m_response->showUnsentHeaders(captured.unsentHeaderLines);
+    m_response->showUndefinedVariables(captured.undefined);
     setSendButtonBusy(true);
     m_runner->start(*request);
 }

@@ -80,7 +80,7 @@ void HttpWidget::importCommand(const QString& command)
     }
     // The URL carries its own query: the table starts over with one empty row.
     m_request->setEditors(editors);
-    m_sslCheck->setChecked(request.insecure);
+    m_request->sslCheck()->setChecked(request.insecure);
     // The editors hold another request now: the last answer's figures go.
     m_response->clearFigures();
 

@@ -17,15 +17,6 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
 {
     m_request = new RequestPanel(splitter);
     splitter->addWidget(m_request);
-    m_methodCombo = m_request->methodCombo();
-    m_urlEdit = m_request->urlEdit();
-    m_sendButton = m_request->sendButton();
-    m_sslCheck = m_request->sslCheck();
-    m_requestTabs = m_request->tabs();
-    m_params = m_request->params();
-    m_paramsTable = m_params->table();
-    m_paramsEdit = m_params->queryEdit();
-    m_headersEdit = m_request->headersEdit();
     connect(m_request, &RequestPanel::sendClicked, this, &HttpWidget::sendRequest);
     connect(m_request, &RequestPanel::curlClicked, this, &HttpWidget::copyAsCurl);
     connect(m_request, &RequestPanel::bodyFileUnreadable, this, &HttpWidget::showUnreadableBodyFile);

@@ -46,6 +46,11 @@ QList<query::Pair> ParamsEditor::rows() const
     return rows;
 }
 
+QString ParamsEditor::query() const
+{
+    return query::join(rows());
+}
+
 void ParamsEditor::setRows(const QList<query::Pair>& rows)
 {
     m_table->setRowCount(0);
@@ -63,7 +68,7 @@ void ParamsEditor::commitEdit()
 
 void ParamsEditor::sync()
 {
-    m_query->setPlainText(query::join(rows()));
+    m_query->setPlainText(query());
 }
 
 } // namespace brontel

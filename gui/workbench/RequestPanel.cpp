@@ -313,6 +313,15 @@ void RequestPanel::methodChanged()
                                            : kBodyPlaceholder);
 }
 
+RequestPanel::Capture RequestPanel::capture(const QString& host, const QHash<QString, QString>& values)
+{
+    Capture capture;
+    capture.request = request(host, values, &capture.undefined);
+    capture.editors = editors();
+    capture.unsentHeaderLines = dispatch::unsentHeaderLines(m_headers->text());
+    return capture;
+}
+
 std::optional<net::Request> RequestPanel::request(const QString& host, const QHash<QString, QString>& values,
                                                   QStringList* undefined)
 {
@@ -330,7 +339,7 @@ std::optional<net::Request> RequestPanel::request(const QString& host, const QHa
         return std::nullopt;
     net::Request request;
     request.method = m_method->currentText();
-    const QString queryText = fillAll(m_params->queryEdit()->toPlainText().trimmed());
+    const QString queryText = fillAll(m_params->query().trimmed());
     request.url = QUrl(queryText.isEmpty() ? url : dispatch::withQuery(url, queryText), QUrl::TolerantMode);
     for (const auto& [name, value] : dispatch::sentHeaders(fillAll(headersAsSent())))
         request.headers.append({name.toUtf8(), value.toUtf8()});
@@ -368,7 +377,7 @@ HistoryEntry RequestPanel::editors() const
     }
     entry.bodyFile = sendsForm() ? QString() : m_bodyFile;
     entry.headers = m_headers->text();
-    entry.params = m_params->queryEdit()->toPlainText();
+    entry.params = m_params->query();
     entry.paramRows = m_params->rows();
     entry.options = optionsEditor()->options();
     return entry;

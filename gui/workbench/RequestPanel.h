@@ -57,6 +57,23 @@ public:
     bool sendsForm() const;
     void setSendsForm(bool form);
 
+    // What a send takes from the editors, read once.
+    struct Capture
+    {
+        // The request value; nothing when the URL is blank.
+        std::optional<net::Request> request;
+        // The editors' texts as typed, for the history.
+        HistoryEntry editors;
+        // The header lines that do not go out, and the placeholders no
+        // variable defines (sent as typed).
+        QStringList unsentHeaderLines;
+        QStringList undefined;
+    };
+    // The request, the history entry and the notes of one send (see
+    // request() and editors()). Commits an edit still open in a parameter
+    // or form cell, as leaving the cell would.
+    Capture capture(const QString& host, const QHash<QString, QString>& values = {});
+
     // The request the editors describe, "{{host}}" and "{{port}}" applied
     // to the URL and the body, an edit still open in a parameter cell taken
     // as typed; nothing when the URL is blank. With `values` (an open .http
