@@ -2,8 +2,8 @@
 
 #include "Workbench.h"
 #include "core/net/RequestRunner.h"
-#include "gui/workbench/LiveBodyView.h"
-#include "gui/workbench/ResponseBodyView.h"
+#include "gui/response/LiveBodyView.h"
+#include "gui/response/ResponseBodyView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

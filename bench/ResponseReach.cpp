@@ -10,8 +10,8 @@
 
 #include "LocalServer.h"
 #include "Workbench.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

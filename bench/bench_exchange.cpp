@@ -8,7 +8,7 @@
 #include "Wait.h"
 #include "core/exchange/ExchangeText.h"
 #include "core/net/RequestRunner.h"
-#include "gui/workbench/ExchangePage.h"
+#include "gui/response/ExchangePage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -8,9 +8,9 @@
 #include "FirstFrame.h"
 #include "JsonRecords.h"
 #include "app/Startup.h"
-#include "gui/workbench/FindBar.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/FindBar.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

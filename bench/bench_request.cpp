@@ -19,9 +19,9 @@
 //     bench_request --form 1024
 #include "JsonRecords.h"
 #include "Workbench.h"
-#include "gui/workbench/FormEditor.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/RequestPanel.h"
+#include "gui/request/FormEditor.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/request/RequestPanel.h"
 
 #include <QApplication>
 #include <QClipboard>

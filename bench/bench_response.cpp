@@ -21,8 +21,8 @@
 #include "Workbench.h"
 #include "core/http/ResponseFormat.h"
 #include "core/text/ShownText.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -13,9 +13,9 @@
 #include "core/common/Services.h"
 #include "core/log/CommunicationBase.h"
 #include "gui/log/LogViewWidget.h"
-#include "gui/workbench/FormEditor.h"
-#include "gui/workbench/OptionsEditor.h"
-#include "gui/workbench/RequestPanel.h"
+#include "gui/request/FormEditor.h"
+#include "gui/request/OptionsEditor.h"
+#include "gui/request/RequestPanel.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -4,7 +4,7 @@
 #include "core/common/Version.h"
 #include "gui/ads/AdBanner.h"
 #include "gui/i18n/LanguageSelector.h"
-#include "gui/workbench/WorkbenchStyles.h"
+#include "gui/widgets/WorkbenchStyles.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

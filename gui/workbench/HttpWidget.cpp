@@ -3,16 +3,16 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/log/CommunicationBase.h"
 #include "core/net/RequestRunner.h"
+#include "gui/history/HistoryPanel.h"
 #include "gui/i18n/Retranslate.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/request/UrlEdit.h"
+#include "gui/response/ResponseBodyPage.h"
+#include "gui/response/ResponsePanel.h"
+#include "gui/response/ResponseTextEdit.h"
+#include "gui/response/TransferStatus.h"
 #include "gui/workbench/HeaderBar.h"
-#include "gui/workbench/HistoryPanel.h"
 #include "gui/workbench/KeyBindings.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponseBodyPage.h"
-#include "gui/workbench/ResponsePanel.h"
-#include "gui/workbench/ResponseTextEdit.h"
-#include "gui/workbench/TransferStatus.h"
-#include "gui/workbench/UrlEdit.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/history/History.h"
-#include "gui/workbench/HttpFilePanel.h"
+#include "gui/history/HttpFilePanel.h"
 
 #include <QHash>
 

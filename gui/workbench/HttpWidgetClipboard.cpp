@@ -4,13 +4,13 @@
 
 #include "core/curl/CurlCommand.h"
 #include "core/http/RequestRules.h"
-#include "gui/workbench/FormEditor.h"
-#include "gui/workbench/OptionsEditor.h"
-#include "gui/workbench/ParamsEditor.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
-#include "gui/workbench/UrlEdit.h"
+#include "gui/request/FormEditor.h"
+#include "gui/request/OptionsEditor.h"
+#include "gui/request/ParamsEditor.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/request/UrlEdit.h"
+#include "gui/response/ResponsePanel.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -7,12 +7,12 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
 #include "core/net/TlsFiles.h"
-#include "gui/workbench/HistoryPanel.h"
+#include "gui/history/HistoryPanel.h"
+#include "gui/request/OptionsEditor.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/response/ResponsePanel.h"
 #include "gui/workbench/KeyBindings.h"
-#include "gui/workbench/OptionsEditor.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 #include "core/http/RequestRules.h"
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/HistoryPanel.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
+#include "gui/history/HistoryPanel.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/response/ResponsePanel.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 // The history's requests back in the editors.
 #include "gui/workbench/HttpWidget.h"
 
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/response/ResponsePanel.h"
 
 namespace brontel {
 

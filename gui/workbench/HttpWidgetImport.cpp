@@ -4,8 +4,8 @@
 
 #include "core/curl/CurlImport.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/response/ResponsePanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,11 +2,11 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/ParamsEditor.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
-#include "gui/workbench/UrlEdit.h"
+#include "gui/request/ParamsEditor.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/request/UrlEdit.h"
+#include "gui/response/ResponsePanel.h"
 
 #include <QSplitter>
 #include <QTabWidget>

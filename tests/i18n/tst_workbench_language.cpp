@@ -6,8 +6,8 @@
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/ads/AdBanner.h"
-#include "gui/workbench/ExchangePage.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ExchangePage.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
 #include "LargeBodies.h"
 
-#include "gui/workbench/ResponseBodyView.h"
+#include "gui/response/ResponseBodyView.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

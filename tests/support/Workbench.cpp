@@ -10,10 +10,10 @@
 #include <QTest>
 
 #include "core/common/Services.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/RequestPanel.h"
-#include "gui/workbench/ResponsePanel.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/request/RequestPanel.h"
+#include "gui/response/ResponsePanel.h"
+#include "gui/response/ResponseTextEdit.h"
 
 namespace testsupport {
 

@@ -10,10 +10,10 @@
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
-#include "gui/workbench/ExchangePage.h"
-#include "gui/workbench/FindBar.h"
-#include "gui/workbench/ResponseTextEdit.h"
-#include "gui/workbench/TimingChart.h"
+#include "gui/response/ExchangePage.h"
+#include "gui/response/FindBar.h"
+#include "gui/response/ResponseTextEdit.h"
+#include "gui/response/TimingChart.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

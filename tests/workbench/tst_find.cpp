@@ -3,9 +3,9 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "gui/workbench/FindBar.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/FindBar.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QClipboard>
 #include <QComboBox>

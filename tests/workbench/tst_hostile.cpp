@@ -5,7 +5,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/http/ResponseFormat.h"
-#include "gui/workbench/ResponseBodyView.h"
+#include "gui/response/ResponseBodyView.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -8,8 +8,8 @@
 #include "core/text/DisplayText.h"
 #include "core/text/HexDump.h"
 #include "core/text/ShownText.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>

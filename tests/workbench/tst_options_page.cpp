@@ -8,7 +8,7 @@
 #include "RunBash.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QCheckBox>
 #include <QClipboard>

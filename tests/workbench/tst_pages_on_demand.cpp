@@ -7,12 +7,12 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "gui/workbench/ExchangePage.h"
-#include "gui/workbench/LiveBodyView.h"
-#include "gui/workbench/OptionsEditor.h"
-#include "gui/workbench/PictureView.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/request/OptionsEditor.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/response/ExchangePage.h"
+#include "gui/response/LiveBodyView.h"
+#include "gui/response/PictureView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,8 +9,8 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/ResponseTextEdit.h"
-#include "gui/workbench/TimingChart.h"
+#include "gui/response/ResponseTextEdit.h"
+#include "gui/response/TimingChart.h"
 
 #include <QSslConfiguration>
 #include <QTest>

@@ -2,15 +2,15 @@
 // Ctrl+V through the real clipboard, edited, undone, copied and sent to a
 // recording server on loopback.
 #include "LocalServer.h"
-#include "OneLineJson.h"
 #include "Modal.h"
+#include "OneLineJson.h"
 #include "RunBash.h"
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "gui/workbench/RequestEditors.h"
-#include "gui/workbench/ResponseTextEdit.h"
-#include "gui/workbench/SoftLines.h"
+#include "gui/request/RequestEditors.h"
+#include "gui/response/ResponseTextEdit.h"
+#include "gui/widgets/SoftLines.h"
 
 #include <QClipboard>
 #include <QFileDialog>

@@ -7,9 +7,9 @@
 #include "Wait.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/ExchangePage.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/ExchangePage.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

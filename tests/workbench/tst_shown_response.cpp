@@ -7,10 +7,10 @@
 #include "Workbench.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/PictureView.h"
-#include "gui/workbench/ResponseBodyPage.h"
-#include "gui/workbench/ResponseBodyView.h"
-#include "gui/workbench/ResponseTextEdit.h"
+#include "gui/response/PictureView.h"
+#include "gui/response/ResponseBodyPage.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
 
 #include <QApplication>
 #include <QClipboard>

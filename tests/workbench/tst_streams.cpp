@@ -6,8 +6,8 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/EventsModel.h"
-#include "gui/workbench/LiveBodyView.h"
+#include "gui/response/EventsModel.h"
+#include "gui/response/LiveBodyView.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>

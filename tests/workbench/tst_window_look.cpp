@@ -5,7 +5,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/workbench/StatusLabel.h"
+#include "gui/widgets/StatusLabel.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>

@@ -1,0 +1,96 @@
+#include "gui/response/BodySaver.h"
+
+#include "core/common/Workers.h"
+#include "core/i18n/LanguageManager.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace brontel {
+
+BodySaver::BodySaver(QWidget* window) : QObject(window), m_window(window) {}
+
+BodySaver::~BodySaver()
+{
+    if (m_job)
+        m_job->cancel();
+}
+
+void BodySaver::setBody(QList<QByteArray> body, QString proposedName, bool cut, bool incomplete)
+{
+    m_body = std::move(body);
+    m_name = std::move(proposedName);
+    m_cut = cut;
+    m_incomplete = incomplete;
+    m_ready = true;
+}
+
+void BodySaver::clear()
+{
+    m_body.clear();
+    m_ready = false;
+}
+
+void BodySaver::save()
+{
+    if (!m_ready)
+        return;
+    // What the user chose to save is the response shown when the dialog
+    // opens: one that finishes while the dialog is open does not replace it.
+    const QList<QByteArray> body = m_body;
+    const QString name = m_name;
+    const LanguageManager& lm = LanguageManager::instance();
+    const QString title =
+        m_cut          ? lm.translate(QStringLiteral("保存响应（响应体在上限处被截断，只保存收到的部分）"))
+        : m_incomplete ? lm.translate(QStringLiteral("保存响应（响应不完整，只保存收到的部分）"))
+                       : lm.translate(QStringLiteral("保存响应"));
+    QString folder = m_lastFolder;
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString path = QFileDialog::getSaveFileName(m_window, title, QDir(folder).filePath(name));
+    if (path.isEmpty())
+        return;
+    if (m_job)
+        m_job->cancel();
+    m_job = Job::create(this);
+    // A large body is written without holding up the window.
+    workers::start([job = m_job, body, path] {
+        QSaveFile file(path);
+        QString error;
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+        } else {
+            for (const QByteArray& piece : body) {
+                if (job->cancelled() || file.write(piece) != piece.size())
+                    break;
+            }
+            if (job->cancelled())
+                file.cancelWriting();
+            if (!file.commit() && !job->cancelled())
+                error = file.errorString();
+        }
+        job->post([path, error](BodySaver* saver) { saver->finish(path, error); });
+    });
+}
+
+void BodySaver::finish(const QString& path, const QString& error)
+{
+    m_job.reset();
+    if (error.isEmpty()) {
+        m_lastFolder = QFileInfo(path).absolutePath();
+        emit saved(path);
+        return;
+    }
+    emit failed(error);
+    const LanguageManager& lm = LanguageManager::instance();
+    QMessageBox::warning(m_window, lm.translate(QStringLiteral("保存响应")),
+                         lm.translate(QStringLiteral("无法保存响应：%1")).arg(error));
+}
+
+} // namespace brontel

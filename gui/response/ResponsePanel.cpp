@@ -1,0 +1,422 @@
+#include "gui/response/ResponsePanel.h"
+
+#include "core/exchange/ExchangeText.h"
+#include "core/http/BodyKind.h"
+#include "core/http/BodyName.h"
+#include "core/http/ResponseFormat.h"
+#include "core/i18n/LanguageManager.h"
+#include "core/i18n/ToolkitText.h"
+#include "core/net/RequestRunner.h"
+#include "gui/i18n/Retranslate.h"
+#include "gui/response/BodySaver.h"
+#include "gui/response/ExchangePage.h"
+#include "gui/response/FindBar.h"
+#include "gui/response/ResponseBodyPage.h"
+#include "gui/response/ResponseBodyView.h"
+#include "gui/response/ResponseTextEdit.h"
+#include "gui/response/TransferStatus.h"
+#include "gui/widgets/LazyPage.h"
+#include "gui/widgets/StatusLabel.h"
+#include "gui/widgets/WorkbenchStyles.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace brontel {
+
+ResponsePanel::ResponsePanel(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addLayout(buildStatusRow());
+    buildPages(layout);
+}
+
+QHBoxLayout* ResponsePanel::buildStatusRow()
+{
+    auto* statusRow = new QHBoxLayout;
+    m_status = new StatusLabel(QStringLiteral("就绪"), this);
+    m_status->setObjectName(QStringLiteral("statusLabel"));
+    m_status->setStyleSheet(styles::kStatusReady);
+    m_time = new QLabel(QString(), this);
+    m_time->setObjectName(QStringLiteral("timeLabel"));
+    m_time->setStyleSheet(styles::kResponseFigure);
+    m_size = new QLabel(QString(), this);
+    m_size->setObjectName(QStringLiteral("sizeLabel"));
+    m_size->setStyleSheet(styles::kResponseFigure);
+    m_unsentHeaders = new StatusLabel(QString(), this);
+    m_unsentHeaders->setObjectName(QStringLiteral("unsentHeadersLabel"));
+    m_unsentHeaders->setStyleSheet(styles::kStatusBusy);
+    m_unsentHeaders->hide();
+    statusRow->addWidget(m_status);
+    statusRow->addWidget(m_time);
+    statusRow->addWidget(m_size);
+    m_redirectNote = new StatusLabel(QString(), this);
+    m_redirectNote->setObjectName(QStringLiteral("redirectNoteLabel"));
+    m_redirectNote->setStyleSheet(styles::kStatusBusy);
+    m_redirectNote->hide();
+    m_followRedirect = new QPushButton(QStringLiteral("仍然跟随"), this);
+    m_followRedirect->setObjectName(QStringLiteral("followRedirectButton"));
+    m_followRedirect->setFixedHeight(24);
+    m_followRedirect->hide();
+    connect(m_followRedirect, &QPushButton::clicked, this, &ResponsePanel::followRedirectRequested);
+    statusRow->addWidget(m_redirectNote, 1);
+    statusRow->addWidget(m_followRedirect);
+    statusRow->addWidget(m_unsentHeaders, 1);
+    m_typeNote = new StatusLabel(QString(), this);
+    m_typeNote->setObjectName(QStringLiteral("typeNoteLabel"));
+    m_typeNote->setStyleSheet(styles::kStatusBusy);
+    m_typeNote->hide();
+    statusRow->addWidget(m_typeNote, 1);
+    statusRow->addStretch(0);
+    auto* copyButton = new QPushButton(QStringLiteral("复制响应"), this);
+    copyButton->setObjectName(QStringLiteral("copyResponseButton"));
+    copyButton->setFixedHeight(24);
+    connect(copyButton, &QPushButton::clicked, this, &ResponsePanel::copyBody);
+    statusRow->addWidget(copyButton);
+    m_transfer = new TransferStatus(this);
+    connect(m_transfer, &TransferStatus::wordsChanged, m_status, &QLabel::setText);
+    return statusRow;
+}
+
+void ResponsePanel::buildPages(QVBoxLayout* layout)
+{
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("responseTabs"));
+    m_bodyPage = new ResponseBodyPage(m_tabs);
+    m_tabs->addTab(m_bodyPage, QStringLiteral("Body"));
+    m_tabs->setCornerWidget(m_bodyPage->modeSwitch(), Qt::TopRightCorner);
+    m_body = m_bodyPage->textEdit();
+    // The Headers and Exchange pages are made when first shown or used.
+    m_headersTab = new LazyPage([this](QWidget* page) { return buildHeadersPage(page); }, m_tabs);
+    m_tabs->addTab(m_headersTab, QStringLiteral("Headers"));
+    m_exchangeTab = new LazyPage([this](QWidget* page) { return buildExchangePage(page); }, m_tabs);
+    m_exchangeTab->setObjectName(QStringLiteral("exchangePage"));
+    m_tabs->addTab(m_exchangeTab, QStringLiteral("交换"));
+    layout->addWidget(m_tabs, 1);
+    m_findBar = new FindBar(this);
+    layout->addWidget(m_findBar);
+    m_bodyView = m_bodyPage->textView();
+    m_saver = new BodySaver(this);
+    // Where a saved body went, or why it could not go there.
+    connect(m_saver, &BodySaver::saved, this, [this](const QString& path) {
+        const QString shown = QDir::toNativeSeparators(path);
+        showMessage(QStringLiteral("#10B981"),
+                    [shown] { return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(shown); });
+    });
+    connect(m_saver, &BodySaver::failed, this, [this](const QString& reason) {
+        showMessage(QStringLiteral("#F59E0B"), [reason] {
+            return LanguageManager::instance().translate(QStringLiteral("无法保存响应：%1")).arg(reason);
+        });
+    });
+    m_body->setMenuExtension([this](QMenu* menu) {
+        menu->addSeparator();
+        QAction* saveAction =
+            menu->addAction(LanguageManager::instance().translate(QStringLiteral("保存响应…")));
+        saveAction->setObjectName(QStringLiteral("saveResponseAction"));
+        saveAction->setEnabled(m_saver->canSave());
+        connect(saveAction, &QAction::triggered, m_saver, &BodySaver::save);
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ResponsePanel::refreshFind);
+    // Pretty and Raw act on the Body page only, and are shown with it.
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_bodyPage->modeSwitch()->setVisible(m_tabs->widget(index) == m_bodyPage); });
+    connect(m_bodyView, &ResponseBodyView::shown, this, &ResponsePanel::refreshFind);
+    // The text of a large body is worked out in the background; it goes to
+    // the clipboard when it is ready.
+    connect(m_bodyView, &ResponseBodyView::textReady, this,
+            [](const QString& text) { QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard); });
+}
+
+QWidget* ResponsePanel::buildHeadersPage(QWidget* page)
+{
+    m_headers = new ResponseTextEdit(page);
+    m_headers->setObjectName(QStringLiteral("responseHeaders"));
+    m_headers->setStyleSheet(styles::kResponseHeaders);
+    // A server can send a megabyte of headers: they are shown the same way.
+    m_headersView = new ResponseBodyView(m_headers, this, ResponseBodyView::Json::AsIs);
+    connect(m_headersView, &ResponseBodyView::shown, this, &ResponsePanel::refreshFind);
+    return m_headers;
+}
+
+QWidget* ResponsePanel::buildExchangePage(QWidget* page)
+{
+    m_exchange = new ExchangePage(page);
+    connect(m_exchange, &ExchangePage::shown, this, &ResponsePanel::refreshFind);
+    // Made in the language shown now.
+    retranslateWidgetTree(m_exchange);
+    return m_exchange;
+}
+
+ResponseTextEdit* ResponsePanel::headersView() const
+{
+    m_headersTab->content();
+    return m_headers;
+}
+
+ResponseBodyView* ResponsePanel::headersText() const
+{
+    m_headersTab->content();
+    return m_headersView;
+}
+
+ExchangePage* ResponsePanel::exchangePage() const
+{
+    m_exchangeTab->content();
+    return m_exchange;
+}
+
+void ResponsePanel::refreshFind()
+{
+    if (m_findBar->isVisible())
+        m_findBar->refresh(shownView(), shownViewIsCut());
+}
+
+void ResponsePanel::showBusy()
+{
+    m_statusWords = nullptr;
+    m_status->setText(LanguageManager::instance().translate(QStringLiteral("请求中..")));
+    m_status->setStyleSheet(styles::kStatusBusy);
+    m_time->setText(QString());
+    m_size->setText(QString());
+    m_size->setToolTip(QString());
+    m_sizeWords = nullptr;
+    // Nothing of the previous response stays to be taken for this one's.
+    m_bodyPage->clear();
+    // Pages not made yet have nothing to clear.
+    if (m_headersView)
+        m_headersView->clear();
+    if (m_exchange)
+        m_exchange->clear();
+    m_saver->clear();
+    m_transfer->begin();
+    m_redirectWords = nullptr;
+    wordRedirectNote();
+    m_saidType.clear();
+    wordTypeNote();
+}
+
+void ResponsePanel::show(const net::Response& response, bool canFollow)
+{
+    if (response.exchange.redirectStop != exchange::RedirectStop::None) {
+        const exchange::Exchange record = response.exchange;
+        m_redirectWords = [record] { return exchange::redirectStopText(record, true); };
+    } else {
+        m_redirectWords = nullptr;
+    }
+    wordRedirectNote();
+    m_followRedirect->setVisible(canFollow);
+    m_transfer->end();
+    m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
+    showStatus(response);
+    headersText()->show(response::headerText(response.headers).toUtf8());
+    m_size->setText(response::sizeText(response.size));
+    m_sizeWords = [record = response.exchange] { return exchange::sizeToolTip(record); };
+    m_size->setToolTip(m_sizeWords());
+    m_bodyPage->show(response);
+    const QByteArray type = response.header("Content-Type");
+    m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
+    wordTypeNote();
+    exchangePage()->setExchange(response.exchange);
+    if (response.status == 0 && response.size == 0)
+        m_saver->clear(); // nothing arrived to save
+    else
+        m_saver->setBody(response.body,
+                         save::proposedName(response.header("Content-Disposition"), response.url,
+                                            response.header("Content-Type")),
+                         response.cut, !response.isWhole() && !response.cut);
+}
+
+void ResponsePanel::showStatus(const net::Response& response)
+{
+    m_statusWords = nullptr;
+    const int status = response.status;
+    if (response.cut) {
+        // Not a complete answer, whatever its status: never shown as a success.
+        showMessage(response::cutStatusColor(status), [status] {
+            return QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes()));
+        });
+        return;
+    }
+    // A time limit that ran out keeps what arrived, and says which limit.
+    if (response.timedOut) {
+        const bool connect = response.exchange.connectLimit;
+        const qint64 limit = response.exchange.timeLimitMs;
+        showMessage(response::cutStatusColor(status), [status, connect, limit] {
+            const QString words = response::timedOutMessage(connect, limit);
+            return status > 0 ? QStringLiteral("%1 %2").arg(status).arg(words) : words;
+        });
+        return;
+    }
+    // A cancel keeps what arrived, and says how much.
+    if (response.cancelled && (status != 0 || response.size > 0)) {
+        const qint64 size = response.size;
+        showMessage(response::cutStatusColor(status),
+                    [status, size] { return QStringLiteral("%1 %2").arg(status).arg(response::cancelledMessage(size)); });
+        return;
+    }
+    if (response.incomplete) {
+        const qint64 size = response.size;
+        const qint64 expected = response.expected;
+        showMessage(response::cutStatusColor(status), [status, size, expected] {
+            return QStringLiteral("%1 %2").arg(status).arg(response::incompleteMessage(size, expected));
+        });
+        return;
+    }
+    // The server's own status line, whatever the network layer thinks of
+    // its code; the network layer's words for anything else that failed.
+    const bool otherFailure = response.failed && !response.statusError;
+    if (otherFailure || status == 0) {
+        // Worded again at a language switch, as the toolkit would word it.
+        showMessage(otherFailure ? response::cutStatusColor(status) : response::statusColor(status),
+                    [status, text = response.errorText] {
+                        return QStringLiteral("%1 %2").arg(status).arg(toolkit::reworded(text));
+                    });
+        return;
+    }
+    m_status->setStyleSheet(response::statusStyleSheet(response::statusColor(status)));
+    m_status->setText(response::statusLine(status, response.reason));
+}
+
+void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)
+{
+    m_status->setStyleSheet(response::statusStyleSheet(color));
+    m_status->setText(words());
+    m_statusWords = std::move(words);
+}
+
+void ResponsePanel::clearFigures()
+{
+    m_time->clear();
+    m_size->clear();
+    m_size->setToolTip(QString());
+    m_sizeWords = nullptr;
+}
+
+void ResponsePanel::showReady()
+{
+    showMessage(QStringLiteral("#10B981"), [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
+    clearFigures();
+}
+
+void ResponsePanel::showUnsentHeaders(const QStringList& lines)
+{
+    m_unsentLines = lines;
+    wordRequestNotes();
+}
+
+void ResponsePanel::showUndefinedVariables(const QStringList& names)
+{
+    m_undefinedNames = names;
+    wordRequestNotes();
+}
+
+void ResponsePanel::wordRequestNotes()
+{
+    m_unsentHeaders->setVisible(!m_unsentLines.isEmpty() || !m_undefinedNames.isEmpty());
+    const LanguageManager& lm = LanguageManager::instance();
+    const QString comma = lm.pick(QStringLiteral("、"), QStringLiteral(", "));
+    QStringList said;
+    if (!m_undefinedNames.isEmpty()) {
+        QStringList named;
+        for (const QString& name : m_undefinedNames)
+            named.append(QStringLiteral("{{%1}}").arg(name));
+        said << lm.translate(QStringLiteral("未定义的变量：%1（按原样发送）")).arg(named.join(comma));
+    }
+    if (!m_unsentLines.isEmpty()) {
+        QStringList quoted;
+        for (const QString& line : m_unsentLines)
+            quoted.append(QStringLiteral("“%1”").arg(line));
+        said << lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）")).arg(quoted.join(comma));
+    }
+    m_unsentHeaders->setText(said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; "))));
+}
+
+void ResponsePanel::wordRedirectNote()
+{
+    m_redirectNote->setVisible(bool(m_redirectWords));
+    m_redirectNote->setText(m_redirectWords ? m_redirectWords() : QString());
+    m_redirectNote->setToolTip(m_redirectNote->text());
+    if (!m_redirectWords)
+        m_followRedirect->hide();
+}
+
+void ResponsePanel::wordTypeNote()
+{
+    m_typeNote->setVisible(!m_saidType.isEmpty());
+    m_typeNote->setText(
+        m_saidType.isEmpty()
+            ? QString()
+            : LanguageManager::instance()
+                  .translate(QStringLiteral("内容类型是 %1，但响应体不是图片：按文本显示"))
+                  .arg(m_saidType));
+    m_typeNote->setToolTip(m_typeNote->text());
+}
+
+void ResponsePanel::save()
+{
+    m_saver->save();
+}
+
+void ResponsePanel::find()
+{
+    m_findBar->open(shownView(), shownViewIsCut());
+}
+
+void ResponsePanel::copyBody()
+{
+    // A text lands on the clipboard through textReady.
+    m_bodyPage->copy();
+}
+
+ResponseTextEdit* ResponsePanel::shownView() const
+{
+    switch (m_tabs->currentIndex()) {
+    case 1:
+        return headersView();
+    case 2:
+        return exchangePage()->textView();
+    default:
+        return m_body;
+    }
+}
+
+bool ResponsePanel::shownViewIsCut() const
+{
+    return m_tabs->currentIndex() == 0 && m_bodyView->isCut();
+}
+
+void ResponsePanel::retranslate()
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    m_tabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    m_tabs->setTabText(2, lm.translate(QStringLiteral("交换")));
+    // Tooltips are not in the widget tree's retranslation.
+    findChild<QPushButton*>(QStringLiteral("copyResponseButton"))
+        ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
+    m_findBar->retranslate();
+    // Texts the workbench wrote itself, with figures in them.
+    m_bodyPage->retranslate();
+    if (m_headersView)
+        m_headersView->retranslate();
+    if (m_exchange)
+        m_exchange->retranslate();
+    if (m_statusWords)
+        m_status->setText(m_statusWords());
+    m_size->setToolTip(m_sizeWords ? m_sizeWords() : QString());
+    wordRequestNotes();
+    wordRedirectNote();
+    wordTypeNote();
+    m_followRedirect->setToolTip(lm.translate(QStringLiteral("跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)")));
+}
+
+} // namespace brontel
