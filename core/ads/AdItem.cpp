@@ -70,15 +70,6 @@ bool hasPicture(const AdItem& ad)
     return ad.adType == QLatin1String("image") && isWebUrl(ad.imageUrl);
 }
 
-Badge badge(const QString& targetType)
-{
-    if (targetType == QLatin1String("product"))
-        return {QStringLiteral("#10B981"), QStringLiteral("品")};
-    if (targetType == QLatin1String("line"))
-        return {QStringLiteral("#8B5CF6"), QStringLiteral("线")};
-    return {QStringLiteral("#64748B"), QStringLiteral("AD")};
-}
-
 QSize drawnSize(QSize source)
 {
     const int h = std::min(source.height(), 36);

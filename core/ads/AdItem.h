@@ -41,15 +41,6 @@ QString safeLink(const AdItem& ad);
 // http or https picture URL.
 bool hasPicture(const AdItem& ad);
 
-// The badge of an ad's target type: colour and text.
-//     "product" -> #10B981 "品", "line" -> #8B5CF6 "线", anything else -> #64748B "AD"
-struct Badge
-{
-    QString color;
-    QString text;
-};
-Badge badge(const QString& targetType);
-
 // The size a picture of `source` pixels is drawn at: at most 36 high and 500
 // wide, never enlarged, its aspect ratio kept. Empty when the picture is too
 // thin or too flat to draw at all.

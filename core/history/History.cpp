@@ -82,14 +82,6 @@ QString itemToolTip(const HistoryEntry& entry)
     return entry.name.isEmpty() ? line : entry.name + QLatin1Char('\n') + line;
 }
 
-QString itemColor(const HistoryEntry& entry)
-{
-    if (entry.pinned)
-        return QStringLiteral("#F59E0B");
-    return entry.bodyCut || entry.incomplete ? response::cutStatusColor(entry.statusCode)
-                         : response::statusColor(entry.statusCode);
-}
-
 QString proposedName(const HistoryEntry& entry)
 {
     return entry.name.isEmpty() ? entry.url : entry.name;

@@ -77,10 +77,6 @@ QString itemText(const HistoryEntry& entry);
 // The whole of an entry, for its tooltip: the list cuts long lines.
 //     "[200] GET https://host/get", or "name\n[200] GET https://host/get"
 QString itemToolTip(const HistoryEntry& entry);
-// "#F59E0B" when pinned, else the status colour (never green for a body
-// stopped at the size limit, nor for an exchange that ended without a
-// whole answer).
-QString itemColor(const HistoryEntry& entry);
 // What the rename dialog proposes: the name, or the URL for an unnamed entry.
 QString proposedName(const HistoryEntry& entry);
 

@@ -23,18 +23,6 @@ bool hasNoBody(const QString& method)
            method == QLatin1String("DELETE") || method == QLatin1String("OPTIONS");
 }
 
-QString methodColor(const QString& method)
-{
-    if (method == QLatin1String("GET") || method == QLatin1String("HEAD") ||
-        method == QLatin1String("OPTIONS"))
-        return QStringLiteral("#10B981");
-    if (method == QLatin1String("POST"))
-        return QStringLiteral("#60A5FA");
-    if (method == QLatin1String("PUT") || method == QLatin1String("PATCH"))
-        return QStringLiteral("#F59E0B");
-    return QStringLiteral("#EF4444");
-}
-
 bool isHeaderName(const QString& name)
 {
     static const QLatin1String marks("!#$%&'*+-.^_`|~");

@@ -16,10 +16,6 @@ const QStringList& methods();
 //     "GET" -> true, "POST" -> false, "get" -> false
 bool hasNoBody(const QString& method);
 
-// The method selector's text colour:
-//     GET, HEAD, OPTIONS -> #10B981; POST -> #60A5FA; PUT, PATCH -> #F59E0B; anything else -> #EF4444
-QString methodColor(const QString& method);
-
 // A header name is a token (RFC 9110): ASCII letters, digits and
 // !#$%&'*+-.^_`|~, at least one of them.
 //     "X-Trace" -> true, "Bad Name" -> false, "" -> false, "名字" -> false

@@ -9,25 +9,6 @@
 
 namespace brontel::response {
 
-QString statusColor(int status)
-{
-    if (status >= 200 && status <= 299)
-        return QStringLiteral("#10B981");
-    if (status < 400)
-        return QStringLiteral("#F59E0B");
-    return QStringLiteral("#EF4444");
-}
-
-QString statusStyleSheet(const QString& color)
-{
-    return QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(color);
-}
-
-QString statusStyleSheet(int status)
-{
-    return statusStyleSheet(statusColor(status));
-}
-
 QString standardPhrase(int status)
 {
     struct Phrase
@@ -164,11 +145,6 @@ QString timedOutMessage(bool connect, qint64 limitMs)
     const QString seconds = QString::number(double(limitMs) / 1000, 'g', 12);
     return connect ? lm.translate(QStringLiteral("超时（连接 %1 s）")).arg(seconds)
                    : lm.translate(QStringLiteral("超时（总计 %1 s）")).arg(seconds);
-}
-
-QString cutStatusColor(int status)
-{
-    return statusColor(status >= 400 ? status : 0);
 }
 
 bool mayCarryBody(bool head, int status)

@@ -7,13 +7,6 @@
 
 namespace brontel::response {
 
-// Colour of a status code: 2xx green, 400 and above red, anything else
-// (0, 1xx, 3xx) amber.
-QString statusColor(int status);
-// Style sheet of the status line in `color`, and for a status code.
-QString statusStyleSheet(const QString& color);
-QString statusStyleSheet(int status);
-
 // The standard reason phrase of a status code (RFC 9110, and the common
 // registered ones); empty for a code without one.
 //     200 -> "OK", 201 -> "Created", 404 -> "Not Found", 418 -> "I'm a teapot", 299 -> ""
@@ -61,9 +54,6 @@ void setMaxBodyBytes(qint64 bytes);
 // interface's language:
 //     1073741824 -> "响应体超过 1024.0 MB 上限，已停止接收"
 QString overLimitMessage(qint64 limit);
-// The colour of a reply whose body was stopped at the limit: never the
-// colour of a success, red for an error status, amber otherwise.
-QString cutStatusColor(int status);
 
 // Whether a reply can carry a body at all: the reply to HEAD, and 1xx, 204
 // and 304 replies carry none, whatever length they announce.

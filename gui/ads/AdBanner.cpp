@@ -3,6 +3,7 @@
 #include "core/common/Services.h"
 #include "core/common/Workers.h"
 #include "core/i18n/LanguageManager.h"
+#include "gui/ads/AdBadge.h"
 
 #include <QBuffer>
 #include <QDesktopServices>

@@ -1,6 +1,7 @@
 #include "gui/history/HistoryPanel.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/widgets/Colours.h"
 #include "gui/widgets/WorkbenchStyles.h"
 
 #include <QAction>
@@ -92,7 +93,7 @@ void HistoryPanel::refresh()
     for (const HistoryEntry& entry : std::as_const(m_entries)) {
         auto* item = new QListWidgetItem(history::itemText(entry));
         item->setToolTip(history::itemToolTip(entry));
-        item->setForeground(QBrush(QColor::fromString(history::itemColor(entry))));
+        item->setForeground(QBrush(QColor::fromString(colours::forHistoryEntry(entry))));
         if (entry.pinned) {
             QFont font = item->font();
             font.setWeight(QFont::Bold);

@@ -13,6 +13,7 @@
 #include "gui/request/ParamsEditor.h"
 #include "gui/request/RequestEditors.h"
 #include "gui/request/UrlEdit.h"
+#include "gui/widgets/Colours.h"
 #include "gui/widgets/LazyPage.h"
 #include "gui/widgets/WholeItemsComboBox.h"
 #include "gui/widgets/WorkbenchStyles.h"
@@ -305,7 +306,7 @@ QString RequestPanel::headersAsSent() const
 void RequestPanel::methodChanged()
 {
     const QString method = m_method->currentText();
-    m_method->setStyleSheet(styles::kMethodByColour.arg(dispatch::methodColor(method)));
+    m_method->setStyleSheet(styles::kMethodByColour.arg(colours::forMethod(method)));
     const bool withoutBody = dispatch::hasNoBody(method);
     bodyEdit()->setEnabled(!withoutBody);
     m_form->setEnabled(!withoutBody);

@@ -15,6 +15,7 @@
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/response/TransferStatus.h"
+#include "gui/widgets/Colours.h"
 #include "gui/widgets/LazyPage.h"
 #include "gui/widgets/StatusLabel.h"
 #include "gui/widgets/WorkbenchStyles.h"
@@ -241,7 +242,7 @@ void ResponsePanel::showStatus(const net::Response& response)
     const int status = response.status;
     if (response.cut) {
         // Not a complete answer, whatever its status: never shown as a success.
-        showMessage(response::cutStatusColor(status), [status] {
+        showMessage(colours::forUnfinished(status), [status] {
             return QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes()));
         });
         return;
@@ -250,7 +251,7 @@ void ResponsePanel::showStatus(const net::Response& response)
     if (response.timedOut) {
         const bool connect = response.exchange.connectLimit;
         const qint64 limit = response.exchange.timeLimitMs;
-        showMessage(response::cutStatusColor(status), [status, connect, limit] {
+        showMessage(colours::forUnfinished(status), [status, connect, limit] {
             const QString words = response::timedOutMessage(connect, limit);
             return status > 0 ? QStringLiteral("%1 %2").arg(status).arg(words) : words;
         });
@@ -259,14 +260,14 @@ void ResponsePanel::showStatus(const net::Response& response)
     // A cancel keeps what arrived, and says how much.
     if (response.cancelled && (status != 0 || response.size > 0)) {
         const qint64 size = response.size;
-        showMessage(response::cutStatusColor(status),
+        showMessage(colours::forUnfinished(status),
                     [status, size] { return QStringLiteral("%1 %2").arg(status).arg(response::cancelledMessage(size)); });
         return;
     }
     if (response.incomplete) {
         const qint64 size = response.size;
         const qint64 expected = response.expected;
-        showMessage(response::cutStatusColor(status), [status, size, expected] {
+        showMessage(colours::forUnfinished(status), [status, size, expected] {
             return QStringLiteral("%1 %2").arg(status).arg(response::incompleteMessage(size, expected));
         });
         return;
@@ -276,19 +277,19 @@ void ResponsePanel::showStatus(const net::Response& response)
     const bool otherFailure = response.failed && !response.statusError;
     if (otherFailure || status == 0) {
         // Worded again at a language switch, as the toolkit would word it.
-        showMessage(otherFailure ? response::cutStatusColor(status) : response::statusColor(status),
+        showMessage(otherFailure ? colours::forUnfinished(status) : colours::forStatus(status),
                     [status, text = response.errorText] {
                         return QStringLiteral("%1 %2").arg(status).arg(toolkit::reworded(text));
                     });
         return;
     }
-    m_status->setStyleSheet(response::statusStyleSheet(response::statusColor(status)));
+    m_status->setStyleSheet(colours::statusStyleSheet(colours::forStatus(status)));
     m_status->setText(response::statusLine(status, response.reason));
 }
 
 void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)
 {
-    m_status->setStyleSheet(response::statusStyleSheet(color));
+    m_status->setStyleSheet(colours::statusStyleSheet(color));
     m_status->setText(words());
     m_statusWords = std::move(words);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/ResponseFormat.h"
+#include "gui/widgets/Colours.h"
 
 #include <QString>
 
@@ -19,8 +19,8 @@ inline const QString kSendIdle = kSendButton.arg(QStringLiteral("#1E4D7B"), QStr
 inline const QString kSendBusy = kSendButton.arg(QStringLiteral("#EF4444"), QStringLiteral("#F87171"));
 
 // The status line before the first request, and while a request runs.
-inline const QString kStatusReady = response::statusStyleSheet(QStringLiteral("#10B981"));
-inline const QString kStatusBusy = response::statusStyleSheet(QStringLiteral("#F59E0B"));
+inline const QString kStatusReady = colours::statusStyleSheet(QStringLiteral("#10B981"));
+inline const QString kStatusBusy = colours::statusStyleSheet(QStringLiteral("#F59E0B"));
 
 // clang-format off
 // The method selector as first built, and after each change of method with

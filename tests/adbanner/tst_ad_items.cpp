@@ -1,6 +1,7 @@
 // The banner's rules, without a banner: feed reading, safe links, badges and
 // the size a picture is drawn at.
 #include "core/ads/AdItem.h"
+#include "gui/ads/AdBadge.h"
 
 #include <QTest>
 

@@ -5,6 +5,8 @@
   two of them can no longer be built, read or replaced one without the other.
 - Nothing in core/ includes gui/ or app/, nor a header of Qt Gui or Qt
   Widgets: the widget-free library must stay so.
+- core/ returns facts; colours and style sheets are the window's: no colour
+  ("#10B981") and no style-sheet property in core/.
     include_cycles.py SOURCE-DIR [QT-INCLUDE-DIR...]   (those of Qt Gui and Widgets are read)
 """
 import pathlib
@@ -30,6 +32,7 @@ for directory in sys.argv[2:]:
 
 INCLUDE = re.compile(r'#include "((?:core|gui)/\w+|app)/')
 QT_INCLUDE = re.compile(r"#include <(?:(QtGui|QtWidgets)/)?(\w+)>")
+STYLE = re.compile(r"#[0-9A-Fa-f]{6}\b|\b(?:color|background|font-size|font-weight|border)\s*:\s*\S")
 
 uses = {folder: set() for folder in FOLDERS}
 faults = []
@@ -48,6 +51,9 @@ for folder in FOLDERS:
             for module, header in QT_INCLUDE.findall(text):
                 if module or header in widget_headers:
                     faults.append(f"{path.relative_to(root)} includes <{header}> of Qt Gui or Widgets")
+            style = STYLE.search(text)
+            if style:
+                faults.append(f"{path.relative_to(root)} holds a colour or style sheet: {style.group(0)}")
 
 
 def cycle_from(folder, path):

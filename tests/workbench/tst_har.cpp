@@ -3,6 +3,7 @@
 // into the same history; a file that is no archive named by its field; any
 // bytes read without harm.
 #include "core/har/Har.h"
+#include "gui/widgets/Colours.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,7 +165,7 @@ private slots:
             const HistoryEntry& b = read.at(i);
             QCOMPARE(history::itemText(b), history::itemText(a));
             QCOMPARE(history::itemToolTip(b), history::itemToolTip(a));
-            QCOMPARE(history::itemColor(b), history::itemColor(a));
+            QCOMPARE(colours::forHistoryEntry(b), colours::forHistoryEntry(a));
             QCOMPARE(b.headers, a.headers);
             QCOMPARE(b.paramRows, a.paramRows);
             QCOMPARE(b.body, a.body);

@@ -1,7 +1,9 @@
-// The workbench's widget-free rules: query text, response formatting, history order.
+// The workbench's widget-free rules: query text, response formatting, history order,
+// and the colours the window gives statuses and history entries.
 #include "core/history/History.h"
 #include "core/http/QueryText.h"
 #include "core/http/ResponseFormat.h"
+#include "gui/widgets/Colours.h"
 
 #include <QTest>
 
@@ -146,11 +148,11 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(QString, color);
-        QCOMPARE(response::statusColor(status), color);
-        QCOMPARE(response::statusStyleSheet(status),
+        QCOMPARE(colours::forStatus(status), color);
+        QCOMPARE(colours::statusStyleSheet(status),
                  QStringLiteral("font-size: 15px; color: %1; font-weight: 700;").arg(color));
-        QCOMPARE(history::itemColor(entry(QStringLiteral("u"), status)), color);
-        QCOMPARE(history::itemColor(entry(QStringLiteral("u"), status, true)), QStringLiteral("#F59E0B"));
+        QCOMPARE(colours::forHistoryEntry(entry(QStringLiteral("u"), status)), color);
+        QCOMPARE(colours::forHistoryEntry(entry(QStringLiteral("u"), status, true)), QStringLiteral("#F59E0B"));
     }
 
     void bodyText_data()
