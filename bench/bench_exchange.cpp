@@ -6,7 +6,7 @@
 #include "LocalServer.h"
 #include "TlsServer.h"
 #include "Wait.h"
-#include "core/exchange/ExchangeText.h"
+#include "core/exchange/Timeline.h"
 #include "core/net/RequestRunner.h"
 #include "gui/response/ExchangePage.h"
 

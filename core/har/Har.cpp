@@ -1,7 +1,7 @@
 #include "core/har/Har.h"
 
 #include "core/common/Version.h"
-#include "core/exchange/ExchangeText.h"
+#include "core/exchange/Timeline.h"
 #include "core/http/BodyKind.h"
 
 #include <QHostAddress>

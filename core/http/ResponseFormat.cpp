@@ -1,7 +1,6 @@
 #include "core/http/ResponseFormat.h"
 
 #include "core/http/Encoding.h"
-#include "core/i18n/LanguageManager.h"
 
 #include "core/json/JsonStream.h"
 
@@ -117,34 +116,6 @@ qint64 maxBodyBytes()
 void setMaxBodyBytes(qint64 bytes)
 {
     g_maxBodyBytes = bytes > 0 ? bytes : kMaxBodyBytes;
-}
-
-QString overLimitMessage(qint64 limit)
-{
-    return LanguageManager::instance()
-        .translate(QStringLiteral("响应体超过 %1 上限，已停止接收"))
-        .arg(sizeText(limit));
-}
-
-QString incompleteMessage(qint64 received, qint64 expected)
-{
-    const QLocale grouped(QLocale::English);
-    return LanguageManager::instance()
-        .translate(QStringLiteral("不完整：收到 %1 / %2 B"))
-        .arg(grouped.toString(received), grouped.toString(expected));
-}
-
-QString cancelledMessage(qint64 received)
-{
-    return LanguageManager::instance().translate(QStringLiteral("已取消 · 收到 %1")).arg(sizeText(received));
-}
-
-QString timedOutMessage(bool connect, qint64 limitMs)
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    const QString seconds = QString::number(double(limitMs) / 1000, 'g', 12);
-    return connect ? lm.translate(QStringLiteral("超时（连接 %1 s）")).arg(seconds)
-                   : lm.translate(QStringLiteral("超时（总计 %1 s）")).arg(seconds);
 }
 
 bool mayCarryBody(bool head, int status)

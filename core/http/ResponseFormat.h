@@ -21,17 +21,6 @@ QString standardPhrase(int status);
 //     (200, "Fine") -> "200 Fine", (299, "") -> "299"
 QString statusLine(int status, const QString& reason);
 
-// The status row's words for a body that ended short of its announced
-// length, in the interface's language:
-//     (50000, 200000) -> "不完整：收到 50,000 / 200,000 B"
-QString incompleteMessage(qint64 received, qint64 expected);
-// ... and for a cancelled exchange, with what arrived:
-//     135 -> "已取消 · 收到 135 B"
-QString cancelledMessage(qint64 received);
-// ... and for a time limit that ran out:
-//     (true, 5000) -> "超时（连接 5 s）", (false, 2500) -> "超时（总计 2.5 s）"
-QString timedOutMessage(bool connect, qint64 limitMs);
-
 // Body size as shown beside the status:
 //     1023 -> "1023 B", 1024 -> "1.0 KB", 1048575 -> "1024.0 KB", 1048576 -> "1.0 MB"
 QString sizeText(qint64 bytes);
@@ -50,10 +39,6 @@ constexpr qint64 kMaxBodyBytes = qint64(1) << 30;
 qint64 maxBodyBytes();
 // Tests lower the limit to try it with small bodies; 0 or less restores it.
 void setMaxBodyBytes(qint64 bytes);
-// The status line's message for a body stopped at the limit, in the
-// interface's language:
-//     1073741824 -> "响应体超过 1024.0 MB 上限，已停止接收"
-QString overLimitMessage(qint64 limit);
 
 // Whether a reply can carry a body at all: the reply to HEAD, and 1xx, 204
 // and 304 replies carry none, whatever length they announce.

@@ -1,7 +1,6 @@
 #include "core/net/TransferMeter.h"
 
 #include "core/http/ResponseFormat.h"
-#include "core/i18n/LanguageManager.h"
 
 namespace brontel::net {
 
@@ -60,24 +59,6 @@ QString rateText(double bytesPerSecond)
     if (bytesPerSecond < 1024 * 1024)
         return QStringLiteral("%1 KB/s").arg(qint64(bytesPerSecond / 1024 + 0.5));
     return QStringLiteral("%1 MB/s").arg(QString::number(bytesPerSecond / (1024 * 1024), 'f', 1));
-}
-
-QString progressText(bool uploading, qint64 done, qint64 total, double bytesPerSecond)
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    QString amount = response::sizeText(done);
-    if (total > 0)
-        amount += QStringLiteral(" / ") + response::sizeText(total);
-    const QString doing = lm.translate(uploading ? QStringLiteral("上传中..") : QStringLiteral("请求中.."));
-    return QStringLiteral("%1 %2 · %3").arg(doing, amount, rateText(bytesPerSecond));
-}
-
-QString waitingText(qint64 elapsedMs)
-{
-    const QString doing = LanguageManager::instance().translate(QStringLiteral("请求中.."));
-    if (elapsedMs < 1000)
-        return doing;
-    return QStringLiteral("%1 %2 s").arg(doing).arg(elapsedMs / 1000);
 }
 
 } // namespace brontel::net

@@ -34,15 +34,5 @@ private:
 //     500 -> "500 B/s", 307200 -> "300 KB/s", 1572864 -> "1.5 MB/s"
 QString rateText(double bytesPerSecond);
 
-// The status row while a request runs, in the interface's language:
-//     (false, 1258291, 3145728, 307200) -> "请求中.. 1.2 MB / 3.0 MB · 300 KB/s"
-//     (false, 1258291, -1, 307200)      -> "请求中.. 1.2 MB · 300 KB/s"
-//     (true, 1258291, 3145728, 307200)  -> "上传中.. 1.2 MB / 3.0 MB · 300 KB/s"
-
-QString progressText(bool uploading, qint64 done, qint64 total, double bytesPerSecond);
-
-// The status row while nothing has arrived yet: the seconds since the send.
-//     500 -> "请求中..", 12400 -> "请求中.. 12 s"
-QString waitingText(qint64 elapsedMs);
 
 } // namespace brontel::net

@@ -1,7 +1,5 @@
 #include "core/text/HexDump.h"
 
-#include "core/http/ResponseFormat.h"
-#include "core/i18n/LanguageManager.h"
 
 namespace brontel::display {
 
@@ -36,27 +34,6 @@ QString hexDump(QByteArrayView bytes)
         text += QLatin1String("|\n");
     }
     return text;
-}
-
-QString binaryText(QByteArrayView first, qint64 total, const QString& note)
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    QString text;
-    if (!note.isEmpty())
-        text += note + QLatin1Char('\n');
-    if (first.size() < total) {
-        text += lm.translate(QStringLiteral(
-                        "[二进制内容，%1（%2 字节）：以下是前 %3 的十六进制；保存响应 (Ctrl+S) 可得到全部内容]"))
-                    .arg(response::sizeText(total))
-                    .arg(total)
-                    .arg(response::sizeText(first.size()));
-    } else {
-        text += lm.translate(QStringLiteral(
-                        "[二进制内容，%1（%2 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]"))
-                    .arg(response::sizeText(total))
-                    .arg(total);
-    }
-    return text + QLatin1String("\n\n") + hexDump(first);
 }
 
 } // namespace brontel::display

@@ -3,7 +3,6 @@
 #include "core/http/BodyKind.h"
 #include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
-#include "core/i18n/LanguageManager.h"
 #include "core/json/JsonStream.h"
 
 namespace brontel::display {
@@ -73,27 +72,6 @@ qsizetype utf8Cut(QByteArrayView bytes, qsizetype limit)
         return back < sequenceLength(static_cast<unsigned char>(byte)) ? end - back : end;
     }
     return end;
-}
-
-QString cutNotice(Cut cut, qint64 bodyBytes)
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    QString notice;
-    if (cut == Cut::Size) {
-        notice =
-            lm.translate(
-                  QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 字节）；复制响应得到显示的部分，完整内容请保存响应]"))
-                .arg(response::sizeText(kShownLimit), response::sizeText(bodyBytes))
-                .arg(bodyBytes);
-    } else if (cut == Cut::Indent) {
-        notice =
-            lm.translate(QStringLiteral(
-                    "[缩进后的 JSON 过长：仅显示前 %1；选 Raw 可看到并查找整个响应体，复制响应可得到完整的原始内容]"))
-                .arg(response::sizeText(kShownLimit));
-    } else {
-        return QString();
-    }
-    return QLatin1Char('\n') + notice + QLatin1Char('\n');
 }
 
 qint64 totalSize(const QList<QByteArray>& pieces)

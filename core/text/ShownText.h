@@ -23,9 +23,6 @@ enum class Cut {
     Indent, // a JSON body whose indented text is longer than kShownLimit
 };
 
-// The line that ends the view of a cut body, in the interface's language.
-QString cutNotice(Cut cut, qint64 bodyBytes);
-
 // The length of the longest prefix of `bytes` no longer than `limit` that
 // does not end inside a UTF-8 sequence that the bytes after the cut would
 // complete: decoding the prefix and the rest apart gives the same text as

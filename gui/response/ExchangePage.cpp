@@ -7,6 +7,7 @@
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/response/TimingChart.h"
 #include "gui/widgets/WorkbenchStyles.h"
+#include "gui/words/ExchangeText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,10 +112,10 @@ void ExchangePage::startChecks()
 
 void ExchangePage::render()
 {
-    const QList<exchange::Section> sections = exchange::pageSections(m_exchange, m_checks);
+    const QList<words::Section> sections = words::pageSections(m_exchange, m_checks);
     m_chart->setTimeline(m_exchange.recorded ? exchange::timeline(m_exchange) : QList<QList<exchange::Phase>>());
     m_view->clearText();
-    m_view->setPlainText(exchange::pageText(sections));
+    m_view->setPlainText(words::pageText(sections));
     m_copyPage->setEnabled(m_exchange.recorded);
     m_copyRaw->setEnabled(m_exchange.recorded);
     emit shown();
@@ -122,7 +123,7 @@ void ExchangePage::render()
 
 QString ExchangePage::text() const
 {
-    return exchange::pageText(exchange::pageSections(m_exchange, m_checks));
+    return words::pageText(words::pageSections(m_exchange, m_checks));
 }
 
 void ExchangePage::copyPage()

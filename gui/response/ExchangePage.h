@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/common/PostBack.h"
-#include "core/exchange/ExchangeText.h"
+#include "core/exchange/Timeline.h"
 
 #include <QWidget>
 

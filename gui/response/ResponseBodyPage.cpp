@@ -11,6 +11,7 @@
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/widgets/WorkbenchStyles.h"
+#include "gui/words/ViewWords.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -192,7 +193,7 @@ void ResponseBodyPage::showHex(const QString& note)
         : note.isEmpty() ? QString()
                          : lm.translate(QStringLiteral("[无法显示图片：%1]")).arg(note);
     setCurrentWidget(m_text);
-    m_textView->show(QList<QByteArray>{display::binaryText(first, m_bodyBytes, words).toUtf8()}, QByteArray(),
+    m_textView->show(QList<QByteArray>{words::binaryText(first, m_bodyBytes, words).toUtf8()}, QByteArray(),
                      ResponseBodyView::Json::AsIs);
 }
 

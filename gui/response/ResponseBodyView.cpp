@@ -5,6 +5,7 @@
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/widgets/FallbackFonts.h"
 #include "gui/widgets/ViewMeasure.h"
+#include "gui/words/ViewWords.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -289,7 +290,7 @@ void ResponseBodyView::appendNotice()
 {
     if (m_cut == display::Cut::None)
         return;
-    m_noticeAt = m_view->appendSlice(display::Slice{display::cutNotice(m_cut, m_bodyBytes), {}});
+    m_noticeAt = m_view->appendSlice(display::Slice{words::truncationNotice(m_cut, m_bodyBytes), {}});
 }
 
 void ResponseBodyView::retranslate()

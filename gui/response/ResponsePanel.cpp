@@ -1,6 +1,5 @@
 #include "gui/response/ResponsePanel.h"
 
-#include "core/exchange/ExchangeText.h"
 #include "core/http/BodyKind.h"
 #include "core/http/BodyName.h"
 #include "core/http/ResponseFormat.h"
@@ -19,6 +18,8 @@
 #include "gui/widgets/LazyPage.h"
 #include "gui/widgets/StatusLabel.h"
 #include "gui/widgets/WorkbenchStyles.h"
+#include "gui/words/ExchangeText.h"
+#include "gui/words/StatusWords.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -209,7 +210,7 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
 {
     if (response.exchange.redirectStop != exchange::RedirectStop::None) {
         const exchange::Exchange record = response.exchange;
-        m_redirectWords = [record] { return exchange::redirectStopText(record, true); };
+        m_redirectWords = [record] { return words::redirectStopText(record, true); };
     } else {
         m_redirectWords = nullptr;
     }
@@ -220,7 +221,7 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     showStatus(response);
     headersText()->show(response::headerText(response.headers).toUtf8());
     m_size->setText(response::sizeText(response.size));
-    m_sizeWords = [record = response.exchange] { return exchange::sizeToolTip(record); };
+    m_sizeWords = [record = response.exchange] { return words::sizeToolTip(record); };
     m_size->setToolTip(m_sizeWords());
     m_bodyPage->show(response);
     const QByteArray type = response.header("Content-Type");
@@ -243,7 +244,7 @@ void ResponsePanel::showStatus(const net::Response& response)
     if (response.cut) {
         // Not a complete answer, whatever its status: never shown as a success.
         showMessage(colours::forUnfinished(status), [status] {
-            return QStringLiteral("%1 %2").arg(status).arg(response::overLimitMessage(response::maxBodyBytes()));
+            return QStringLiteral("%1 %2").arg(status).arg(words::overLimit(response::maxBodyBytes()));
         });
         return;
     }
@@ -252,7 +253,7 @@ void ResponsePanel::showStatus(const net::Response& response)
         const bool connect = response.exchange.connectLimit;
         const qint64 limit = response.exchange.timeLimitMs;
         showMessage(colours::forUnfinished(status), [status, connect, limit] {
-            const QString words = response::timedOutMessage(connect, limit);
+            const QString words = words::timedOut(connect, limit);
             return status > 0 ? QStringLiteral("%1 %2").arg(status).arg(words) : words;
         });
         return;
@@ -261,14 +262,14 @@ void ResponsePanel::showStatus(const net::Response& response)
     if (response.cancelled && (status != 0 || response.size > 0)) {
         const qint64 size = response.size;
         showMessage(colours::forUnfinished(status),
-                    [status, size] { return QStringLiteral("%1 %2").arg(status).arg(response::cancelledMessage(size)); });
+                    [status, size] { return QStringLiteral("%1 %2").arg(status).arg(words::cancelled(size)); });
         return;
     }
     if (response.incomplete) {
         const qint64 size = response.size;
         const qint64 expected = response.expected;
         showMessage(colours::forUnfinished(status), [status, size, expected] {
-            return QStringLiteral("%1 %2").arg(status).arg(response::incompleteMessage(size, expected));
+            return QStringLiteral("%1 %2").arg(status).arg(words::incomplete(size, expected));
         });
         return;
     }

@@ -1,5 +1,7 @@
 #include "gui/response/TimingChart.h"
 
+#include "gui/words/ExchangeText.h"
+
 #include <QPainter>
 
 namespace brontel {
@@ -113,7 +115,7 @@ void TimingChart::paintLegend(QPainter& painter, int top)
     for (const auto kind : {exchange::Phase::Queued, exchange::Phase::Connect, exchange::Phase::Send,
                             exchange::Phase::Wait, exchange::Phase::Receive}) {
         painter.fillRect(QRect(x, top + 4, 10, 10), colorOf(kind));
-        const QString name = exchange::phaseName(kind);
+        const QString name = words::phaseName(kind);
         painter.setPen(kText);
         painter.drawText(QRect(x + 14, top, metrics.horizontalAdvance(name) + 2, kLegendHeight - 2),
                          Qt::AlignLeft | Qt::AlignVCenter, name);

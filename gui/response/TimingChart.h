@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/exchange/ExchangeText.h"
+#include "core/exchange/Timeline.h"
 
 #include <QWidget>
 

@@ -1,5 +1,7 @@
 #include "gui/response/TransferStatus.h"
 
+#include "gui/words/StatusWords.h"
+
 namespace brontel {
 
 TransferStatus::TransferStatus(QObject* parent) : QObject(parent)
@@ -43,12 +45,12 @@ void TransferStatus::tick()
     const net::TransferMeter& meter = uploading ? m_up : m_down;
     // Nothing has moved yet: how long it has been waiting.
     if (!meter.started() && !m_up.started()) {
-        emit wordsChanged(net::waitingText(now));
+        emit wordsChanged(words::waiting(now));
         return;
     }
     if (!meter.started())
         return;
-    emit wordsChanged(net::progressText(uploading, meter.done(), meter.total(), meter.bytesPerSecond(now)));
+    emit wordsChanged(words::progress(uploading, meter.done(), meter.total(), meter.bytesPerSecond(now)));
 }
 
 } // namespace brontel

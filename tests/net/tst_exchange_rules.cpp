@@ -1,7 +1,8 @@
 // The exchange page's rules without a network: the lines the network layer
 // derives from the URL and the locale, and the phases of the time line.
-#include "core/exchange/ExchangeText.h"
+#include "core/exchange/Timeline.h"
 #include "core/exchange/WireHead.h"
+#include "gui/words/ExchangeText.h"
 
 #include <QProcess>
 #include <QSslCertificate>
@@ -93,7 +94,7 @@ private slots:
         hop.encryptedUs = encryptedUs;
         hop.status = status;
         exchange.hops.append(hop);
-        const QString text = brontel::exchange::tlsText(exchange, brontel::exchange::Checks{true, {}});
+        const QString text = brontel::words::tlsText(exchange, brontel::exchange::Checks{true, {}});
         QCOMPARE(text.contains(QStringLiteral("证书：已验证")), verified);
         QCOMPARE(text.contains(QStringLiteral("证书：验证未通过（连接已关闭）")), !verified);
     }
@@ -112,7 +113,7 @@ private slots:
             exchange.hops.append(hop);
         }
         const QString page =
-            brontel::exchange::pageText(brontel::exchange::pageSections(exchange, brontel::exchange::Checks{true, {}}));
+            brontel::words::pageText(brontel::words::pageSections(exchange, brontel::exchange::Checks{true, {}}));
         QVERIFY2(page.contains(QStringLiteral("\n   302 Found\n")), qPrintable(page));
         QVERIFY2(page.contains(QStringLiteral("\n   200 OK\n")), qPrintable(page));
     }
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(openssl.waitForFinished(30000));
         const QList<QSslCertificate> chain = QSslCertificate::fromPath(dir.filePath(QStringLiteral("ca.pem")));
         QCOMPARE(chain.size(), 1);
-        QCOMPARE(brontel::exchange::alternativeNames(chain.first()), QString());
+        QCOMPARE(brontel::words::alternativeNames(chain.first()), QString());
         brontel::exchange::Exchange exchange;
         exchange.recorded = true;
         Hop hop;
@@ -141,7 +142,7 @@ private slots:
         hop.status = 200;
         hop.tls.chain = chain;
         exchange.hops.append(hop);
-        const QString text = brontel::exchange::tlsText(exchange, brontel::exchange::Checks{true, {}});
+        const QString text = brontel::words::tlsText(exchange, brontel::exchange::Checks{true, {}});
         QVERIFY2(text.contains(QStringLiteral("备用名称：无\n")), qPrintable(text));
     }
 

@@ -5,9 +5,9 @@
 // which version went and why.
 #include "Nginx.h"
 #include "RunRequest.h"
-#include "core/exchange/ExchangeText.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
+#include "gui/words/ExchangeText.h"
 
 #include <QSslConfiguration>
 #include <QTest>
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(hop.http2, http2);
         QCOMPARE(response.exchange.request().version, http2 ? QByteArray("HTTP/2") : QByteArray("HTTP/1.1"));
         QCOMPARE(hop.http2Avoided, !http2);
-        const QString page = brontel::exchange::pageText(brontel::exchange::pageSections(response.exchange, {}));
+        const QString page = brontel::words::pageText(brontel::words::pageSections(response.exchange, {}));
         QCOMPARE(page.contains(QStringLiteral("（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节")), !http2);
     }
 

@@ -5,9 +5,9 @@
 // straight. The host names never resolve: only the proxy can reach them.
 #include "LocalServer.h"
 #include "RunRequest.h"
-#include "core/exchange/ExchangeText.h"
 #include "core/exchange/WireHead.h"
 #include "core/net/RequestRunner.h"
+#include "gui/words/ExchangeText.h"
 
 #include <QTest>
 
@@ -27,7 +27,7 @@ class TestProxy : public QObject
 
     static QString pageOf(const Response& response)
     {
-        return brontel::exchange::pageText(brontel::exchange::pageSections(response.exchange, {}));
+        return brontel::words::pageText(brontel::words::pageSections(response.exchange, {}));
     }
 
     QString proxyName() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_proxy.serverPort()); }

@@ -10,8 +10,8 @@
 #include "TlsServer.h"
 #include "Wait.h"
 #include "core/curl/CurlCommand.h"
-#include "core/exchange/ExchangeText.h"
 #include "core/net/TlsFiles.h"
+#include "gui/words/ExchangeText.h"
 
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ std::pair<QByteArray, int> curlOutput(const Request& request)
 
 QString page(const Response& response)
 {
-    return brontel::exchange::pageText(brontel::exchange::pageSections(response.exchange, {}));
+    return brontel::words::pageText(brontel::words::pageSections(response.exchange, {}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // How far a transfer has got and how fast, as the status row words it.
 #include "core/i18n/LanguageManager.h"
 #include "core/net/TransferMeter.h"
+#include "gui/words/StatusWords.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -77,7 +78,7 @@ private slots:
         QFETCH(QString, words);
         const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
         brontel::LanguageManager::instance().setLanguage(language);
-        QCOMPARE(brontel::net::waitingText(elapsed), words);
+        QCOMPARE(brontel::words::waiting(elapsed), words);
     }
 
     void words_data()
@@ -112,7 +113,7 @@ private slots:
         QFETCH(QString, words);
         const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
         brontel::LanguageManager::instance().setLanguage(language);
-        QCOMPARE(brontel::net::progressText(uploading, done, total, rate), words);
+        QCOMPARE(brontel::words::progress(uploading, done, total, rate), words);
     }
 };
 

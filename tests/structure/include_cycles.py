@@ -5,8 +5,9 @@
   two of them can no longer be built, read or replaced one without the other.
 - Nothing in core/ includes gui/ or app/, nor a header of Qt Gui or Qt
   Widgets: the widget-free library must stay so.
-- core/ returns facts; colours and style sheets are the window's: no colour
-  ("#10B981") and no style-sheet property in core/.
+- core/ returns facts; words and colours are the window's: no colour
+  ("#10B981"), no style-sheet property and no use of the language state
+  (LanguageManager) in core/ outside core/i18n/.
     include_cycles.py SOURCE-DIR [QT-INCLUDE-DIR...]   (those of Qt Gui and Widgets are read)
 """
 import pathlib
@@ -54,6 +55,8 @@ for folder in FOLDERS:
             style = STYLE.search(text)
             if style:
                 faults.append(f"{path.relative_to(root)} holds a colour or style sheet: {style.group(0)}")
+            if folder != "core/i18n" and "LanguageManager" in text:
+                faults.append(f"{path.relative_to(root)} words texts itself (LanguageManager): gui/words/ does")
 
 
 def cycle_from(folder, path):

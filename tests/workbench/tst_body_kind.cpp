@@ -6,6 +6,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
 #include "core/text/ShownText.h"
+#include "gui/words/ViewWords.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -279,15 +280,15 @@ private slots:
         using brontel::LanguageManager;
         const auto chinese = qScopeGuard([] { LanguageManager::instance().setLanguage(0); });
         const QByteArray bytes(100, '\x01');
-        QVERIFY(brontel::display::binaryText(bytes, 100).startsWith(
+        QVERIFY(brontel::words::binaryText(bytes, 100).startsWith(
             QStringLiteral("[二进制内容，100 B（100 字节）：以下是十六进制；保存响应 (Ctrl+S) 可得到原始字节]\n\n")));
         LanguageManager::instance().setLanguage(1);
-        QVERIFY(brontel::display::binaryText(bytes, 100).startsWith(
+        QVERIFY(brontel::words::binaryText(bytes, 100).startsWith(
             QStringLiteral("[Binary body, 100 B (100 bytes), in hex below; Save Response (Ctrl+S) gets the bytes]\n\n")));
-        QVERIFY(brontel::display::binaryText(bytes, 200000, QStringLiteral("[Cannot show the picture: x]"))
+        QVERIFY(brontel::words::binaryText(bytes, 200000, QStringLiteral("[Cannot show the picture: x]"))
                     .startsWith(QStringLiteral("[Cannot show the picture: x]\n[Binary body, 195.3 KB (200000 bytes): "
                                                "the first 100 B in hex below; Save Response (Ctrl+S) gets all of it]")));
-        QVERIFY(brontel::display::cutNotice(brontel::display::Cut::Indent, 1).contains(
+        QVERIFY(brontel::words::truncationNotice(brontel::display::Cut::Indent, 1).contains(
             QStringLiteral("Raw shows and finds the whole body")));
     }
 

@@ -6,6 +6,7 @@
 #include "Workbench.h"
 #include "core/http/ResponseFormat.h"
 #include "gui/response/ResponseBodyView.h"
+#include "gui/words/StatusWords.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -126,7 +127,7 @@ private slots:
         QTest::newRow("endless body")
             << QByteArray("/endless")
             << QStringLiteral("^200 %1$")
-                   .arg(QRegularExpression::escape(brontel::response::overLimitMessage(2 * 1024 * 1024)))
+                   .arg(QRegularExpression::escape(brontel::words::overLimit(2 * 1024 * 1024)))
             << false << QString();
     }
 

@@ -10,6 +10,7 @@
 #include "core/text/ShownText.h"
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
+#include "gui/words/ViewWords.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -140,7 +141,7 @@ private slots:
         }
         // Never decoded as text: its start as a hex dump, which is what a
         // copy gives too.
-        const QString dump = brontel::display::copiedText(brontel::display::binaryText(
+        const QString dump = brontel::display::copiedText(brontel::words::binaryText(
             QByteArrayView(binary).first(brontel::display::kHexDumpBytes), binary.size()));
         QTest::newRow("binary") << binary << dump << dump << QByteArray();
         row("surrogate pairs on one line", QString(QStringLiteral("😀a")).repeated(60000).toUtf8());
@@ -168,7 +169,7 @@ private slots:
             << deep
             << indentedDeep.left(brontel::ResponseBodyView::kShownLimit) +
                    brontel::display::copiedText(
-                       brontel::display::cutNotice(brontel::display::Cut::Indent, deep.size()))
+                       brontel::words::truncationNotice(brontel::display::Cut::Indent, deep.size()))
             << QString::fromUtf8(deep) << QByteArray();
     }
 
@@ -312,7 +313,7 @@ private slots:
                  QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
 
         const QString view = wb.responseBody->toPlainText();
-        const QString notice = brontel::display::cutNotice(brontel::display::Cut::Size, body.size());
+        const QString notice = brontel::words::truncationNotice(brontel::display::Cut::Size, body.size());
         QVERIFY(notice.contains(QString::number(body.size())));
         QVERIFY(view.endsWith(notice));
         const QString shownPart = view.chopped(notice.size());
@@ -343,7 +344,7 @@ private slots:
             const qsizetype end = shown->endPosition();
             return shown->shownText(std::max<qsizetype>(0, end - text.size()), end) == text;
         };
-        BRONTEL_WAIT_UNTIL(endsWith(brontel::display::cutNotice(brontel::display::Cut::Size, body.size())),
+        BRONTEL_WAIT_UNTIL(endsWith(brontel::words::truncationNotice(brontel::display::Cut::Size, body.size())),
                            120000);
         const QString english = wb.responseBody->toPlainText();
         QVERIFY(english.endsWith(
@@ -377,7 +378,7 @@ private slots:
         const QByteArray body = records(int(brontel::ResponseBodyView::kShownLimit) + 200 * 1024);
         Workbench wb;
         QVERIFY(showServed(wb, "/huge.json", body));
-        const QString notice = brontel::display::cutNotice(brontel::display::Cut::Size, body.size());
+        const QString notice = brontel::words::truncationNotice(brontel::display::Cut::Size, body.size());
         auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
         QString shown = view->shownText();
         QVERIFY(shown.endsWith(notice));

@@ -10,6 +10,7 @@
 #include "gui/response/ExchangePage.h"
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
+#include "gui/words/StatusWords.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -93,7 +94,7 @@ private slots:
         Workbench wb;
         wb.url->setText(m_bodies->server().url(QStringLiteral("/liar")));
         QVERIFY(wb.sendAndWait());
-        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(
+        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::words::overLimit(
                                         brontel::response::kMaxBodyBytes)));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.history->count(), 1);
@@ -174,7 +175,7 @@ private slots:
         QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
         wb.url->setText(m_bodies->server().url(QStringLiteral("/endless")));
         QVERIFY(wb.sendAndWait(30000));
-        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::response::overLimitMessage(limit)));
+        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::words::overLimit(limit)));
         QCOMPARE(wb.size->text(), QStringLiteral("3.0 MB"));
         QCOMPARE(wb.history->count(), 1);
         QCOMPARE(wb.history->item(0)->foreground().color(), QColor(QStringLiteral("#F59E0B")));

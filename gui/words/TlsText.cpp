@@ -1,4 +1,4 @@
-#include "core/exchange/ExchangeText.h"
+#include "gui/words/ExchangeText.h"
 
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QSslError>
 
-namespace brontel::exchange {
+namespace brontel::words {
+
+using namespace exchange;
 
 namespace {
 
@@ -125,14 +127,6 @@ QString fingerprint(const QSslCertificate& certificate)
     return QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex(':').toUpper());
 }
 
-QStringList verificationErrors(const QList<QSslCertificate>& chain, const QString& host)
-{
-    QStringList errors;
-    for (const QSslError& error : QSslCertificate::verify(chain, host))
-        errors.append(error.errorString());
-    return errors;
-}
-
 QString tlsText(const Exchange& exchange, const Checks& checks)
 {
     QString text;
@@ -148,4 +142,4 @@ QString tlsText(const Exchange& exchange, const Checks& checks)
     return any ? text : tr("没有用 TLS（http）。") + QLatin1Char('\n');
 }
 
-} // namespace brontel::exchange
+} // namespace brontel::words

@@ -1,14 +1,17 @@
-#include "core/exchange/ExchangeText.h"
+#include "gui/words/ExchangeText.h"
 
 #include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
+#include "gui/words/StatusWords.h"
 #include "core/text/HexDump.h"
 
 #include <QLocale>
 
-namespace brontel::exchange {
+namespace brontel::words {
+
+using namespace exchange;
 
 namespace {
 
@@ -210,10 +213,10 @@ QString outcomeText(const Exchange& exchange)
     case Outcome::Incomplete:
         // Worded from the numbers, in the language now.
         if (exchange.announcedBytes >= 0)
-            return response::incompleteMessage(exchange.bodyBytes, exchange.announcedBytes) + QLatin1Char('\n');
+            return words::incomplete(exchange.bodyBytes, exchange.announcedBytes) + QLatin1Char('\n');
         return toolkit::reworded(exchange.error) + QLatin1Char('\n');
     case Outcome::TimedOut:
-        return response::timedOutMessage(exchange.connectLimit, exchange.timeLimitMs) + QLatin1Char('\n');
+        return words::timedOut(exchange.connectLimit, exchange.timeLimitMs) + QLatin1Char('\n');
     case Outcome::Failed:
         break;
     }
@@ -233,11 +236,6 @@ QString timingText(const Exchange& exchange)
 
 } // namespace
 
-QString millis(qint64 us)
-{
-    return QStringLiteral("%1 ms").arg(QString::number(double(us) / 1000.0, 'f', 1));
-}
-
 QString phaseName(Phase::Kind kind)
 {
     switch (kind) {
@@ -253,31 +251,6 @@ QString phaseName(Phase::Kind kind)
         break;
     }
     return tr("接收");
-}
-
-QList<QList<Phase>> timeline(const Exchange& exchange)
-{
-    QList<QList<Phase>> rows;
-    for (const Hop& hop : exchange.hops) {
-        // Each moment ends the phase in progress and starts the next one.
-        const std::pair<qint64, Phase::Kind> moments[] = {{hop.connectingUs, Phase::Connect},
-                                                          {hop.encryptedUs, Phase::Send},
-                                                          {hop.sentUs, Phase::Wait},
-                                                          {hop.firstByteUs, Phase::Receive},
-                                                          {hop.endUs, Phase::Receive}};
-        QList<Phase> row;
-        qint64 from = hop.startUs;
-        Phase::Kind current = Phase::Queued;
-        for (const auto& [at, next] : moments) {
-            if (at < 0 || at < from)
-                continue;
-            row.append({current, from, at});
-            from = at;
-            current = next;
-        }
-        rows.append(row);
-    }
-    return rows;
 }
 
 QString redirectStopText(const Exchange& exchange, bool brief)
@@ -420,4 +393,4 @@ QString pageText(const QList<Section>& sections)
     return parts.join(QLatin1Char('\n'));
 }
 
-} // namespace brontel::exchange
+} // namespace brontel::words

@@ -1,0 +1,59 @@
+#include "gui/words/StatusWords.h"
+
+#include "core/http/ResponseFormat.h"
+#include "core/i18n/LanguageManager.h"
+#include "core/net/TransferMeter.h"
+
+#include <QLocale>
+
+namespace brontel::words {
+
+QString overLimit(qint64 limit)
+{
+    return LanguageManager::instance()
+        .translate(QStringLiteral("响应体超过 %1 上限，已停止接收"))
+        .arg(response::sizeText(limit));
+}
+
+QString incomplete(qint64 received, qint64 expected)
+{
+    const QLocale grouped(QLocale::English);
+    return LanguageManager::instance()
+        .translate(QStringLiteral("不完整：收到 %1 / %2 B"))
+        .arg(grouped.toString(received), grouped.toString(expected));
+}
+
+QString cancelled(qint64 received)
+{
+    return LanguageManager::instance()
+        .translate(QStringLiteral("已取消 · 收到 %1"))
+        .arg(response::sizeText(received));
+}
+
+QString timedOut(bool connect, qint64 limitMs)
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    const QString seconds = QString::number(double(limitMs) / 1000, 'g', 12);
+    return connect ? lm.translate(QStringLiteral("超时（连接 %1 s）")).arg(seconds)
+                   : lm.translate(QStringLiteral("超时（总计 %1 s）")).arg(seconds);
+}
+
+QString progress(bool uploading, qint64 done, qint64 total, double bytesPerSecond)
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    QString amount = response::sizeText(done);
+    if (total > 0)
+        amount += QStringLiteral(" / ") + response::sizeText(total);
+    const QString doing = lm.translate(uploading ? QStringLiteral("上传中..") : QStringLiteral("请求中.."));
+    return QStringLiteral("%1 %2 · %3").arg(doing, amount, net::rateText(bytesPerSecond));
+}
+
+QString waiting(qint64 elapsedMs)
+{
+    const QString doing = LanguageManager::instance().translate(QStringLiteral("请求中.."));
+    if (elapsedMs < 1000)
+        return doing;
+    return QStringLiteral("%1 %2 s").arg(doing).arg(elapsedMs / 1000);
+}
+
+} // namespace brontel::words
