@@ -94,7 +94,7 @@ int main(int argc, char** argv)
             if (first < 0 && find->matchCount() > 0)
                 first = now;
         });
-        find->open(edit, view.isCut());
+        find->open(edit, view.isTruncated());
         clock.start();
         beat.start();
         find->findChild<QLineEdit*>()->setText(term);
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         ResponseTextEdit* edit = shown.edit;
         FindBar* find = shown.find;
         const ResponseBodyView& view = shown.view;
-        find->open(edit, view.isCut());
+        find->open(edit, view.isTruncated());
         auto* field = find->findChild<QLineEdit*>();
 
         QElapsedTimer clock;

@@ -187,7 +187,7 @@ public:
         }
         return true;
     }
-    void finish(brontel::display::Cut, const QString&) override {}
+    void finish(brontel::display::Truncation, const QString&) override {}
     bool stopped() const override { return false; }
 
     QString text;

@@ -246,7 +246,7 @@ QJsonObject editorsJson(const HistoryEntry& e, int hops)
                        {QStringLiteral("status"), e.statusCode},
                        {QStringLiteral("elapsedMs"), e.elapsedMs},
                        {QStringLiteral("sizeBytes"), e.sizeBytes},
-                       {QStringLiteral("bodyCut"), e.bodyCut},
+                       {QStringLiteral("bodyCut"), e.bodyStoppedAtLimit},
                        {QStringLiteral("incomplete"), e.incomplete},
                        {QStringLiteral("timestamp"), e.timestamp.toUTC().toString(Qt::ISODateWithMs)},
                        {QStringLiteral("hops"), hops}};
@@ -277,7 +277,7 @@ void takeEditors(const QJsonObject& o, HistoryEntry& e)
     e.statusCode = o.value(QStringLiteral("status")).toInt(e.statusCode);
     e.elapsedMs = o.value(QStringLiteral("elapsedMs")).toInteger(e.elapsedMs);
     e.sizeBytes = o.value(QStringLiteral("sizeBytes")).toInteger(e.sizeBytes);
-    e.bodyCut = o.value(QStringLiteral("bodyCut")).toBool();
+    e.bodyStoppedAtLimit = o.value(QStringLiteral("bodyCut")).toBool();
     e.incomplete = o.value(QStringLiteral("incomplete")).toBool();
     const QDateTime at =
         QDateTime::fromString(o.value(QStringLiteral("timestamp")).toString(), Qt::ISODateWithMs);

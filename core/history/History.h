@@ -32,7 +32,7 @@ struct HistoryEntry
     QDateTime timestamp;
     bool pinned = false;
     // The body was stopped at the size limit: not a complete answer.
-    bool bodyCut = false;
+    bool bodyStoppedAtLimit = false;
     // No whole answer came otherwise: cancelled, cut short, failed.
     bool incomplete = false;
     // What went and came, for an archive of the history: the exchange as

@@ -446,7 +446,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     m_totalTimer->stop();
     Response response;
     response.resumed = m_resuming;
-    response.cut = m_overLimit;
+    response.stoppedAtLimit = m_overLimit;
     response.cancelled = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit;
     response.failed = reply->error() != QNetworkReply::NoError;
     response.errorText = reply->errorString();
@@ -472,7 +472,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     // coded body's length counts the coded bytes, which are not kept.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!response.cut && !response.cancelled && announced.isValid() && (coding.isEmpty() || coding == "identity") &&
+    if (!response.stoppedAtLimit && !response.cancelled && announced.isValid() && (coding.isEmpty() || coding == "identity") &&
         response::mayCarryBody(response.head, response.status) && response.status != 0 &&
         response.size < announced.toLongLong()) {
         response.incomplete = true;
@@ -494,7 +494,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     }
     if (response.timedOut)
         response.exchange.outcome = exchange::Outcome::TimedOut;
-    else if (response.cut)
+    else if (response.stoppedAtLimit)
         response.exchange.outcome = exchange::Outcome::Stopped;
     else if (response.cancelled)
         response.exchange.outcome = exchange::Outcome::Cancelled;

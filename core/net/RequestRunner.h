@@ -30,7 +30,7 @@ struct Response
     bool failed = false;  // the network layer reported an error
     bool statusError = false; // that error is the status itself (4xx, 5xx)
     bool cancelled = false;
-    bool cut = false;     // the body was stopped at the size limit
+    bool stoppedAtLimit = false; // the body was stopped at the size limit
     // The body is shorter than the Content-Length its answer announced
     // (`expected`): the connection ended before the rest came.
     bool incomplete = false;
@@ -53,7 +53,7 @@ struct Response
     QByteArray header(const QByteArray& name) const;
     // A whole answer came: not cancelled, cut, short or failed (a 4xx or
     // 5xx answer is whole).
-    bool isWhole() const { return !cancelled && !cut && !incomplete && !timedOut && (!failed || statusError); }
+    bool isWhole() const { return !cancelled && !stoppedAtLimit && !incomplete && !timedOut && (!failed || statusError); }
 };
 
 // Sends one request at a time and hands back one Response. Owns the network

@@ -229,21 +229,21 @@ bool ShownTextJob::addText(ShownTextSink& sink, QStringView text)
     return true;
 }
 
-void ShownTextJob::done(ShownTextSink& sink, Cut cut, const QString& copyText)
+void ShownTextJob::done(ShownTextSink& sink, Truncation truncation, const QString& copyText)
 {
     m_shaper.finish();
     if (flush(sink))
-        sink.finish(cut, copyText);
+        sink.finish(truncation, copyText);
 }
 
 void ShownTextJob::run(ShownTextSink& sink)
 {
     if (totalSize(m_body) > kShownLimit) {
-        runText(sink, Cut::Size);
+        runText(sink, Truncation::Size);
         return;
     }
     if (!m_indentJson || !json::mayBeDocument(firstBytes(m_body, kHeadBytes))) {
-        runText(sink, Cut::None);
+        runText(sink, Truncation::None);
         return;
     }
     const QByteArray body = asUtf8(joined(m_body), m_charset);
@@ -260,16 +260,16 @@ void ShownTextJob::run(ShownTextSink& sink)
         return;
     const QString plain = encoding::decoded(body, QByteArray());
     if (addText(sink, plain))
-        done(sink, Cut::None, copiedText(plain));
+        done(sink, Truncation::None, copiedText(plain));
 }
 
-void ShownTextJob::runText(ShownTextSink& sink, Cut cut)
+void ShownTextJob::runText(ShownTextSink& sink, Truncation truncation)
 {
     // Decoded a piece at a time, so the top is shown without waiting for
     // the rest. A body over the limit is decoded only as far as it is shown
     // (its copy is worked out from the pieces when asked for); otherwise the
     // copy's text is built alongside, in one string.
-    const bool whole = cut == Cut::None;
+    const bool whole = truncation == Truncation::None;
     CopyText copy(whole ? totalSize(m_body) : 0);
     Utf8Chunks chunks(m_body, whole ? -1 : kShownLimit);
     // One decoder for the whole body: a byte-order mark is dropped at its
@@ -291,13 +291,13 @@ void ShownTextJob::runText(ShownTextSink& sink, Cut cut)
         copy.add(rest);
         m_shaper.add(rest);
     }
-    done(sink, cut, copy.take());
+    done(sink, truncation, copy.take());
 }
 
 void ShownTextJob::runIndented(ShownTextSink& sink, const json::Document& doc)
 {
     QString plain; // the text shown, for copying
-    bool cut = false;
+    bool truncated = false;
     const bool complete = doc.writeIndented(kPieceBytes, [&](const QByteArray& bytes) {
         if (sink.stopped())
             return false;
@@ -308,15 +308,15 @@ void ShownTextJob::runIndented(ShownTextSink& sink, const json::Document& doc)
             if (keep > 0 && piece.at(keep - 1).isHighSurrogate())
                 --keep;
             piece.truncate(keep);
-            cut = true;
+            truncated = true;
         }
         plain += piece;
         m_shaper.add(piece);
-        return flush(sink) && !cut;
+        return flush(sink) && !truncated;
     });
-    if (sink.stopped() || (!complete && !cut))
+    if (sink.stopped() || (!complete && !truncated))
         return;
-    done(sink, cut ? Cut::Indent : Cut::None, cut ? QString() : copiedText(plain));
+    done(sink, truncated ? Truncation::Indent : Truncation::None, truncated ? QString() : copiedText(plain));
 }
 
 } // namespace brontel::display

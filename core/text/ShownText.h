@@ -17,7 +17,7 @@ namespace brontel::display {
 constexpr qsizetype kShownLimit = 16 * 1024 * 1024;
 
 // Whether the view shows all of a body's text, and if not, why not.
-enum class Cut {
+enum class Truncation {
     None,
     Size,   // the body is longer than kShownLimit
     Indent, // a JSON body whose indented text is longer than kShownLimit
@@ -86,10 +86,10 @@ public:
     // More slices of the text to show, in order. False once the results are
     // no longer wanted: the job ends.
     virtual bool deliver(QList<Slice> slices) = 0;
-    // The whole text was handed over. `cut`: whether the text shown is all
+    // The whole text was handed over. `truncation`: whether the text shown is all
     // of it (the view adds the notice). `copyText`: what copying the view
     // gives (empty when cut).
-    virtual void finish(Cut cut, const QString& copyText) = 0;
+    virtual void finish(Truncation truncation, const QString& copyText) = 0;
     // Looked at between pieces of work: true ends the job early.
     virtual bool stopped() const = 0;
 };
@@ -116,8 +116,8 @@ public:
 private:
     bool flush(ShownTextSink& sink);
     bool addText(ShownTextSink& sink, QStringView text);
-    void done(ShownTextSink& sink, Cut cut, const QString& copyText);
-    void runText(ShownTextSink& sink, Cut cut);
+    void done(ShownTextSink& sink, Truncation truncation, const QString& copyText);
+    void runText(ShownTextSink& sink, Truncation truncation);
     void runIndented(ShownTextSink& sink, const json::Document& doc);
 
     QList<QByteArray> m_body;

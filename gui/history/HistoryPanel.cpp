@@ -79,7 +79,7 @@ void HistoryPanel::settle(quint64 serial, const HistoryEntry& outcome)
     entry.statusCode = outcome.statusCode;
     entry.elapsedMs = outcome.elapsedMs;
     entry.sizeBytes = outcome.sizeBytes;
-    entry.bodyCut = outcome.bodyCut;
+    entry.bodyStoppedAtLimit = outcome.bodyStoppedAtLimit;
     entry.incomplete = outcome.incomplete;
     entry.timestamp = outcome.timestamp;
     entry.exchange = outcome.exchange;

@@ -20,11 +20,11 @@ BodySaver::~BodySaver()
         m_job->cancel();
 }
 
-void BodySaver::setBody(QList<QByteArray> body, QString proposedName, bool cut, bool incomplete)
+void BodySaver::setBody(QList<QByteArray> body, QString proposedName, bool stoppedAtLimit, bool incomplete)
 {
     m_body = std::move(body);
     m_name = std::move(proposedName);
-    m_cut = cut;
+    m_stoppedAtLimit = stoppedAtLimit;
     m_incomplete = incomplete;
     m_ready = true;
 }
@@ -45,7 +45,7 @@ void BodySaver::save()
     const QString name = m_name;
     const LanguageManager& lm = LanguageManager::instance();
     const QString title =
-        m_cut          ? lm.translate(QStringLiteral("保存响应（响应体在上限处被截断，只保存收到的部分）"))
+        m_stoppedAtLimit          ? lm.translate(QStringLiteral("保存响应（响应体在上限处被截断，只保存收到的部分）"))
         : m_incomplete ? lm.translate(QStringLiteral("保存响应（响应不完整，只保存收到的部分）"))
                        : lm.translate(QStringLiteral("保存响应"));
     QString folder = m_lastFolder;

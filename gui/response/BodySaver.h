@@ -28,10 +28,10 @@ public:
     explicit BodySaver(QWidget* window);
     ~BodySaver() override;
 
-    // The body of the last response, as it arrived; `cut` when it was
+    // The body of the last response, as it arrived; `stoppedAtLimit` when it was
     // stopped at the size limit.
     // `incomplete` when it ended short otherwise (cancelled, closed early).
-    void setBody(QList<QByteArray> body, QString proposedName, bool cut, bool incomplete = false);
+    void setBody(QList<QByteArray> body, QString proposedName, bool stoppedAtLimit, bool incomplete = false);
     // Nothing to save: before the first response, after a cancelled one.
     void clear();
     bool canSave() const { return m_ready; }
@@ -51,7 +51,7 @@ private:
     QList<QByteArray> m_body;
     QString m_name;
     QString m_lastFolder;
-    bool m_cut = false;
+    bool m_stoppedAtLimit = false;
     bool m_incomplete = false;
     bool m_ready = false;
     std::shared_ptr<Job> m_job;

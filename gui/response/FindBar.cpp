@@ -70,7 +70,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void FindBar::open(ResponseTextEdit* view, bool cut)
+void FindBar::open(ResponseTextEdit* view, bool truncated)
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus != m_field)
@@ -78,10 +78,10 @@ void FindBar::open(ResponseTextEdit* view, bool cut)
     show();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
-    refresh(view, cut);
+    refresh(view, truncated);
 }
 
-void FindBar::refresh(ResponseTextEdit* view, bool cut)
+void FindBar::refresh(ResponseTextEdit* view, bool truncated)
 {
     if (m_view && m_view != view) {
         m_view->setHighlights({});
@@ -93,7 +93,7 @@ void FindBar::refresh(ResponseTextEdit* view, bool cut)
         m_view->installEventFilter(this);
         connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::highlight);
     }
-    m_cut = cut;
+    m_truncated = truncated;
     retranslate();
     restart();
 }
@@ -112,7 +112,7 @@ void FindBar::retranslate()
 {
     const LanguageManager& lm = LanguageManager::instance();
     m_field->setPlaceholderText(lm.translate(QStringLiteral("查找")));
-    m_note->setText(m_cut ? lm.translate(QStringLiteral("响应体已截断：只搜索显示的部分")) : QString());
+    m_note->setText(m_truncated ? lm.translate(QStringLiteral("响应体已截断：只搜索显示的部分")) : QString());
     showCount();
 }
 

@@ -32,9 +32,9 @@ public:
     explicit FindBar(QWidget* parent = nullptr);
 
     // Opens the bar on `view`, the focus in its field.
-    void open(ResponseTextEdit* view, bool cut);
+    void open(ResponseTextEdit* view, bool truncated);
     // The view's text changed: counted again.
-    void refresh(ResponseTextEdit* view, bool cut);
+    void refresh(ResponseTextEdit* view, bool truncated);
     void close();
 
     void next();
@@ -66,7 +66,7 @@ private:
     QLabel* m_note;
     QCheckBox* m_case;
     QTimer m_scanTimer;
-    bool m_cut = false;
+    bool m_truncated = false;
     // Matches in the shown text, read from the view a slice at a time; the
     // text itself is not kept, and positions only around the current match.
     display::Finder m_finder;

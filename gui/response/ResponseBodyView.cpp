@@ -38,9 +38,9 @@ public:
     {
         return m_job->post([slices = std::move(slices)](ResponseBodyView* view) { view->receive(slices); });
     }
-    void finish(display::Cut cut, const QString& copyText) override
+    void finish(display::Truncation truncation, const QString& copyText) override
     {
-        m_job->post([cut, copyText](ResponseBodyView* view) { view->finish(cut, copyText); });
+        m_job->post([truncation, copyText](ResponseBodyView* view) { view->finish(truncation, copyText); });
     }
     bool stopped() const override { return m_job->cancelled(); }
 
@@ -136,7 +136,7 @@ void ResponseBodyView::clear()
     m_view->clearText();
     m_text.clear();
     m_textReady = true;
-    m_cut = display::Cut::None;
+    m_truncation = display::Truncation::None;
     m_noticeAt = -1;
 }
 
@@ -163,7 +163,7 @@ void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& cha
     m_bodyBytes = display::totalSize(m_body);
     m_view->clearText();
     m_firstShown = false;
-    m_cut = display::Cut::None;
+    m_truncation = display::Truncation::None;
     m_noticeAt = -1;
 
     if (m_bodyBytes <= kShowAtOnceLimit) {
@@ -219,11 +219,11 @@ void ResponseBodyView::receive(const QList<display::Slice>& slices)
         m_drainTimer.start();
 }
 
-void ResponseBodyView::finish(display::Cut cut, const QString& text)
+void ResponseBodyView::finish(display::Truncation truncation, const QString& text)
 {
     m_workerDone = true;
-    m_cut = cut;
-    if (cut == display::Cut::None) {
+    m_truncation = truncation;
+    if (truncation == display::Truncation::None) {
         m_text = text;
         m_textReady = true;
     }
@@ -288,9 +288,9 @@ void ResponseBodyView::watchLayout()
 
 void ResponseBodyView::appendNotice()
 {
-    if (m_cut == display::Cut::None)
+    if (m_truncation == display::Truncation::None)
         return;
-    m_noticeAt = m_view->appendSlice(display::Slice{words::truncationNotice(m_cut, m_bodyBytes), {}});
+    m_noticeAt = m_view->appendSlice(display::Slice{words::truncationNotice(m_truncation, m_bodyBytes), {}});
 }
 
 void ResponseBodyView::retranslate()

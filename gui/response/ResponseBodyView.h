@@ -73,8 +73,8 @@ public:
     bool isShowing() const { return m_showing; }
     bool isWorkingOnText() const { return m_textJob != nullptr; }
     // The view shows only part of the body's text.
-    bool isCut() const { return m_cut != display::Cut::None; }
-    // The cut notice follows the interface's language.
+    bool isTruncated() const { return m_truncation != display::Truncation::None; }
+    // The truncation notice follows the interface's language.
     void retranslate();
 
 protected:
@@ -97,7 +97,7 @@ private:
     void showAtOnce(const QString& text);
     void startWorker();
     void receive(const QList<display::Slice>& slices);
-    void finish(display::Cut cut, const QString& text);
+    void finish(display::Truncation truncation, const QString& text);
     void drain();
     void appendNotice();
     void watchLayout();
@@ -121,7 +121,7 @@ private:
     std::shared_ptr<Job> m_textJob;
     QString m_text;
     bool m_textReady = true;
-    display::Cut m_cut = display::Cut::None;
+    display::Truncation m_truncation = display::Truncation::None;
     qsizetype m_noticeAt = -1;
     bool m_workerDone = true;
     bool m_showing = false;

@@ -179,7 +179,7 @@ ExchangePage* ResponsePanel::exchangePage() const
 void ResponsePanel::refreshFind()
 {
     if (m_findBar->isVisible())
-        m_findBar->refresh(shownView(), shownViewIsCut());
+        m_findBar->refresh(shownView(), shownViewIsTruncated());
 }
 
 void ResponsePanel::showBusy()
@@ -234,14 +234,14 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
         m_saver->setBody(response.body,
                          save::proposedName(response.header("Content-Disposition"), response.url,
                                             response.header("Content-Type")),
-                         response.cut, !response.isWhole() && !response.cut);
+                         response.stoppedAtLimit, !response.isWhole() && !response.stoppedAtLimit);
 }
 
 void ResponsePanel::showStatus(const net::Response& response)
 {
     m_statusWords = nullptr;
     const int status = response.status;
-    if (response.cut) {
+    if (response.stoppedAtLimit) {
         // Not a complete answer, whatever its status: never shown as a success.
         showMessage(colours::forUnfinished(status), [status] {
             return QStringLiteral("%1 %2").arg(status).arg(words::overLimit(response::maxBodyBytes()));
@@ -370,7 +370,7 @@ void ResponsePanel::save()
 
 void ResponsePanel::find()
 {
-    m_findBar->open(shownView(), shownViewIsCut());
+    m_findBar->open(shownView(), shownViewIsTruncated());
 }
 
 void ResponsePanel::copyBody()
@@ -391,9 +391,9 @@ ResponseTextEdit* ResponsePanel::shownView() const
     }
 }
 
-bool ResponsePanel::shownViewIsCut() const
+bool ResponsePanel::shownViewIsTruncated() const
 {
-    return m_tabs->currentIndex() == 0 && m_bodyView->isCut();
+    return m_tabs->currentIndex() == 0 && m_bodyView->isTruncated();
 }
 
 void ResponsePanel::retranslate()

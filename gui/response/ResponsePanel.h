@@ -99,7 +99,7 @@ private:
     // The page showing (Body, Headers or Exchange), and whether its text is
     // cut.
     ResponseTextEdit* shownView() const;
-    bool shownViewIsCut() const;
+    bool shownViewIsTruncated() const;
     // The amber notes beside the status: placeholders no variable defines,
     // and header lines that do not go.
     void wordRequestNotes();

@@ -44,7 +44,7 @@ QString forHistoryEntry(const HistoryEntry& entry)
 {
     if (entry.pinned)
         return QStringLiteral("#F59E0B");
-    return entry.bodyCut || entry.incomplete ? forUnfinished(entry.statusCode) : forStatus(entry.statusCode);
+    return entry.bodyStoppedAtLimit || entry.incomplete ? forUnfinished(entry.statusCode) : forStatus(entry.statusCode);
 }
 
 } // namespace brontel::colours

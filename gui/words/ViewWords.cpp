@@ -6,16 +6,16 @@
 
 namespace brontel::words {
 
-QString truncationNotice(display::Cut cut, qint64 bodyBytes)
+QString truncationNotice(display::Truncation truncation, qint64 bodyBytes)
 {
     const LanguageManager& lm = LanguageManager::instance();
     QString notice;
-    if (cut == display::Cut::Size) {
+    if (truncation == display::Truncation::Size) {
         notice = lm.translate(QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 "
                                              "字节）；复制响应得到显示的部分，完整内容请保存响应]"))
                      .arg(response::sizeText(display::kShownLimit), response::sizeText(bodyBytes))
                      .arg(bodyBytes);
-    } else if (cut == display::Cut::Indent) {
+    } else if (truncation == display::Truncation::Indent) {
         notice = lm.translate(QStringLiteral("[缩进后的 JSON 过长：仅显示前 %1；选 Raw "
                                              "可看到并查找整个响应体，复制响应可得到完整的原始内容]"))
                      .arg(response::sizeText(display::kShownLimit));

@@ -9,7 +9,7 @@
 namespace brontel::words {
 
 // The line that ends the view of a body shown only in part.
-QString truncationNotice(display::Cut cut, qint64 bodyBytes);
+QString truncationNotice(display::Truncation truncation, qint64 bodyBytes);
 
 // What the body view shows for a binary body of `total` bytes whose first
 // bytes are `first` (at most display::kHexDumpBytes of them): a line saying

@@ -186,7 +186,7 @@ void HttpWidget::showResponse(const net::Response& response)
     entry.statusCode = response.status;
     entry.elapsedMs = response.elapsedMs;
     entry.sizeBytes = response.size;
-    entry.bodyCut = response.cut;
+    entry.bodyStoppedAtLimit = response.stoppedAtLimit;
     entry.incomplete = !response.isWhole();
     entry.timestamp = QDateTime::currentDateTime();
     entry.exchange = response.exchange;

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(arrived.body, body);
 
         QCOMPARE(response.status, 201);
-        QVERIFY(!response.failed && !response.cancelled && !response.cut);
+        QVERIFY(!response.failed && !response.cancelled && !response.stoppedAtLimit);
         QCOMPARE(response.header("x-reply"), QByteArray("yes"));
         QCOMPARE(response.header("Set-Cookie"), QByteArray("a=1"));
         QCOMPARE(response.body.join(), QByteArray("created"));
@@ -183,7 +183,7 @@ private slots:
         request.method = QStringLiteral("GET");
         request.url = QUrl(m_server.url(QStringLiteral("/endless")));
         const Response response = run(runner, request);
-        QVERIFY(response.cut);
+        QVERIFY(response.stoppedAtLimit);
         QVERIFY(!response.cancelled);
         QCOMPARE(response.status, 200);
         QCOMPARE(response.size, 1024 * 1024);

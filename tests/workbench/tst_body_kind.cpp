@@ -288,7 +288,7 @@ private slots:
         QVERIFY(brontel::words::binaryText(bytes, 200000, QStringLiteral("[Cannot show the picture: x]"))
                     .startsWith(QStringLiteral("[Cannot show the picture: x]\n[Binary body, 195.3 KB (200000 bytes): "
                                                "the first 100 B in hex below; Save Response (Ctrl+S) gets all of it]")));
-        QVERIFY(brontel::words::truncationNotice(brontel::display::Cut::Indent, 1).contains(
+        QVERIFY(brontel::words::truncationNotice(brontel::display::Truncation::Indent, 1).contains(
             QStringLiteral("Raw shows and finds the whole body")));
     }
 

@@ -120,7 +120,7 @@ struct Collected : ShownTextSink
     int deliveries = 0;
     int stopAfter = -1;
     bool finished = false;
-    Cut cut = Cut::None;
+    Truncation truncation = Truncation::None;
     QString copyText;
 
     bool deliver(QList<Slice> more) override
@@ -129,10 +129,10 @@ struct Collected : ShownTextSink
         ++deliveries;
         return !stopped();
     }
-    void finish(Cut wasCut, const QString& text) override
+    void finish(Truncation wasTruncated, const QString& text) override
     {
         finished = true;
-        cut = wasCut;
+        truncation = wasTruncated;
         copyText = text;
     }
     bool stopped() const override { return stopAfter >= 0 && deliveries >= stopAfter; }
@@ -309,31 +309,31 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("indentJson");
         QTest::addColumn<QString>("shown"); // what the view ends up showing
-        QTest::addColumn<Cut>("cut");
+        QTest::addColumn<Truncation>("truncation");
 
         const QByteArray json = "{\"b\": [1, 2, {\"c\": \"x\"}], \"a\": \"\\u00e9\"}";
-        QTest::newRow("JSON, indented") << json << true << bodyText(json) << Cut::None;
-        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << Cut::None;
+        QTest::newRow("JSON, indented") << json << true << bodyText(json) << Truncation::None;
+        QTest::newRow("JSON, as it is") << json << false << QString::fromUtf8(json) << Truncation::None;
         QTest::newRow("text with CRLF")
-            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << Cut::None;
+            << QByteArray("a\r\nb\r\n") << true << QStringLiteral("a\nb\n") << Truncation::None;
         // Well-formed to the eye, but with a byte that is not UTF-8 further
         // down: shown as text.
         const QByteArray refused = "[" + QByteArray("\"x\",").repeated(1000) + "\"\xff\"]";
         QTest::newRow("JSON refused after its top")
-            << refused << true << QString::fromUtf8(refused) << Cut::None;
+            << refused << true << QString::fromUtf8(refused) << Truncation::None;
 
         const QByteArray huge = QByteArray("0123456789abcde\n").repeated(kShownLimit / 16 + 100);
         QTest::newRow("body over the limit")
-            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) << Cut::Size;
+            << huge << true << QString::fromLatin1(huge.left(kShownLimit)) << Truncation::Size;
 
         const QByteArray deep = nested(1000, 20); // 40 kB indenting into ~40 MB
         QString indentedTop = bodyText(deep).left(kShownLimit);
         // The worker hands the text to the shaper in pieces of 262,144
         // characters: a pair across that edge stays whole.
         const QString pairs = QString(QLatin1Char('x')).repeated(262143) + QStringLiteral("😀").repeated(300);
-        QTest::newRow("surrogate pairs across a piece edge") << pairs.toUtf8() << false << pairs << Cut::None;
+        QTest::newRow("surrogate pairs across a piece edge") << pairs.toUtf8() << false << pairs << Truncation::None;
 
-        QTest::newRow("indents beyond the limit") << deep << true << indentedTop << Cut::Indent;
+        QTest::newRow("indents beyond the limit") << deep << true << indentedTop << Truncation::Indent;
     }
 
     void shownTextJob()
@@ -341,19 +341,19 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(bool, indentJson);
         QFETCH(QString, shown);
-        QFETCH(Cut, cut);
+        QFETCH(Truncation, truncation);
 
         Collected collected;
         ShownTextJob(body, indentJson).run(collected);
         QVERIFY(collected.finished);
-        QCOMPARE(collected.cut, cut);
+        QCOMPARE(collected.truncation, truncation);
         QVERIFY(copiedBack(collected.slices) == normalizedLineEnds(shown));
         QVERIFY(longestLine(collected.slices) <= kLongestLine + 1);
         QVERIFY2(!splitsPair(collected.slices), "a display-only break parts a surrogate pair");
         // Copying gives the whole text, worked out the same way at once.
-        const bool isCut = cut != Cut::None;
-        QVERIFY(collected.copyText == (isCut ? QString() : copyTextOf(body, indentJson)));
-        QVERIFY(isCut || collected.copyText == copiedText(shown));
+        const bool truncated = truncation != Truncation::None;
+        QVERIFY(collected.copyText == (truncated ? QString() : copyTextOf(body, indentJson)));
+        QVERIFY(truncated || collected.copyText == copiedText(shown));
     }
 
     void utf8CutDecodesLikeTheWhole_data()

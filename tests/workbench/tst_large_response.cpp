@@ -169,7 +169,7 @@ private slots:
             << deep
             << indentedDeep.left(brontel::ResponseBodyView::kShownLimit) +
                    brontel::display::copiedText(
-                       brontel::words::truncationNotice(brontel::display::Cut::Indent, deep.size()))
+                       brontel::words::truncationNotice(brontel::display::Truncation::Indent, deep.size()))
             << QString::fromUtf8(deep) << QByteArray();
     }
 
@@ -313,7 +313,7 @@ private slots:
                  QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
 
         const QString view = wb.responseBody->toPlainText();
-        const QString notice = brontel::words::truncationNotice(brontel::display::Cut::Size, body.size());
+        const QString notice = brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size());
         QVERIFY(notice.contains(QString::number(body.size())));
         QVERIFY(view.endsWith(notice));
         const QString shownPart = view.chopped(notice.size());
@@ -344,7 +344,7 @@ private slots:
             const qsizetype end = shown->endPosition();
             return shown->shownText(std::max<qsizetype>(0, end - text.size()), end) == text;
         };
-        BRONTEL_WAIT_UNTIL(endsWith(brontel::words::truncationNotice(brontel::display::Cut::Size, body.size())),
+        BRONTEL_WAIT_UNTIL(endsWith(brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size())),
                            120000);
         const QString english = wb.responseBody->toPlainText();
         QVERIFY(english.endsWith(
@@ -378,7 +378,7 @@ private slots:
         const QByteArray body = records(int(brontel::ResponseBodyView::kShownLimit) + 200 * 1024);
         Workbench wb;
         QVERIFY(showServed(wb, "/huge.json", body));
-        const QString notice = brontel::words::truncationNotice(brontel::display::Cut::Size, body.size());
+        const QString notice = brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size());
         auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
         QString shown = view->shownText();
         QVERIFY(shown.endsWith(notice));
