@@ -472,7 +472,8 @@ void RequestRunner::finish(QNetworkReply* reply)
     // coded body's length counts the coded bytes, which are not kept.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!response.stoppedAtLimit && !response.cancelled && announced.isValid() && (coding.isEmpty() || coding == "identity") &&
+    if (!response.stoppedAtLimit && !response.cancelled && announced.isValid() &&
+        (coding.isEmpty() || coding == "identity") &&
         response::mayCarryBody(response.head, response.status) && response.status != 0 &&
         response.size < announced.toLongLong()) {
         response.incomplete = true;

@@ -53,7 +53,10 @@ struct Response
     QByteArray header(const QByteArray& name) const;
     // A whole answer came: not cancelled, cut, short or failed (a 4xx or
     // 5xx answer is whole).
-    bool isWhole() const { return !cancelled && !stoppedAtLimit && !incomplete && !timedOut && (!failed || statusError); }
+    bool isWhole() const
+    {
+        return !cancelled && !stoppedAtLimit && !incomplete && !timedOut && (!failed || statusError);
+    }
 };
 
 // Sends one request at a time and hands back one Response. Owns the network
