@@ -181,15 +181,6 @@ constexpr qint64 kMostSkippedBytes = 1024 * 1024;
 
 } // namespace
 
-QByteArray Response::header(const QByteArray& name) const
-{
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return QByteArray();
-}
-
 RequestRunner::RequestRunner(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)), m_recorder(new ExchangeRecorder(this)),
       m_connectTimer(new QTimer(this)), m_totalTimer(new QTimer(this))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/history/History.h"
-#include "core/net/RequestRunner.h"
+#include "core/net/Request.h"
 
 #include <QHash>
 #include <QStringList>

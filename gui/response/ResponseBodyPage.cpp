@@ -2,7 +2,7 @@
 
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
-#include "core/net/RequestRunner.h"
+#include "core/net/Response.h"
 #include "core/text/HexDump.h"
 #include "core/text/ShownText.h"
 #include "gui/i18n/Retranslate.h"

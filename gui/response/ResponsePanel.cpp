@@ -5,7 +5,7 @@
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
-#include "core/net/RequestRunner.h"
+#include "core/net/Response.h"
 #include "gui/i18n/Retranslate.h"
 #include "gui/response/BodySaver.h"
 #include "gui/response/ExchangePage.h"
