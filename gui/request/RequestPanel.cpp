@@ -6,7 +6,6 @@
 #include "core/http/RequestRules.h"
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
-#include "gui/i18n/Retranslate.h"
 #include "gui/request/EditorFindBar.h"
 #include "gui/request/FormEditor.h"
 #include "gui/request/OptionsEditor.h"
@@ -132,8 +131,6 @@ QWidget* RequestPanel::buildOptionsPage(QWidget* page)
     m_options = new OptionsEditor(scroll);
     scroll->setWidget(m_options);
     connect(m_options, &OptionsEditor::optionsChanged, this, &RequestPanel::showOptionCount);
-    // Made in the language shown now.
-    retranslateWidgetTree(scroll);
     return scroll;
 }
 
@@ -176,10 +173,9 @@ QWidget* RequestPanel::buildBodyPage(QWidget* page)
     connect(m_body, &BodyEdit::fileDropped, this, &RequestPanel::setBodyFile);
     m_form = new FormEditor(m_bodyPage);
     m_bodyPage->addWidget(m_form);
-    // As the mode and the language are now. The method's rule is applied
-    // at a change of method and at a send, as before the page was made.
+    // As the mode is now. The method's rule is applied at a change of
+    // method and at a send, as before the page was made.
     m_bodyPage->setCurrentWidget(sendsForm() ? static_cast<QWidget*>(m_form) : m_textPage);
-    retranslateWidgetTree(m_bodyPage);
     return m_bodyPage;
 }
 

@@ -6,7 +6,6 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
 #include "core/net/Response.h"
-#include "gui/i18n/Retranslate.h"
 #include "gui/response/BodySaver.h"
 #include "gui/response/ExchangePage.h"
 #include "gui/response/FindBar.h"
@@ -153,8 +152,6 @@ QWidget* ResponsePanel::buildExchangePage(QWidget* page)
 {
     m_exchange = new ExchangePage(page);
     connect(m_exchange, &ExchangePage::shown, this, &ResponsePanel::refreshFind);
-    // Made in the language shown now.
-    retranslateWidgetTree(m_exchange);
     return m_exchange;
 }
 

@@ -1,5 +1,7 @@
 #include "gui/widgets/LazyPage.h"
 
+#include "gui/i18n/Retranslate.h"
+
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -20,6 +22,9 @@ QWidget* LazyPage::content()
         return m_content;
     // The builder is let go once used: what it captured is not kept.
     m_content = std::exchange(m_build, nullptr)(this);
+    // Its texts are written in Chinese; later switches reach it with the
+    // rest of the window.
+    retranslateWidgetTree(m_content);
     layout()->addWidget(m_content);
     if (isVisible()) {
         // Made while the page is being shown: its children missed the show,

@@ -8,7 +8,8 @@ namespace brontel {
 
 // A page of a tab widget whose content is made the first time the page is
 // shown or its content is asked for: the window's first frame pays only for
-// the pages on screen. The content fills the page.
+// the pages on screen. The content fills the page, and comes up in the
+// language shown at the time it is made.
 class LazyPage : public QWidget
 {
     Q_OBJECT

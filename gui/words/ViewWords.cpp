@@ -4,6 +4,8 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/text/HexDump.h"
 
+// Each text one literal, as the catalogue holds it.
+// clang-format off
 namespace brontel::words {
 
 QString truncationNotice(display::Truncation truncation, qint64 bodyBytes)
@@ -11,13 +13,11 @@ QString truncationNotice(display::Truncation truncation, qint64 bodyBytes)
     const LanguageManager& lm = LanguageManager::instance();
     QString notice;
     if (truncation == display::Truncation::Size) {
-        notice = lm.translate(QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 "
-                                             "字节）；复制响应得到显示的部分，完整内容请保存响应]"))
+        notice = lm.translate(QStringLiteral("[响应体过大：仅显示前 %1，完整大小 %2（%3 字节）；复制响应得到显示的部分，完整内容请保存响应]"))
                      .arg(response::sizeText(display::kShownLimit), response::sizeText(bodyBytes))
                      .arg(bodyBytes);
     } else if (truncation == display::Truncation::Indent) {
-        notice = lm.translate(QStringLiteral("[缩进后的 JSON 过长：仅显示前 %1；选 Raw "
-                                             "可看到并查找整个响应体，复制响应可得到完整的原始内容]"))
+        notice = lm.translate(QStringLiteral("[缩进后的 JSON 过长：仅显示前 %1；选 Raw 可看到并查找整个响应体，复制响应可得到完整的原始内容]"))
                      .arg(response::sizeText(display::kShownLimit));
     } else {
         return QString();
@@ -50,3 +50,4 @@ QString binaryText(QByteArrayView first, qint64 total, const QString& note)
 }
 
 } // namespace brontel::words
+// clang-format on

@@ -7,6 +7,7 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
+#include "core/i18n/LanguageManager.h"
 #include "gui/request/OptionsEditor.h"
 #include "gui/request/RequestEditors.h"
 #include "gui/response/ExchangePage.h"
@@ -64,6 +65,8 @@ class TestPagesOnDemand : public QObject
 
 private slots:
     void initTestCase() { m_server.routeChain("/hop", 2); }
+    // A test that fails half-way in English leaves the next one in Chinese.
+    void cleanup() { brontel::LanguageManager::instance().setLanguage(0); }
 
     void madeWhenTheirTabIsClicked()
     {
