@@ -3,7 +3,7 @@
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
 // scenarios: start, post, unsent, redirect, type-note, events, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
-// banner-text, banner-picture, exchange, exchange-english
+// banner-text, banner-picture, exchange, exchange-english, options, options-english, pages-english
 #include "LocalServer.h"
 #include "Modal.h"
 #include "OneLineJson.h"
@@ -452,6 +452,11 @@ int main(int argc, char** argv)
         wb.responseTabs->setCurrentIndex(2);
         if (scenario == QLatin1String("options-english"))
             wb.language->setCurrentIndex(1);
+    } else if (scenario == QLatin1String("pages-english")) {
+        // The Options and Exchange pages made after a switch to English.
+        wb.language->setCurrentIndex(1);
+        wb.requestTabs->setCurrentIndex(3);
+        wb.responseTabs->setCurrentIndex(2);
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));
