@@ -162,6 +162,11 @@ void ResponseBodyView::show(const QList<QByteArray>& body, const QByteArray& cha
     m_body.removeIf([](const QByteArray& piece) { return piece.isEmpty(); });
     m_bodyBytes = display::totalSize(m_body);
     m_view->clearText();
+    // The text is broken below for the width the view has now. A resize
+    // waiting to be acted on is covered by it, and so is the one emptying
+    // the view just caused (its scroll bar goes): acting on either would
+    // break the same text again for the same width.
+    m_reflowTimer.stop();
     m_firstShown = false;
     m_truncation = display::Truncation::None;
     m_noticeAt = -1;

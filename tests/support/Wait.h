@@ -9,10 +9,15 @@
 namespace testsupport {
 
 // Runs the event loop until `done()` holds or `timeoutMs` has passed, and
-// returns `done()`. QTest::qWaitFor sleeps 10 ms between turns of the loop,
-// which throttles a server living in the test's own thread (a 10 MB upload
-// reaches it 64 KB a turn); here every event is handled as it comes and
-// `done()` is looked at every millisecond.
+// returns whether `done()` was seen to hold. QTest::qWaitFor sleeps 10 ms
+// between turns of the loop, which throttles a server living in the test's
+// own thread (a 10 MB upload reaches it 64 KB a turn); here every event is
+// handled as it comes and `done()` is looked at every millisecond.
+//
+// Once seen, it counts as reached: the loop may still handle events queued
+// before it stops, and one of them may change the state again. A caller's
+// next checks see the state as it is then, so a wait does not report a
+// time-out for a state it did reach.
 template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 5000)
 {
     if (done())
@@ -20,9 +25,12 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 500
     QEventLoop loop;
     QTimer check;
     check.setInterval(1);
+    bool reached = false;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
+        if (!reached && done()) {
+            reached = true;
             loop.quit();
+        }
     });
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -30,7 +38,7 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeoutMs = 500
     check.start();
     deadline.start(timeoutMs);
     loop.exec();
-    return done();
+    return reached || done();
 }
 
 // Runs the calling thread's events until the worker pool has no job running

@@ -241,11 +241,17 @@ private slots:
         // still hold the worker threads in a slow build: the new breaks would
         // wait for them.)
         QVERIFY(testsupport::waitForWorkers(120000));
+        QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
         wb.widget.resize(700, 800);
         BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(), 60000);
         QCOMPARE(brokenStarts(view), wrappedStarts(view, text));
         QCOMPARE(wrappedLines(view), 0);
         QVERIFY(view->shownText() == text);
+        // Once: emptying the view for the new breaks takes its scroll bar
+        // away, which is no new width to break the text for again.
+        QTest::qWait(500);
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(!bodyView(wb)->isShowing());
     }
 
     void numbersAndKeysAreShownAsTheyCame_data()
