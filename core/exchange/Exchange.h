@@ -91,8 +91,9 @@ enum class RedirectStop {
 
 // How the exchange ended.
 enum class Outcome {
-    Completed, // an answer arrived whole (whatever its status)
-    Failed,    // the connection failed, before or during the answer
+    Completed, // an answer arrived whole
+    HttpError, // an answer arrived whole, with a status the network layer counts as an error (4xx, 5xx)
+    Failed,    // the connection failed, before or during the answer (networkError says how)
     Cancelled, // the user stopped it
     Stopped,   // its body went beyond the size limit and was not taken further
     Incomplete, // its body ended short of the length its answer announced
@@ -107,7 +108,11 @@ struct Exchange
     bool verifyPeer = true;    // false: "SSL" checked, certificates not verified
     QList<Hop> hops;           // at least one once recorded
     Outcome outcome = Outcome::Completed;
-    QString error; // the network layer's words when not completed
+    // The network layer's code for how the last request ended
+    // (QNetworkReply::NetworkError; 0: no error), and its words for it
+    // (also for an answer that did not come whole without an error code).
+    int networkError = 0;
+    QString error;
     qint64 bodyBytes = -1; // the last answer's body as received, decoded; -1: not ended
     qint64 announcedBytes = -1; // the length an incomplete answer announced
     // Where the chain of redirects ended, and the Location it did not go to
@@ -126,6 +131,9 @@ struct Exchange
     const SentRequest& request() const { return hops.constFirst().request; }
 
     QUrl finalUrl() const { return hops.isEmpty() ? QUrl() : hops.constLast().url; }
+
+    // A whole answer arrived, whatever its status.
+    bool answered() const { return outcome == Outcome::Completed || outcome == Outcome::HttpError; }
 };
 
 } // namespace brontel::exchange

@@ -144,17 +144,23 @@ void ExchangeRecorder::onHead()
 {
     if (!watching())
         return;
+    if (hop().firstByteUs < 0)
+        hop().firstByteUs = now();
+    takeHead();
+    // A connection used again reports no handshake: its session is the one
+    // the reply's configuration holds now.
+    takeTls();
+}
+
+// The answer's status line and header lines, as the reply holds them now.
+void ExchangeRecorder::takeHead()
+{
     exchange::Hop& current = hop();
-    if (current.firstByteUs < 0)
-        current.firstByteUs = now();
     current.status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     current.reason = reasonBytes(m_reply);
     current.location = m_reply->rawHeader("Location");
     current.http2 = m_reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
     current.answerLines = receivedLines(m_reply);
-    // A connection used again reports no handshake: its session is the one
-    // the reply's configuration holds now.
-    takeTls();
 }
 
 void ExchangeRecorder::takeTls()
@@ -198,6 +204,10 @@ exchange::Exchange ExchangeRecorder::end(QNetworkReply* reply)
 {
     if (reply != m_reply)
         return exchange::Exchange();
+    // The last answer as the reply holds it at its end: the response value
+    // reads its status and lines from here.
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        takeHead();
     closeHop();
     reply->disconnect(this);
     m_handed = wire::Handed();

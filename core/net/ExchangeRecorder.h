@@ -59,6 +59,7 @@ private:
     void onEncrypted();
     void onSent();
     void onHead();
+    void takeHead();
     void takeTls();
 
     QPointer<QNetworkReply> m_reply;

@@ -437,15 +437,9 @@ void RequestRunner::finish(QNetworkReply* reply)
     m_totalTimer->stop();
     Response response;
     response.resumed = m_resuming;
-    response.stoppedAtLimit = m_overLimit;
-    response.cancelled = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit;
-    response.failed = reply->error() != QNetworkReply::NoError;
-    response.errorText = reply->errorString();
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.statusError = !m_overLimit && isStatusError(reply->error(), response.status);
-    response.reason = encoding::utf8OrLatin1(reasonBytes(reply));
-    response.headers = receivedLines(reply);
-    response.url = reply->url();
+    // The abort of a cancel, or of a time limit that ran out.
+    const bool aborted = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
     // What arrived is kept, whatever ended the exchange.
     response.body = std::move(m_body);
@@ -463,47 +457,42 @@ void RequestRunner::finish(QNetworkReply* reply)
     // coded body's length counts the coded bytes, which are not kept.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray coding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (!response.stoppedAtLimit && !response.cancelled && announced.isValid() &&
-        (coding.isEmpty() || coding == "identity") &&
-        response::mayCarryBody(response.head, response.status) && response.status != 0 &&
-        response.size < announced.toLongLong()) {
-        response.incomplete = true;
-        response.expected = announced.toLongLong();
-    }
+    const bool incomplete = !m_overLimit && !aborted && announced.isValid() &&
+                            (coding.isEmpty() || coding == "identity") &&
+                            response::mayCarryBody(response.head, status) && status != 0 &&
+                            response.size < announced.toLongLong();
     response.exchange = m_recorder->end(reply);
     response.exchange.bodyBytes = response.size;
-    // The status row and the chart read one clock.
-    response.elapsedMs = (response.exchange.hops.constLast().endUs + 500) / 1000;
     response.exchange.options = m_typed.options;
     response.exchange.maxHops = m_typed.options.maxRedirects;
+    response.exchange.networkError = int(reply->error());
+    exchange::Outcome& outcome = response.exchange.outcome;
     if (m_timedOut != TimedOut::No) {
-        response.timedOut = true;
-        response.cancelled = false;
+        outcome = exchange::Outcome::TimedOut;
         response.exchange.connectLimit = m_timedOut == TimedOut::Connect;
         response.exchange.timeLimitMs = response.exchange.connectLimit ? m_current.options.connectTimeoutMs
                                                                        : m_current.options.totalTimeoutMs;
         m_timedOut = TimedOut::No;
+    } else if (m_overLimit) {
+        outcome = exchange::Outcome::Stopped;
+    } else if (aborted) {
+        outcome = exchange::Outcome::Cancelled;
+    } else if (incomplete) {
+        outcome = exchange::Outcome::Incomplete;
+        response.exchange.announcedBytes = announced.toLongLong();
+    } else if (reply->error() != QNetworkReply::NoError) {
+        // The server's own error status, or a failure of the connection.
+        outcome = isStatusError(reply->error(), status) ? exchange::Outcome::HttpError
+                                                        : exchange::Outcome::Failed;
     }
-    if (response.timedOut)
-        response.exchange.outcome = exchange::Outcome::TimedOut;
-    else if (response.stoppedAtLimit)
-        response.exchange.outcome = exchange::Outcome::Stopped;
-    else if (response.cancelled)
-        response.exchange.outcome = exchange::Outcome::Cancelled;
-    else if (response.incomplete)
-        response.exchange.outcome = exchange::Outcome::Incomplete;
-    else if (response.failed && !response.statusError)
-        response.exchange.outcome = exchange::Outcome::Failed;
-    if (response.exchange.outcome != exchange::Outcome::Completed)
-        response.exchange.error = response.errorText;
-    if (response.incomplete)
-        response.exchange.announcedBytes = response.expected;
-    if (response.exchange.outcome == exchange::Outcome::Completed) {
+    if (reply->error() != QNetworkReply::NoError || !response.exchange.answered())
+        response.exchange.error = reply->errorString();
+    if (response.exchange.answered()) {
         response.exchange.redirectStop = redirect::recorded(m_step.stop);
         if (response.exchange.redirectStop != exchange::RedirectStop::None)
             response.exchange.unfollowed = reply->rawHeader("Location");
     }
-    if (m_step.stop == redirect::Stop::HttpsToHttp && response.exchange.outcome == exchange::Outcome::Completed) {
+    if (m_step.stop == redirect::Stop::HttpsToHttp && response.exchange.answered()) {
         m_held = m_step;
         m_heldExchange = response.exchange;
     }

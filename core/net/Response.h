@@ -10,40 +10,38 @@
 
 namespace brontel::net {
 
-// What came back for one request, once it is over.
+// What came back for one request, once it is over: the exchange (every
+// hop with its request and answer, and how it ended) and the body as it
+// arrived. The answer shown is the last hop's.
 struct Response
 {
-    int status = 0;       // 0: no HTTP answer (refused, cancelled, …)
-    bool failed = false;  // the network layer reported an error
-    bool statusError = false; // that error is the status itself (4xx, 5xx)
-    bool cancelled = false;
-    bool stoppedAtLimit = false; // the body was stopped at the size limit
-    // The body is shorter than the Content-Length its answer announced
-    // (`expected`): the connection ended before the rest came.
-    bool incomplete = false;
-    // A time limit of the request ran out (which one: exchange.connectLimit).
-    bool timedOut = false;
-    qint64 expected = -1;
-    QString errorText;    // the network layer's words for a failure
-    QString reason;       // the reason phrase of the status line, as sent
-    HeaderList headers;   // as received, in order, one pair a line
+    exchange::Exchange exchange; // the requests as sent, hops, times, TLS, the outcome
     QList<QByteArray> body; // the pieces as they arrived, also of a cancelled or cut-short answer
     qint64 size = 0;
-    qint64 elapsedMs = 0;
-    QUrl url;             // the URL answered (after redirects)
     bool head = false;    // the request was a HEAD
     // The answer ends a chain that was held at a redirect from https to
     // http and then followed on the user's word: the same request as the
     // response before, which it completes.
     bool resumed = false;
-    exchange::Exchange exchange; // the request as sent, hops, times, TLS
+
+    // The last hop's answer: its status (0: no HTTP answer, as for a
+    // refused connection or a cancel before it), its reason phrase (UTF-8
+    // when valid, else Latin-1), its header lines as received, in order, one
+    // pair a line, and the URL it answered (after redirects).
+    int status() const;
+    QString reason() const;
+    const HeaderList& headers() const;
+    QUrl url() const;
     QByteArray header(const QByteArray& name) const;
+    // Milliseconds from the send to the end, on the exchange's clock.
+    qint64 elapsedMs() const;
+    // The network layer's words for what went wrong; empty when nothing did.
+    QString errorText() const { return exchange.error; }
+    // How it ended: the exchange's outcome.
+    exchange::Outcome outcome() const { return exchange.outcome; }
     // A whole answer came: not cancelled, cut, short or failed (a 4xx or
     // 5xx answer is whole).
-    bool isWhole() const
-    {
-        return !cancelled && !stoppedAtLimit && !incomplete && !timedOut && (!failed || statusError);
-    }
+    bool isWhole() const { return exchange.answered(); }
 };
 
 } // namespace brontel::net

@@ -214,9 +214,9 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     wordRedirectNote();
     m_followRedirect->setVisible(canFollow);
     m_transfer->end();
-    m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs));
+    m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs()));
     showStatus(response);
-    headersText()->show(response::headerText(response.headers).toUtf8());
+    headersText()->show(response::headerText(response.headers()).toUtf8());
     m_size->setText(response::sizeText(response.size));
     m_sizeWords = [record = response.exchange] { return words::sizeToolTip(record); };
     m_size->setToolTip(m_sizeWords());
@@ -225,20 +225,23 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
     wordTypeNote();
     exchangePage()->setExchange(response.exchange);
-    if (response.status == 0 && response.size == 0)
+    if (response.status() == 0 && response.size == 0)
         m_saver->clear(); // nothing arrived to save
     else
         m_saver->setBody(response.body,
-                         save::proposedName(response.header("Content-Disposition"), response.url,
+                         save::proposedName(response.header("Content-Disposition"), response.url(),
                                             response.header("Content-Type")),
-                         response.stoppedAtLimit, !response.isWhole() && !response.stoppedAtLimit);
+                         response.outcome() == exchange::Outcome::Stopped,
+                         !response.isWhole() && response.outcome() != exchange::Outcome::Stopped);
 }
 
 void ResponsePanel::showStatus(const net::Response& response)
 {
     m_statusWords = nullptr;
-    const int status = response.status;
-    if (response.stoppedAtLimit) {
+    const int status = response.status();
+    using exchange::Outcome;
+    const Outcome outcome = response.outcome();
+    if (outcome == Outcome::Stopped) {
         // Not a complete answer, whatever its status: never shown as a success.
         showMessage(colours::forUnfinished(status), [status] {
             return QStringLiteral("%1 %2").arg(status).arg(words::overLimit(response::maxBodyBytes()));
@@ -246,7 +249,7 @@ void ResponsePanel::showStatus(const net::Response& response)
         return;
     }
     // A time limit that ran out keeps what arrived, and says which limit.
-    if (response.timedOut) {
+    if (outcome == Outcome::TimedOut) {
         const bool connect = response.exchange.connectLimit;
         const qint64 limit = response.exchange.timeLimitMs;
         showMessage(colours::forUnfinished(status), [status, connect, limit] {
@@ -256,33 +259,34 @@ void ResponsePanel::showStatus(const net::Response& response)
         return;
     }
     // A cancel keeps what arrived, and says how much.
-    if (response.cancelled && (status != 0 || response.size > 0)) {
+    if (outcome == Outcome::Cancelled && (status != 0 || response.size > 0)) {
         const qint64 size = response.size;
         showMessage(colours::forUnfinished(status),
                     [status, size] { return QStringLiteral("%1 %2").arg(status).arg(words::cancelled(size)); });
         return;
     }
-    if (response.incomplete) {
+    if (outcome == Outcome::Incomplete) {
         const qint64 size = response.size;
-        const qint64 expected = response.expected;
+        const qint64 expected = response.exchange.announcedBytes;
         showMessage(colours::forUnfinished(status), [status, size, expected] {
             return QStringLiteral("%1 %2").arg(status).arg(words::incomplete(size, expected));
         });
         return;
     }
     // The server's own status line, whatever the network layer thinks of
-    // its code; the network layer's words for anything else that failed.
-    const bool otherFailure = response.failed && !response.statusError;
+    // its code; the network layer's words for anything else that failed (a
+    // cancel before anything arrived among them).
+    const bool otherFailure = outcome == Outcome::Failed || outcome == Outcome::Cancelled;
     if (otherFailure || status == 0) {
         // Worded again at a language switch, as the toolkit would word it.
         showMessage(otherFailure ? colours::forUnfinished(status) : colours::forStatus(status),
-                    [status, text = response.errorText] {
+                    [status, text = response.errorText()] {
                         return QStringLiteral("%1 %2").arg(status).arg(toolkit::reworded(text));
                     });
         return;
     }
     m_status->setStyleSheet(colours::statusStyleSheet(colours::forStatus(status)));
-    m_status->setText(response::statusLine(status, response.reason));
+    m_status->setText(response::statusLine(status, response.reason()));
 }
 
 void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)

@@ -64,7 +64,7 @@ QString sendingNote(const Exchange& exchange, const Hop& hop, bool last)
     const qint64 size = hop.request.wholeBodySize();
     if (hop.sentUs >= 0 || hop.firstByteUs >= 0 || !last)
         return QString();
-    if (exchange.outcome == Outcome::Completed || exchange.outcome == Outcome::Stopped)
+    if (exchange.answered() || exchange.outcome == Outcome::Stopped)
         return QString();
     if (size > 0 && hop.bodyBytesSent > 0 && hop.bodyBytesSent < size)
         return tr("（请求体只发出了 %1 / %2 字节）").arg(hop.bodyBytesSent).arg(size) + QLatin1Char('\n');
@@ -205,6 +205,7 @@ QString outcomeText(const Exchange& exchange)
 {
     switch (exchange.outcome) {
     case Outcome::Completed:
+    case Outcome::HttpError: // the status line says it
         return QString();
     case Outcome::Cancelled:
         return tr("已取消。") + QLatin1Char('\n');

@@ -183,10 +183,10 @@ void HttpWidget::showResponse(const net::Response& response)
 {
     m_response->show(response, m_runner->hasHeldRedirect());
     HistoryEntry entry = m_sent;
-    entry.statusCode = response.status;
-    entry.elapsedMs = response.elapsedMs;
+    entry.statusCode = response.status();
+    entry.elapsedMs = response.elapsedMs();
     entry.sizeBytes = response.size;
-    entry.bodyStoppedAtLimit = response.stoppedAtLimit;
+    entry.bodyStoppedAtLimit = response.outcome() == exchange::Outcome::Stopped;
     entry.incomplete = !response.isWhole();
     entry.timestamp = QDateTime::currentDateTime();
     entry.exchange = response.exchange;

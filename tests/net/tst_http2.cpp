@@ -70,7 +70,7 @@ private slots:
         request.url = QUrl(m_nginx->url(QStringLiteral("/lang")));
         request.headers = {{"X-Lang", value.toUtf8()}};
         const Response response = run(request);
-        QVERIFY2(response.status == 200, qPrintable(response.errorText + m_nginx->errorLog()));
+        QVERIFY2(response.status() == 200, qPrintable(response.errorText() + m_nginx->errorLog()));
         const auto fields = arrived(response);
         QCOMPARE(fields.value(QStringLiteral("x-lang")), value);
         QCOMPARE(fields.value(QStringLiteral("protocol")),
@@ -102,7 +102,7 @@ private slots:
         request.headers = {{"X-Lang", extra}};
         request.body = "a=1";
         const Response response = run(request);
-        QCOMPARE(response.status, 200);
+        QCOMPARE(response.status(), 200);
         const auto fields = arrived(response);
         QCOMPARE(fields.value(QStringLiteral("protocol")), protocol);
         QCOMPARE(fields.value(QStringLiteral("content-type")), QStringLiteral("application/x-www-form-urlencoded"));

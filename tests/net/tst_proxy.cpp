@@ -84,7 +84,7 @@ private slots:
         request.headers = {{"X-A", "1"}};
         request.body = body;
         const Response response = run(request);
-        QCOMPARE(response.status, 200);
+        QCOMPARE(response.status(), 200);
         QCOMPARE(m_proxy.requests.size(), 1);
         const LocalServer::Request& arrived = m_proxy.requests.constFirst();
         QVERIFY2(arrived.target.startsWith("http://proxied.test"), arrived.target.constData());
@@ -142,7 +142,7 @@ private slots:
         request.method = QStringLiteral("GET");
         request.url = QUrl(url);
         const Response response = run(request);
-        QCOMPARE(response.status, status);
+        QCOMPARE(response.status(), status);
         QCOMPARE(m_proxy.requests.size(), 0);
         QVERIFY(response.exchange.hops.constFirst().proxy.isEmpty());
         QVERIFY(!pageOf(response).contains(QStringLiteral("经代理")));

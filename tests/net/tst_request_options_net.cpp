@@ -13,6 +13,7 @@
 #include "core/net/TlsFiles.h"
 #include "gui/words/ExchangeText.h"
 
+#include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,7 +113,7 @@ private slots:
         options.maxRedirects = most;
         const Response response =
             testsupport::runRequest(get(m_server.url(QStringLiteral("/hop/0")), options));
-        QCOMPARE(response.status, status);
+        QCOMPARE(response.status(), status);
         QCOMPARE(m_server.requests.size(), requests);
         QCOMPARE(response.exchange.hops.size(), requests);
         if (!said.isEmpty())
@@ -146,10 +147,9 @@ private slots:
             testsupport::runRequest(get(QStringLiteral("http://127.0.0.1:%1/x").arg(port), options), 10000);
         qDeleteAll(fillers);
         ::close(listener);
-        QVERIFY(response.timedOut);
+        QCOMPARE(response.outcome(), brontel::exchange::Outcome::TimedOut);
         QVERIFY(response.exchange.connectLimit);
         QCOMPARE(response.exchange.timeLimitMs, qint64(700));
-        QCOMPARE(response.exchange.outcome, brontel::exchange::Outcome::TimedOut);
         QVERIFY2(page(response).contains(QStringLiteral("超时（连接 0.7 s）")), qPrintable(page(response)));
         QVERIFY(!response.isWhole());
     }
@@ -162,9 +162,9 @@ private slots:
         options.totalTimeoutMs = 600;
         const Response response =
             testsupport::runRequest(get(m_server.url(QStringLiteral("/drip")), options));
-        QVERIFY(response.timedOut);
+        QCOMPARE(response.outcome(), brontel::exchange::Outcome::TimedOut);
         QVERIFY(!response.exchange.connectLimit);
-        QCOMPARE(response.status, 200);
+        QCOMPARE(response.status(), 200);
         QVERIFY(response.size > 0);
         QCOMPARE(response.body.join(), QByteArray(response.size, 'x'));
         QVERIFY(page(response).contains(QStringLiteral("总时限 0.6 s（已超时）")));
@@ -180,7 +180,7 @@ private slots:
         options.proxyUrl = m_server.url(QString());
         const Response proxied =
             testsupport::runRequest(get(QStringLiteral("http://brontel.invalid/proxied"), options));
-        QCOMPARE(proxied.status, 200);
+        QCOMPARE(proxied.status(), 200);
         QCOMPARE(m_server.requests.size(), 1);
         QCOMPARE(m_server.requests.first().target, QByteArray("http://brontel.invalid/proxied"));
         QVERIFY2(page(proxied).contains(QStringLiteral("（选项中的代理）")), qPrintable(page(proxied)));
@@ -194,7 +194,7 @@ private slots:
         const Response straight =
             testsupport::runRequest(get(m_server.url(QStringLiteral("/proxied")), options));
         qunsetenv("http_proxy");
-        QCOMPARE(straight.status, 200);
+        QCOMPARE(straight.status(), 200);
         QCOMPARE(m_server.requests.size(), 2);
         QCOMPARE(m_server.requests.at(1).target, QByteArray("/proxied"));
     }
@@ -209,19 +209,20 @@ private slots:
         RequestOptions options;
         options.caFile = testsupport::writeFile(folder, QStringLiteral("ca.pem"), m_pki.authority().toPem());
         const Response trusted = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
-        QCOMPARE(trusted.status, 200);
+        QCOMPARE(trusted.status(), 200);
         QVERIFY(page(trusted).contains(QStringLiteral("另信任 CA 文件：") + options.caFile));
         QCOMPARE(curlOutput(get(server.url(QStringLiteral("/")), options)),
                  std::pair(trusted.body.join(), 0));
         // HTTP/2 only at a server that offers HTTP/1.1 alone: said.
         options.version = RequestOptions::Version::Http2;
         const Response older = testsupport::runRequest(get(server.url(QStringLiteral("/")), options));
-        QCOMPARE(older.status, 200);
+        QCOMPARE(older.status(), 200);
         QVERIFY2(page(older).contains(QStringLiteral("仅 HTTP/2：服务器没有提供 HTTP/2，用了 HTTP/1.1")),
                  qPrintable(page(older)));
         const Response untrusted = testsupport::runRequest(get(server.url(QStringLiteral("/"))));
-        QCOMPARE(untrusted.status, 0);
-        QVERIFY(untrusted.failed);
+        QCOMPARE(untrusted.status(), 0);
+        QCOMPARE(untrusted.outcome(), brontel::exchange::Outcome::Failed);
+        QCOMPARE(untrusted.exchange.networkError, int(QNetworkReply::SslHandshakeFailedError));
     }
 
     // The version asked for is the one nginx saw.
@@ -240,7 +241,7 @@ private slots:
               std::pair{RequestOptions::Version::Automatic, QByteArray("protocol=HTTP/2.0")}}) {
             options.version = version;
             const Response response = testsupport::runRequest(get(nginx.url(QStringLiteral("/v")), options));
-            QVERIFY2(response.status == 200, qPrintable(response.errorText + nginx.errorLog()));
+            QVERIFY2(response.status() == 200, qPrintable(response.errorText() + nginx.errorLog()));
             QVERIFY2(response.body.join().contains(seen), response.body.join().constData());
             // curl with the exported flag speaks the same version.
             const auto [output, exit] = curlOutput(get(nginx.url(QStringLiteral("/v")), options));
@@ -263,11 +264,11 @@ private slots:
         RequestOptions options;
         options.caFile = m_pki.authorityFile();
         const Response without = testsupport::runRequest(get(nginx.url(QStringLiteral("/m")), options));
-        QCOMPARE(without.status, 400);
+        QCOMPARE(without.status(), 400);
         options.certFile = me.cert;
         options.keyFile = me.key;
         const Response with = testsupport::runRequest(get(nginx.url(QStringLiteral("/m")), options));
-        QVERIFY2(with.status == 200, qPrintable(with.errorText + nginx.errorLog()));
+        QVERIFY2(with.status() == 200, qPrintable(with.errorText() + nginx.errorLog()));
         QVERIFY2(with.body.join().contains("client=CN=me"), with.body.join().constData());
         QVERIFY(page(with).contains(QStringLiteral("客户端证书：") + me.cert));
         QCOMPARE(curlOutput(get(nginx.url(QStringLiteral("/m")), options)), std::pair(with.body.join(), 0));
@@ -286,7 +287,7 @@ private slots:
         Request request = get(nginx.url(QStringLiteral("/m")), options);
         request.options.keyFile = locked;
         request.keyPassphrase = "s3cret";
-        QCOMPARE(testsupport::runRequest(request).status, 200);
+        QCOMPARE(testsupport::runRequest(request).status(), 200);
     }
 
     // A key checked against its certificate before anything goes out.

@@ -6,10 +6,12 @@
 #include "core/net/RequestRunner.h"
 
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
+using brontel::exchange::Outcome;
 using brontel::net::Request;
 using brontel::net::RequestRunner;
 using brontel::net::Response;
@@ -97,8 +99,9 @@ private slots:
         QCOMPARE(arrived.headers.value("user-agent"), QByteArray("Corvantis-HTTP/1.0"));
         QCOMPARE(arrived.body, body);
 
-        QCOMPARE(response.status, 201);
-        QVERIFY(!response.failed && !response.cancelled && !response.stoppedAtLimit);
+        QCOMPARE(response.status(), 201);
+        QCOMPARE(response.outcome(), Outcome::Completed);
+        QCOMPARE(response.exchange.networkError, int(QNetworkReply::NoError));
         QCOMPARE(response.header("x-reply"), QByteArray("yes"));
         QCOMPARE(response.header("Set-Cookie"), QByteArray("a=1"));
         QCOMPARE(response.body.join(), QByteArray("created"));
@@ -107,10 +110,10 @@ private slots:
         // took (both rounded to the millisecond), and as the exchange's
         // clock has it.
         const qint64 tookMs = (took.nsecsElapsed() / 1000 + 500) / 1000;
-        QVERIFY2(response.elapsedMs >= 0 && response.elapsedMs <= tookMs,
-                 qPrintable(QStringLiteral("%1 of %2 ms").arg(response.elapsedMs).arg(tookMs)));
+        QVERIFY2(response.elapsedMs() >= 0 && response.elapsedMs() <= tookMs,
+                 qPrintable(QStringLiteral("%1 of %2 ms").arg(response.elapsedMs()).arg(tookMs)));
         QVERIFY(response.exchange.hops.constLast().endUs > 0);
-        QVERIFY(qAbs(response.elapsedMs * 1000 - response.exchange.hops.constLast().endUs) <= 500);
+        QVERIFY(qAbs(response.elapsedMs() * 1000 - response.exchange.hops.constLast().endUs) <= 500);
         QVERIFY(!runner.isRunning());
     }
 
@@ -119,9 +122,13 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("an error status keeps its body") << m_server.url(QStringLiteral("/missing")) << 404
-                                                         << QByteArray("no such thing");
-        QTest::newRow("no server") << QStringLiteral("http://127.0.0.1:1/x") << 0 << QByteArray();
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("networkError");
+        QTest::newRow("an error status keeps its body")
+            << m_server.url(QStringLiteral("/missing")) << 404 << QByteArray("no such thing")
+            << int(Outcome::HttpError) << int(QNetworkReply::ContentNotFoundError);
+        QTest::newRow("no server") << QStringLiteral("http://127.0.0.1:1/x") << 0 << QByteArray()
+                                   << int(Outcome::Failed) << int(QNetworkReply::ConnectionRefusedError);
     }
 
     void reportsWhatWentWrong()
@@ -132,10 +139,10 @@ private slots:
         request.method = QStringLiteral("GET");
         request.url = QUrl(url);
         const Response response = run(runner, request);
-        QTEST(response.status, "status");
-        QVERIFY(response.failed);
-        QVERIFY(!response.cancelled);
-        QVERIFY(!response.errorText.isEmpty());
+        QTEST(response.status(), "status");
+        QTEST(int(response.outcome()), "outcome");
+        QTEST(response.exchange.networkError, "networkError");
+        QVERIFY(!response.errorText().isEmpty());
         QTEST(response.body.join(), "body");
     }
 
@@ -156,7 +163,7 @@ private slots:
         runner.cancel();
         QCOMPARE(finished.size(), 1);
         const auto response = finished.first().first().value<Response>();
-        QVERIFY(response.cancelled);
+        QCOMPARE(response.outcome(), Outcome::Cancelled);
         QVERIFY(!runner.isRunning());
         const auto receivedBytes = [&received] {
             qint64 bytes = 0;
@@ -183,9 +190,8 @@ private slots:
         request.method = QStringLiteral("GET");
         request.url = QUrl(m_server.url(QStringLiteral("/endless")));
         const Response response = run(runner, request);
-        QVERIFY(response.stoppedAtLimit);
-        QVERIFY(!response.cancelled);
-        QCOMPARE(response.status, 200);
+        QCOMPARE(response.outcome(), Outcome::Stopped);
+        QCOMPARE(response.status(), 200);
         QCOMPARE(response.size, 1024 * 1024);
         QCOMPARE(response.body.join(), QByteArray(1024 * 1024, 'x'));
     }

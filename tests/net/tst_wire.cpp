@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(m_server.requests.size(), 1);
         const LocalServer::Request& arrived = m_server.requests.constFirst();
         QCOMPARE(arrived.headers.value("authorization"), authorization);
-        QCOMPARE(response.status, 200);
+        QCOMPARE(response.status(), 200);
         QCOMPARE(QString::fromLatin1(brontel::wire::rawRequest(response.exchange.request())),
                  QString::fromLatin1(arrived.head + "\r\n\r\n" + arrived.body));
         QVERIFY(!response.exchange.request().target.contains("@"));
@@ -229,7 +229,7 @@ private slots:
         request.headers = lines(headers);
         request.body = body;
         const Response response = run(request);
-        QCOMPARE(response.status, 200);
+        QCOMPARE(response.status(), 200);
         const QJsonObject arrived = QJsonDocument::fromJson(response.body.join()).object();
         QStringList received;
         for (const QJsonValue& field : arrived.value(QLatin1String("headers")).toArray())
