@@ -19,8 +19,8 @@
 #include "LocalServer.h"
 #include "ResponseReach.h"
 #include "Workbench.h"
+#include "core/display/ShownText.h"
 #include "core/http/ResponseFormat.h"
-#include "core/text/ShownText.h"
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exchange/Exchange.h"
-#include "core/exchange/WireHead.h"
+#include "core/wire/WireHead.h"
 
 #include <QElapsedTimer>
 #include <QObject>

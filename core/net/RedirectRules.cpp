@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace brontel::redirect {
+namespace brontel::net::redirect {
 
 namespace {
 
@@ -144,4 +144,4 @@ Step next(const net::Request& typed, const net::Request& current, int status, co
     return step;
 }
 
-} // namespace brontel::redirect
+} // namespace brontel::net::redirect

@@ -3,7 +3,7 @@
 #include "core/exchange/Exchange.h"
 #include "core/net/Request.h"
 
-namespace brontel::redirect {
+namespace brontel::net::redirect {
 
 // Why a chain of redirects ends at an answer: NotRedirect for one that
 // asks nothing; None when it goes on.
@@ -64,4 +64,4 @@ bool sameOrigin(const QUrl& a, const QUrl& b);
 Step next(const net::Request& typed, const net::Request& current, int status, const QByteArray& location,
           int followed, const Options& options = {});
 
-} // namespace brontel::redirect
+} // namespace brontel::net::redirect

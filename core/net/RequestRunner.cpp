@@ -1,6 +1,5 @@
 #include "core/net/RequestRunner.h"
 
-#include "core/exchange/WireHead.h"
 #include "core/http/Encoding.h"
 #include "core/http/RequestRules.h"
 #include "core/http/ResponseFormat.h"
@@ -8,6 +7,7 @@
 #include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"
 #include "core/net/TlsFiles.h"
+#include "core/wire/WireHead.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text/Finder.h"
+#include "core/display/Finder.h"
 
 #include <QList>
 #include <QPointer>

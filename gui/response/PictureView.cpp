@@ -1,8 +1,8 @@
 #include "gui/response/PictureView.h"
 
 #include "core/common/Workers.h"
+#include "core/display/ShownText.h"
 #include "core/http/ResponseFormat.h"
-#include "core/text/ShownText.h"
 
 #include <QBuffer>
 #include <QImageReader>

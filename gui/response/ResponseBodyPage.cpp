@@ -1,10 +1,10 @@
 #include "gui/response/ResponseBodyPage.h"
 
+#include "core/display/HexDump.h"
+#include "core/display/ShownText.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/Response.h"
-#include "core/text/HexDump.h"
-#include "core/text/ShownText.h"
 #include "gui/i18n/Retranslate.h"
 #include "gui/response/LiveBodyView.h"
 #include "gui/response/PictureView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/common/PostBack.h"
-#include "core/text/DisplayText.h"
-#include "core/text/ShownText.h"
+#include "core/display/DisplayText.h"
+#include "core/display/ShownText.h"
 
 #include <QByteArray>
 #include <QList>

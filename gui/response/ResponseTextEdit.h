@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text/DisplayText.h"
+#include "core/display/DisplayText.h"
 
 #include <QTextEdit>
 

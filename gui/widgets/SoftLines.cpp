@@ -1,6 +1,6 @@
 #include "gui/widgets/SoftLines.h"
 
-#include "core/text/DisplayText.h"
+#include "core/display/DisplayText.h"
 
 #include <QKeyEvent>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text/LineFit.h"
+#include "core/display/LineFit.h"
 
 class QAbstractScrollArea;
 class QTextDocument;

@@ -1,11 +1,11 @@
 #include "gui/words/ExchangeText.h"
 
+#include "core/display/HexDump.h"
 #include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
 #include "gui/words/StatusWords.h"
-#include "core/text/HexDump.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/text/ShownText.h"
+#include "core/display/ShownText.h"
 
 #include <QByteArrayView>
 #include <QString>

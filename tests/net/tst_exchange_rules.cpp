@@ -1,7 +1,7 @@
 // The exchange page's rules without a network: the lines the network layer
 // derives from the URL and the locale, and the phases of the time line.
 #include "core/exchange/Timeline.h"
-#include "core/exchange/WireHead.h"
+#include "core/wire/WireHead.h"
 #include "gui/words/ExchangeText.h"
 
 #include <QProcess>

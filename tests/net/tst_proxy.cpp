@@ -5,8 +5,8 @@
 // straight. The host names never resolve: only the proxy can reach them.
 #include "LocalServer.h"
 #include "RunRequest.h"
-#include "core/exchange/WireHead.h"
 #include "core/net/RequestRunner.h"
+#include "core/wire/WireHead.h"
 #include "gui/words/ExchangeText.h"
 
 #include <QTest>

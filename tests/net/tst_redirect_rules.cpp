@@ -6,9 +6,9 @@
 
 using brontel::net::HeaderList;
 using brontel::net::Request;
-using brontel::redirect::Stop;
+using brontel::net::redirect::Stop;
 
-Q_DECLARE_METATYPE(brontel::redirect::Stop)
+Q_DECLARE_METATYPE(brontel::net::redirect::Stop)
 
 namespace {
 
@@ -86,7 +86,7 @@ private slots:
         QFETCH(bool, keepsBody);
         const QByteArray body = method == QLatin1String("GET") || method == QLatin1String("HEAD") ? "" : "a=1";
         const Request first = typed(method, QStringLiteral("http://a.test/x"), body);
-        const auto step = brontel::redirect::next(first, first, status, "/y", 0);
+        const auto step = brontel::net::redirect::next(first, first, status, "/y", 0);
         QCOMPARE(step.stop, Stop::None);
         QCOMPARE(step.next.method, nextMethod);
         QCOMPARE(step.next.body, keepsBody ? body : QByteArray());
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QByteArray, location);
         QFETCH(QString, target);
         const Request first = typed(QStringLiteral("GET"), from);
-        const auto step = brontel::redirect::next(first, first, 302, location, 0);
+        const auto step = brontel::net::redirect::next(first, first, 302, location, 0);
         QCOMPARE(step.stop, Stop::None);
         QCOMPARE(step.next.url.toString(QUrl::FullyEncoded), target);
     }
@@ -150,7 +150,7 @@ private slots:
         QFETCH(QString, to);
         QFETCH(bool, kept);
         const Request first = typed(QStringLiteral("GET"), from);
-        const auto step = brontel::redirect::next(first, first, 302, to.toUtf8(), 0);
+        const auto step = brontel::net::redirect::next(first, first, 302, to.toUtf8(), 0);
         QCOMPARE(step.stop, Stop::None);
         const QStringList credentials = words({"Authorization", "Cookie", "Proxy-Authorization"});
         QCOMPARE(names(step.heldBack), kept ? QStringList() : credentials);
@@ -164,9 +164,9 @@ private slots:
     void credentialsComeBackHome()
     {
         const Request first = typed(QStringLiteral("GET"), QStringLiteral("http://a.test/x"));
-        const auto away = brontel::redirect::next(first, first, 302, "http://b.test/y", 0);
+        const auto away = brontel::net::redirect::next(first, first, 302, "http://b.test/y", 0);
         QCOMPARE(names(away.heldBack), words({"Authorization", "Cookie", "Proxy-Authorization"}));
-        const auto home = brontel::redirect::next(first, away.next, 302, "http://a.test/z", 1);
+        const auto home = brontel::net::redirect::next(first, away.next, 302, "http://a.test/z", 1);
         QCOMPARE(home.stop, Stop::None);
         QVERIFY(home.heldBack.isEmpty());
         QCOMPARE(home.next.headers, first.headers);
@@ -176,8 +176,8 @@ private slots:
     void aDroppedBodyStaysDropped()
     {
         const Request first = typed(QStringLiteral("POST"), QStringLiteral("http://a.test/x"), "a=1");
-        const auto get = brontel::redirect::next(first, first, 302, "/y", 0);
-        const auto kept = brontel::redirect::next(first, get.next, 307, "/z", 1);
+        const auto get = brontel::net::redirect::next(first, first, 302, "/y", 0);
+        const auto kept = brontel::net::redirect::next(first, get.next, 307, "/z", 1);
         QCOMPARE(kept.next.method, QStringLiteral("GET"));
         QVERIFY(kept.next.body.isEmpty());
         QCOMPARE(names(kept.bodyLines), words({"Content-Type"}));
@@ -219,14 +219,14 @@ private slots:
         QFETCH(int, followed);
         QFETCH(Stop, stop);
         const Request first = typed(QStringLiteral("GET"), from);
-        QCOMPARE(brontel::redirect::next(first, first, status, location, followed).stop, stop);
+        QCOMPARE(brontel::net::redirect::next(first, first, status, location, followed).stop, stop);
     }
 
     // A stop the user may still go past carries the request that would go.
     void aHeldRedirectKeepsItsNextRequest()
     {
         const Request first = typed(QStringLiteral("POST"), QStringLiteral("https://a.test/x"), "a=1");
-        const auto held = brontel::redirect::next(first, first, 307, "http://a.test/y", 0);
+        const auto held = brontel::net::redirect::next(first, first, 307, "http://a.test/y", 0);
         QCOMPARE(held.stop, Stop::HttpsToHttp);
         QCOMPARE(held.next.method, QStringLiteral("POST"));
         QCOMPARE(held.next.url, QUrl(QStringLiteral("http://a.test/y")));
@@ -237,9 +237,9 @@ private slots:
     void httpsToHttpWhenAllowed()
     {
         const Request first = typed(QStringLiteral("GET"), QStringLiteral("https://a.test/x"));
-        brontel::redirect::Options options;
+        brontel::net::redirect::Options options;
         options.httpsToHttp = true;
-        const auto step = brontel::redirect::next(first, first, 302, "http://a.test/y", 0, options);
+        const auto step = brontel::net::redirect::next(first, first, 302, "http://a.test/y", 0, options);
         QCOMPARE(step.stop, Stop::None);
         QCOMPARE(step.next.url, QUrl(QStringLiteral("http://a.test/y")));
         // Another scheme is another origin.

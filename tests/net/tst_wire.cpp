@@ -5,8 +5,8 @@
 #include "LocalServer.h"
 #include "RunRequest.h"
 #include "TlsServer.h"
-#include "core/exchange/WireHead.h"
 #include "core/net/RequestRunner.h"
+#include "core/wire/WireHead.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

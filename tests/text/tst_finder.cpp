@@ -1,7 +1,7 @@
 // Finding a term in a text read a piece at a time: the matches are those of
 // the whole text, however it is cut, and going from match to match wraps;
 // every match is counted, positions are kept only around one place.
-#include "core/text/Finder.h"
+#include "core/display/Finder.h"
 
 #include <QTest>
 

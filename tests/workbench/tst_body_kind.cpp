@@ -1,11 +1,11 @@
 // What a body is and how it reads: its charset, whether it is text, a
 // picture or bytes, the hex dump of bytes, and the status line's phrase.
+#include "core/display/HexDump.h"
+#include "core/display/ShownText.h"
 #include "core/http/BodyKind.h"
 #include "core/http/Encoding.h"
 #include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
-#include "core/text/HexDump.h"
-#include "core/text/ShownText.h"
 #include "gui/words/ViewWords.h"
 
 #include <QScopeGuard>

@@ -2,9 +2,9 @@
 // display-only breaks of long lines, paragraphs, what copying gives back,
 // and the job that works out a body's shown text (run here without threads).
 #include "JsonRecords.h"
+#include "core/display/DisplayText.h"
+#include "core/display/ShownText.h"
 #include "core/http/ResponseFormat.h"
-#include "core/text/DisplayText.h"
-#include "core/text/ShownText.h"
 
 #include <QTest>
 

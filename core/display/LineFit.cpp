@@ -1,4 +1,4 @@
-#include "core/text/LineFit.h"
+#include "core/display/LineFit.h"
 
 #include <QChar>
 #include <QTextBoundaryFinder>

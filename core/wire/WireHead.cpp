@@ -1,4 +1,4 @@
-#include "core/exchange/WireHead.h"
+#include "core/wire/WireHead.h"
 
 #include <QHostAddress>
 

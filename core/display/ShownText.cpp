@@ -1,4 +1,4 @@
-#include "core/text/ShownText.h"
+#include "core/display/ShownText.h"
 
 #include "core/http/BodyKind.h"
 #include "core/http/Encoding.h"

@@ -1,4 +1,4 @@
-#include "core/text/Finder.h"
+#include "core/display/Finder.h"
 
 #include <algorithm>
 

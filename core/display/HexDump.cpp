@@ -1,4 +1,4 @@
-#include "core/text/HexDump.h"
+#include "core/display/HexDump.h"
 
 
 namespace brontel::display {

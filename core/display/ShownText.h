@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/display/DisplayText.h"
 #include "core/json/JsonStream.h"
-#include "core/text/DisplayText.h"
 
 #include <QByteArray>
 #include <QList>

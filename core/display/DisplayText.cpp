@@ -1,4 +1,4 @@
-#include "core/text/DisplayText.h"
+#include "core/display/DisplayText.h"
 
 namespace brontel::display {
 
