@@ -20,7 +20,7 @@
 #include "ResponseReach.h"
 #include "Workbench.h"
 #include "core/display/ShownText.h"
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/curl/FormArgument.h"
 #include "core/curl/OptionFlags.h"
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
 
 #include <QStringList>
 

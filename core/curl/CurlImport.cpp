@@ -3,7 +3,7 @@
 #include "core/curl/FormArgument.h"
 #include "core/curl/OptionFlags.h"
 #include "core/curl/ShellWords.h"
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/http/Multipart.h"
-#include "core/http/RequestOptions.h"
+#include "core/multipart/Multipart.h"
+#include "core/options/RequestOptions.h"
 
 #include <QList>
 #include <QString>

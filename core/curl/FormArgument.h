@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/Multipart.h"
+#include "core/multipart/Multipart.h"
 
 #include <QString>
 #include <QStringList>

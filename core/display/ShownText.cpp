@@ -1,9 +1,9 @@
 #include "core/display/ShownText.h"
 
-#include "core/http/BodyKind.h"
-#include "core/http/Encoding.h"
-#include "core/http/ResponseFormat.h"
+#include "core/encoding/Encoding.h"
 #include "core/json/JsonStream.h"
+#include "core/response/BodyKind.h"
+#include "core/response/ResponseFormat.h"
 
 namespace brontel::display {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/RequestOptions.h"
+#include "core/options/RequestOptions.h"
 
 #include <QByteArray>
 #include <QList>

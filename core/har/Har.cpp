@@ -2,7 +2,7 @@
 
 #include "core/common/Version.h"
 #include "core/exchange/Timeline.h"
-#include "core/http/BodyKind.h"
+#include "core/response/BodyKind.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "core/history/History.h"
 
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 
 #include <algorithm>
 

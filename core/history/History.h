@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/exchange/Exchange.h"
-#include "core/http/Multipart.h"
-#include "core/http/QueryText.h"
-#include "core/http/RequestOptions.h"
+#include "core/multipart/Multipart.h"
+#include "core/options/RequestOptions.h"
+#include "core/query/QueryText.h"
 
 #include <QByteArray>
 #include <QDateTime>

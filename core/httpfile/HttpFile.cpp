@@ -1,7 +1,7 @@
 #include "core/httpfile/HttpFile.h"
 
-#include "core/http/QueryText.h"
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
+#include "core/query/QueryText.h"
 
 #include <QDir>
 #include <QFileInfo>

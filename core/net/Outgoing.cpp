@@ -1,7 +1,7 @@
 #include "core/net/Outgoing.h"
 
-#include "core/http/Multipart.h"
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
+#include "core/multipart/Multipart.h"
 
 #include <algorithm>
 

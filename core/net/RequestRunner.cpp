@@ -1,12 +1,12 @@
 #include "core/net/RequestRunner.h"
 
-#include "core/http/Encoding.h"
-#include "core/http/RequestRules.h"
-#include "core/http/ResponseFormat.h"
+#include "core/dispatch/RequestRules.h"
+#include "core/encoding/Encoding.h"
 #include "core/net/ExchangeRecorder.h"
 #include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"
 #include "core/net/TlsFiles.h"
+#include "core/response/ResponseFormat.h"
 #include "core/wire/WireHead.h"
 
 #include <QFile>

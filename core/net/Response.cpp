@@ -1,6 +1,6 @@
 #include "core/net/Response.h"
 
-#include "core/http/Encoding.h"
+#include "core/encoding/Encoding.h"
 
 namespace brontel::net {
 

@@ -1,6 +1,6 @@
 #include "core/net/TransferMeter.h"
 
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 
 namespace brontel::net {
 

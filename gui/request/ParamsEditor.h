@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/QueryText.h"
+#include "core/query/QueryText.h"
 
 #include <QList>
 #include <QWidget>

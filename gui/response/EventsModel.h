@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/EventStream.h"
+#include "core/sse/EventStream.h"
 
 #include <QAbstractTableModel>
 

@@ -1,7 +1,7 @@
 #include "gui/response/ExchangePage.h"
 
 #include "core/common/Workers.h"
-#include "core/http/Encoding.h"
+#include "core/encoding/Encoding.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/wire/WireHead.h"
 #include "gui/response/ResponseTextEdit.h"

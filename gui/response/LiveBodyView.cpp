@@ -1,6 +1,6 @@
 #include "gui/response/LiveBodyView.h"
 
-#include "core/http/BodyKind.h"
+#include "core/response/BodyKind.h"
 #include "gui/widgets/WorkbenchStyles.h"
 
 #include "gui/response/EventsModel.h"

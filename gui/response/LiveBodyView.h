@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/http/Encoding.h"
-#include "core/http/EventStream.h"
+#include "core/encoding/Encoding.h"
+#include "core/sse/EventStream.h"
 
 #include <QElapsedTimer>
 #include <QStackedWidget>

@@ -2,7 +2,7 @@
 
 #include "core/common/Workers.h"
 #include "core/display/ShownText.h"
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -2,9 +2,9 @@
 
 #include "core/display/HexDump.h"
 #include "core/display/ShownText.h"
-#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/Response.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/i18n/Retranslate.h"
 #include "gui/response/LiveBodyView.h"
 #include "gui/response/PictureView.h"

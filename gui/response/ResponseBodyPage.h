@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/http/BodyKind.h"
+#include "core/response/BodyKind.h"
 
 #include <QByteArray>
 #include <QList>

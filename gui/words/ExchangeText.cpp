@@ -1,10 +1,10 @@
 #include "gui/words/ExchangeText.h"
 
 #include "core/display/HexDump.h"
-#include "core/http/Encoding.h"
-#include "core/http/ResponseFormat.h"
+#include "core/encoding/Encoding.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/words/StatusWords.h"
 
 #include <QLocale>

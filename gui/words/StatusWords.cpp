@@ -1,8 +1,8 @@
 #include "gui/words/StatusWords.h"
 
-#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/TransferMeter.h"
+#include "core/response/ResponseFormat.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "gui/words/ViewWords.h"
 
 #include "core/display/HexDump.h"
-#include "core/http/ResponseFormat.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/response/ResponseFormat.h"
 
 // Each text one literal, as the catalogue holds it.
 // clang-format off

@@ -3,7 +3,7 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/curl/CurlCommand.h"
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
 #include "gui/request/FormEditor.h"
 #include "gui/request/OptionsEditor.h"
 #include "gui/request/ParamsEditor.h"

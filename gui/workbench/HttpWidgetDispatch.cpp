@@ -3,7 +3,7 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/common/Services.h"
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
 #include "core/net/TlsFiles.h"

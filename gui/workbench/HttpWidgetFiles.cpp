@@ -4,8 +4,8 @@
 #include "gui/workbench/HttpWidget.h"
 
 #include "core/common/Services.h"
+#include "core/dispatch/RequestRules.h"
 #include "core/har/Har.h"
-#include "core/http/RequestRules.h"
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
 #include "gui/history/HistoryPanel.h"

@@ -1,7 +1,7 @@
 // The event-stream reader, as the HTML standard reads a text/event-stream
 // body: events, comments and retry times, whatever the line ends and
 // however the body is cut into pieces.
-#include "core/http/EventStream.h"
+#include "core/sse/EventStream.h"
 
 #include <QTest>
 

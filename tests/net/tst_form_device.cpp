@@ -2,7 +2,7 @@
 // from the start again, and what happens when a file changes under it.
 #include "FormParts.h"
 #include "TempFiles.h"
-#include "core/http/Multipart.h"
+#include "core/multipart/Multipart.h"
 #include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"
 

@@ -2,8 +2,8 @@
 // value out, against a loopback server that records what arrived.
 #include "LocalServer.h"
 #include "Wait.h"
-#include "core/http/ResponseFormat.h"
 #include "core/net/RequestRunner.h"
+#include "core/response/ResponseFormat.h"
 
 #include <QElapsedTimer>
 #include <QNetworkReply>

@@ -2,10 +2,10 @@
 // picture or bytes, the hex dump of bytes, and the status line's phrase.
 #include "core/display/HexDump.h"
 #include "core/display/ShownText.h"
-#include "core/http/BodyKind.h"
-#include "core/http/Encoding.h"
-#include "core/http/ResponseFormat.h"
+#include "core/encoding/Encoding.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/response/BodyKind.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/words/ViewWords.h"
 
 #include <QScopeGuard>

@@ -1,5 +1,5 @@
 // The name proposed when a response body is saved.
-#include "core/http/BodyName.h"
+#include "core/save/BodyName.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "core/curl/CurlCommand.h"
 #include "core/curl/CurlImport.h"
 #include "core/curl/ShellWords.h"
-#include "core/http/Multipart.h"
+#include "core/multipart/Multipart.h"
 
 #include <QProcess>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "JsonRecords.h"
 #include "core/display/DisplayText.h"
 #include "core/display/ShownText.h"
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/response/ResponseBodyView.h"
 #include "gui/words/StatusWords.h"
 

@@ -3,7 +3,7 @@
 #include "Modal.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "core/http/QueryText.h"
+#include "core/query/QueryText.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

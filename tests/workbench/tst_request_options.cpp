@@ -3,7 +3,7 @@
 #include "core/curl/CurlCommand.h"
 #include "core/curl/CurlImport.h"
 #include "core/curl/OptionFlags.h"
-#include "core/http/RequestOptions.h"
+#include "core/options/RequestOptions.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The rules of a request as the editors describe it: header lines, the query
 // text and the variables. (Which methods carry a body and their colours are
 // tested where they show: at a server and in the window, tst_dispatch.)
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
 #include "core/httpfile/HttpFile.h"
 
 #include <QTest>

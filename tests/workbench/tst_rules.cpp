@@ -1,8 +1,8 @@
 // The workbench's widget-free rules: query text, response formatting, history order,
 // and the colours the window gives statuses and history entries.
 #include "core/history/History.h"
-#include "core/http/QueryText.h"
-#include "core/http/ResponseFormat.h"
+#include "core/query/QueryText.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/widgets/Colours.h"
 
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "Pictures.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 
 #include <QContextMenuEvent>
 #include <QDir>

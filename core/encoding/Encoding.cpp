@@ -1,4 +1,4 @@
-#include "core/http/Encoding.h"
+#include "core/encoding/Encoding.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "core/http/ResponseFormat.h"
+#include "core/response/ResponseFormat.h"
 
-#include "core/http/Encoding.h"
+#include "core/encoding/Encoding.h"
 
 #include "core/json/JsonStream.h"
 

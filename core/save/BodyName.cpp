@@ -1,6 +1,6 @@
-#include "core/http/BodyName.h"
+#include "core/save/BodyName.h"
 
-#include "core/http/Encoding.h"
+#include "core/encoding/Encoding.h"
 
 #include <QList>
 #include <QPair>

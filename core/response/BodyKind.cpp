@@ -1,6 +1,6 @@
-#include "core/http/BodyKind.h"
+#include "core/response/BodyKind.h"
 
-#include "core/http/Encoding.h"
+#include "core/encoding/Encoding.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "core/http/Multipart.h"
+#include "core/multipart/Multipart.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

@@ -1,4 +1,4 @@
-#include "core/http/EventStream.h"
+#include "core/sse/EventStream.h"
 
 namespace brontel::sse {
 

@@ -1,4 +1,4 @@
-#include "core/http/RequestRules.h"
+#include "core/dispatch/RequestRules.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "core/http/RequestOptions.h"
+#include "core/options/RequestOptions.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/http/QueryText.h"
+#include "core/query/QueryText.h"
 
 #include <QStringList>
 
