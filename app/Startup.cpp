@@ -23,7 +23,7 @@ void setUpProcess()
 {
     static const bool done = [] {
         // Qt's own texts switch with the interface language.
-        toolkit::followLanguage();
+        i18n::toolkit::followLanguage();
 #ifdef __GLIBC__
         // The response view's document grows its text buffer by doubling.
         // glibc serves large blocks from the heap once a freed large block

@@ -2,7 +2,7 @@
 // loop runs: lets tests and benchmarks run the whole sequence unattended.
 #include "FirstFrame.h"
 #include "app/Startup.h"
-#include "core/common/Services.h"
+#include "core/services/Services.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QTranslator>
 
-namespace brontel::toolkit {
+namespace brontel::i18n::toolkit {
 
 namespace {
 
@@ -260,4 +260,4 @@ QString reworded(const QString& text)
     return text;
 }
 
-} // namespace brontel::toolkit
+} // namespace brontel::i18n::toolkit

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace brontel::toolkit {
+namespace brontel::i18n::toolkit {
 
 // The network layer words its failures ("Connection refused", "Host %1 not
 // found") in the language the interface had when it failed. Kept as they
@@ -14,4 +14,4 @@ namespace brontel::toolkit {
 //     reworded("主机 example.invalid 没有找到")  ->  "Host example.invalid not found"  (in English)
 QString reworded(const QString& text);
 
-} // namespace brontel::toolkit
+} // namespace brontel::i18n::toolkit

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QTranslator>
 
-namespace brontel::toolkit {
+namespace brontel::i18n::toolkit {
 
 namespace {
 
@@ -45,4 +45,4 @@ void followLanguage()
     Q_UNUSED(following);
 }
 
-} // namespace brontel::toolkit
+} // namespace brontel::i18n::toolkit

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace brontel::toolkit {
+namespace brontel::i18n::toolkit {
 
 // Qt's own texts — the context menus of text fields, the buttons of the
 // rename dialog, file dialogs and message boxes — follow the interface
@@ -11,4 +11,4 @@ namespace brontel::toolkit {
 // stay English. Nothing is stored.
 void followLanguage();
 
-} // namespace brontel::toolkit
+} // namespace brontel::i18n::toolkit

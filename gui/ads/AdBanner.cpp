@@ -1,8 +1,8 @@
 #include "gui/ads/AdBanner.h"
 
-#include "core/common/Services.h"
-#include "core/common/Workers.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/services/Services.h"
+#include "core/workers/Workers.h"
 #include "gui/ads/AdBadge.h"
 
 #include <QBuffer>

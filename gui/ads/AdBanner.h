@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ads/AdItem.h"
-#include "core/common/PostBack.h"
+#include "core/workers/PostBack.h"
 
 #include <QImage>
 #include <QList>

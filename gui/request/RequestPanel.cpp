@@ -1,11 +1,11 @@
 #include "gui/request/RequestPanel.h"
 
-#include "core/common/Services.h"
 #include "core/dispatch/RequestRules.h"
 #include "core/encoding/Encoding.h"
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/multipart/Multipart.h"
+#include "core/services/Services.h"
 #include "gui/request/EditorFindBar.h"
 #include "gui/request/FormEditor.h"
 #include "gui/request/OptionsEditor.h"

@@ -1,7 +1,7 @@
 #include "gui/response/BodySaver.h"
 
-#include "core/common/Workers.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/workers/Workers.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/PostBack.h"
+#include "core/workers/PostBack.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "gui/response/ExchangePage.h"
 
-#include "core/common/Workers.h"
 #include "core/encoding/Encoding.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/wire/WireHead.h"
+#include "core/workers/Workers.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/response/TimingChart.h"
 #include "gui/widgets/WorkbenchStyles.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/common/PostBack.h"
 #include "core/exchange/Timeline.h"
+#include "core/workers/PostBack.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #include "gui/response/PictureView.h"
 
-#include "core/common/Workers.h"
 #include "core/display/ShownText.h"
 #include "core/response/ResponseFormat.h"
+#include "core/workers/Workers.h"
 
 #include <QBuffer>
 #include <QImageReader>

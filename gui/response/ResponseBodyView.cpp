@@ -1,7 +1,7 @@
 #include "gui/response/ResponseBodyView.h"
 
-#include "core/common/Workers.h"
 #include "core/display/ShownText.h"
+#include "core/workers/Workers.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/widgets/FallbackFonts.h"
 #include "gui/widgets/ViewMeasure.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/common/PostBack.h"
 #include "core/display/DisplayText.h"
 #include "core/display/ShownText.h"
+#include "core/workers/PostBack.h"
 
 #include <QByteArray>
 #include <QList>

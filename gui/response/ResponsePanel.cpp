@@ -281,7 +281,7 @@ void ResponsePanel::showStatus(const net::Response& response)
         // Worded again at a language switch, as the toolkit would word it.
         showMessage(otherFailure ? colours::forUnfinished(status) : colours::forStatus(status),
                     [status, text = response.errorText()] {
-                        return QStringLiteral("%1 %2").arg(status).arg(toolkit::reworded(text));
+                        return QStringLiteral("%1 %2").arg(status).arg(i18n::toolkit::reworded(text));
                     });
         return;
     }

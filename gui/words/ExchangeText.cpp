@@ -215,13 +215,13 @@ QString outcomeText(const Exchange& exchange)
         // Worded from the numbers, in the language now.
         if (exchange.announcedBytes >= 0)
             return words::incomplete(exchange.bodyBytes, exchange.announcedBytes) + QLatin1Char('\n');
-        return toolkit::reworded(exchange.error) + QLatin1Char('\n');
+        return i18n::toolkit::reworded(exchange.error) + QLatin1Char('\n');
     case Outcome::TimedOut:
         return words::timedOut(exchange.connectLimit, exchange.timeLimitMs) + QLatin1Char('\n');
     case Outcome::Failed:
         break;
     }
-    return tr("失败：%1").arg(toolkit::reworded(exchange.error)) + QLatin1Char('\n');
+    return tr("失败：%1").arg(i18n::toolkit::reworded(exchange.error)) + QLatin1Char('\n');
 }
 
 QString timingText(const Exchange& exchange)

@@ -65,7 +65,7 @@ QString certificateText(const QSslCertificate& certificate, int number)
 QString verificationText(const Exchange& exchange, const Checks& checks, int index, bool lastFailed)
 {
     if (exchange.verifyPeer) {
-        return (lastFailed ? tr("证书：验证未通过（%1）").arg(toolkit::reworded(exchange.error)) : tr("证书：已验证")) +
+        return (lastFailed ? tr("证书：验证未通过（%1）").arg(i18n::toolkit::reworded(exchange.error)) : tr("证书：已验证")) +
                QLatin1Char('\n');
     }
     QString text = tr("证书：没有验证（已勾选“SSL”）。验证会发现、此次忽略的错误：") + QLatin1Char('\n');
@@ -89,7 +89,7 @@ QString hopTls(const Exchange& exchange, const Checks& checks, int index)
     if (!hop.hasTls) {
         QString text = tr("未知：没有完成 TLS 握手。") + QLatin1Char('\n');
         if (lastFailed)
-            text += tr("失败：%1").arg(toolkit::reworded(exchange.error)) + QLatin1Char('\n');
+            text += tr("失败：%1").arg(i18n::toolkit::reworded(exchange.error)) + QLatin1Char('\n');
         return text;
     }
     QString text = tr("协议：%1").arg(orUnknown(hop.tls.protocol)) + QLatin1Char('\n');

@@ -1,7 +1,7 @@
 #include "gui/workbench/HeaderBar.h"
 
-#include "core/common/Services.h"
 #include "core/common/Version.h"
+#include "core/services/Services.h"
 #include "gui/ads/AdBanner.h"
 #include "gui/i18n/LanguageSelector.h"
 #include "gui/widgets/WorkbenchStyles.h"

@@ -2,11 +2,11 @@
 // by the request runner, and its response shown and recorded.
 #include "gui/workbench/HttpWidget.h"
 
-#include "core/common/Services.h"
 #include "core/dispatch/RequestRules.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/RequestRunner.h"
 #include "core/net/TlsFiles.h"
+#include "core/services/Services.h"
 #include "gui/history/HistoryPanel.h"
 #include "gui/request/OptionsEditor.h"
 #include "gui/request/RequestEditors.h"

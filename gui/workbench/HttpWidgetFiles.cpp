@@ -3,11 +3,11 @@
 // from a HAR. Nothing is written without the user's command.
 #include "gui/workbench/HttpWidget.h"
 
-#include "core/common/Services.h"
 #include "core/dispatch/RequestRules.h"
 #include "core/har/Har.h"
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/services/Services.h"
 #include "gui/history/HistoryPanel.h"
 #include "gui/request/RequestPanel.h"
 #include "gui/response/ResponsePanel.h"

@@ -5,7 +5,7 @@
 #include "ServiceUrls.h"
 #include "UrlCatcher.h"
 #include "Wait.h"
-#include "core/common/Services.h"
+#include "core/services/Services.h"
 #include "gui/ads/AdBanner.h"
 
 #include <QBuffer>

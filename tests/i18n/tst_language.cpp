@@ -110,11 +110,11 @@ private slots:
         if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_zh_CN.qm")))
             QSKIP("Qt's Chinese translation is not installed (qt6-translations-l10n)");
         setLanguage(1);
-        QCOMPARE(brontel::toolkit::reworded(text), english);
-        QCOMPARE(brontel::toolkit::reworded(chinese), english);
+        QCOMPARE(brontel::i18n::toolkit::reworded(text), english);
+        QCOMPARE(brontel::i18n::toolkit::reworded(chinese), english);
         setLanguage(0);
-        QCOMPARE(brontel::toolkit::reworded(text), chinese);
-        QCOMPARE(brontel::toolkit::reworded(english), chinese);
+        QCOMPARE(brontel::i18n::toolkit::reworded(text), chinese);
+        QCOMPARE(brontel::i18n::toolkit::reworded(english), chinese);
     }
 
     void setLanguageAndListeners()

@@ -8,6 +8,9 @@
 - core/ returns facts; words and colours are the window's: no colour
   ("#10B981"), no style-sheet property and no use of the language state
   (LanguageManager) in core/ outside core/i18n/.
+- Names follow rooms: what core/<folder>/ declares is in namespace brontel
+  or brontel::<folder> (and the namespaces nested in it), so a name such as
+  query::join says where its file is.
     include_cycles.py SOURCE-DIR [QT-INCLUDE-DIR...]   (those of Qt Gui and Widgets are read)
 """
 import pathlib
@@ -33,6 +36,7 @@ for directory in sys.argv[2:]:
 
 INCLUDE = re.compile(r'#include "((?:core|gui)/\w+|app)/')
 QT_INCLUDE = re.compile(r"#include <(?:(QtGui|QtWidgets)/)?(\w+)>")
+NAMESPACE = re.compile(r"^namespace brontel(?:::(\w+))?", re.MULTILINE)
 STYLE = re.compile(r"#[0-9A-Fa-f]{6}\b|\b(?:color|background|font-size|font-weight|border)\s*:\s*\S")
 
 uses = {folder: set() for folder in FOLDERS}
@@ -55,6 +59,9 @@ for folder in FOLDERS:
             style = STYLE.search(text)
             if style:
                 faults.append(f"{path.relative_to(root)} holds a colour or style sheet: {style.group(0)}")
+            for name in NAMESPACE.findall(text):
+                if name and name != folder[len("core/"):]:
+                    faults.append(f"{path.relative_to(root)} declares brontel::{name} in {folder}/")
             if folder != "core/i18n" and "LanguageManager" in text:
                 faults.append(f"{path.relative_to(root)} words texts itself (LanguageManager): gui/words/ does")
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/Services.h"
+#include "core/services/Services.h"
 
 #include <QString>
 

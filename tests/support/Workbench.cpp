@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "core/common/Services.h"
+#include "core/services/Services.h"
 #include "gui/request/RequestEditors.h"
 #include "gui/request/RequestPanel.h"
 #include "gui/response/ResponsePanel.h"

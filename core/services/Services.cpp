@@ -1,4 +1,4 @@
-#include "core/common/Services.h"
+#include "core/services/Services.h"
 
 namespace brontel::services {
 

@@ -1,4 +1,4 @@
-#include "core/common/Workers.h"
+#include "core/workers/Workers.h"
 
 #include <QThreadPool>
 
