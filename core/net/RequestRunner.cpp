@@ -1,7 +1,6 @@
 #include "core/net/RequestRunner.h"
 
 #include "core/dispatch/RequestRules.h"
-#include "core/encoding/Encoding.h"
 #include "core/net/ExchangeRecorder.h"
 #include "core/net/FormDevice.h"
 #include "core/net/Outgoing.h"

@@ -225,14 +225,15 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
     m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
     wordTypeNote();
     exchangePage()->setExchange(response.exchange);
-    if (response.status() == 0 && response.size == 0)
+    if (response.status() == 0 && response.size == 0) {
         m_saver->clear(); // nothing arrived to save
-    else
+    } else {
+        const bool stopped = response.outcome() == exchange::Outcome::Stopped;
         m_saver->setBody(response.body,
                          save::proposedName(response.header("Content-Disposition"), response.url(),
                                             response.header("Content-Type")),
-                         response.outcome() == exchange::Outcome::Stopped,
-                         !response.isWhole() && response.outcome() != exchange::Outcome::Stopped);
+                         stopped, !response.isWhole() && !stopped);
+    }
 }
 
 void ResponsePanel::showStatus(const net::Response& response)
