@@ -1,6 +1,7 @@
 #include "gui/history/HistoryPanel.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Wording.h"
 #include "gui/widgets/Colours.h"
 #include "gui/widgets/WorkbenchStyles.h"
 
@@ -30,6 +31,7 @@ HistoryPanel::HistoryPanel(QWidget* parent) : QWidget(parent)
     openButton->setObjectName(QStringLiteral("openFileButton"));
     openButton->setFixedHeight(26);
     connect(openButton, &QPushButton::clicked, this, &HistoryPanel::openRequested);
+    wording::setToolTip(openButton, "打开 .http 文件或 HAR (Ctrl+O)");
     titleRow->addWidget(openButton);
     auto* clearButton = new QPushButton(QStringLiteral("清空"));
     clearButton->setObjectName(QStringLiteral("clearHistoryButton"));
@@ -135,12 +137,6 @@ void HistoryPanel::openMenu(QPoint pos)
     all->setEnabled(!m_entries.isEmpty());
     menu.addAction(lm.translate(QStringLiteral("导入 HAR…")), this, &HistoryPanel::importRequested);
     menu.exec(m_list->viewport()->mapToGlobal(pos));
-}
-
-void HistoryPanel::retranslate()
-{
-    findChild<QPushButton*>(QStringLiteral("openFileButton"))
-        ->setToolTip(LanguageManager::instance().translate(QStringLiteral("打开 .http 文件或 HAR (Ctrl+O)")));
 }
 
 void HistoryPanel::addAll(const QList<HistoryEntry>& entries)

@@ -38,8 +38,6 @@ public:
     // Adds entries read from an archive, oldest first.
     void addAll(const QList<HistoryEntry>& entries);
     const QList<HistoryEntry>& entries() const { return m_entries; }
-    // The texts the widget-tree retranslation does not reach (tooltips).
-    void retranslate();
 
 signals:
     // An entry was clicked: its request goes back into the editors.

@@ -1,6 +1,7 @@
 #include "gui/i18n/Retranslate.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Wording.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +70,10 @@ template <typename Widget>
 void treatText(Widget* widget, const char* property, bool english, QString (Widget::*get)() const,
                void (Widget::*set)(const QString&))
 {
+    // A text a wording owns is worded by it, after the tree.
+    if (wording::owns(widget, QLatin1String(property) == QLatin1String("origPH") ? QStringLiteral("placeholder")
+                                                                                  : QStringLiteral("text")))
+        return;
     const QString text = retranslated(widget, property, (widget->*get)(), english);
     if (!text.isEmpty())
         (widget->*set)(text);
@@ -91,6 +96,8 @@ void treatComboBox(QComboBox* combo, bool english)
 void treatTabWidget(QTabWidget* tabs, bool english)
 {
     for (int i = 0; i < tabs->count(); ++i) {
+        if (wording::owns(tabs, QStringLiteral("tab%1").arg(i)))
+            continue;
         const QString text =
             retranslated(tabs, QStringLiteral("tab%1").arg(i).toUtf8(), tabs->tabText(i), english);
         if (!text.isEmpty())
@@ -144,6 +151,8 @@ void retranslateWidgetTree(QWidget* root)
     const QString title = retranslated(root, "origTitle", root->windowTitle(), english);
     if (!title.isEmpty())
         root->setWindowTitle(title);
+    // Then the texts the program set as it ran.
+    wording::reword(root);
 }
 
 } // namespace brontel

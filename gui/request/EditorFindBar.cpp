@@ -1,6 +1,7 @@
 #include "gui/request/EditorFindBar.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Wording.h"
 #include "gui/request/RequestEditors.h"
 #include "gui/widgets/FindRow.h"
 #include "gui/widgets/SoftLines.h"
@@ -74,6 +75,7 @@ void EditorFindBar::find(qsizetype from, bool forward)
     const QString term = m_field->text();
     const QString text = m_editor->text();
     if (term.isEmpty()) {
+        wording::setText(m_count, nullptr);
         m_count->clear();
         return;
     }
@@ -87,9 +89,8 @@ void EditorFindBar::find(qsizetype from, bool forward)
         if (at < 0)
             at = text.lastIndexOf(term, -1, sensitivity());
     }
-    const LanguageManager& lm = LanguageManager::instance();
     if (at < 0) {
-        m_count->setText(lm.translate(QStringLiteral("无匹配")));
+        wording::setText(m_count, [] { return LanguageManager::instance().translate(QStringLiteral("无匹配")); });
         return;
     }
     // The match selected in the document, where the text's positions sit
@@ -101,8 +102,8 @@ void EditorFindBar::find(qsizetype from, bool forward)
     m_editor->setTextCursor(cursor);
     m_editor->ensureCursorVisible();
     const qsizetype before = QStringView(text).left(at + term.size() - 1).count(term, sensitivity());
-    m_count->setText(
-        QStringLiteral("%1/%2").arg(before + 1).arg(QStringView(text).count(term, sensitivity())));
+    const QString count = QStringLiteral("%1/%2").arg(before + 1).arg(QStringView(text).count(term, sensitivity()));
+    wording::setText(m_count, [count] { return count; });
 }
 
 bool EditorFindBar::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "gui/request/FieldTable.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Wording.h"
 #include "gui/widgets/WorkbenchStyles.h"
 
 #include <QComboBox>
@@ -115,8 +116,8 @@ QHBoxLayout* FieldTable::makeButtons(QWidget* page, const QString& addText, cons
 void FieldTable::typeChanged(int row, bool file)
 {
     if (file) {
-        auto* button =
-            new QPushButton(LanguageManager::instance().translate(QStringLiteral("选择文件")), this);
+        auto* button = new QPushButton(this);
+        wording::setText(button, "选择文件");
         button->setFixedHeight(22);
         button->setStyleSheet(styles::kFileButton);
         QTableWidgetItem* valueItem = item(row, kValue);
@@ -164,6 +165,8 @@ void FieldTable::showChosen(QPushButton* button, const QString& path)
     const QFontMetrics metrics = button->fontMetrics();
     const QString shown =
         metrics.horizontalAdvance(path) <= room ? path : QStringLiteral("…/") + QFileInfo(path).fileName();
+    // A path is the same in either language.
+    wording::setText(button, nullptr);
     button->setText(metrics.elidedText(shown, Qt::ElideMiddle, room));
 }
 

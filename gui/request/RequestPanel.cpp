@@ -6,6 +6,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/multipart/Multipart.h"
 #include "core/services/Services.h"
+#include "gui/i18n/Wording.h"
 #include "gui/request/EditorFindBar.h"
 #include "gui/request/FormEditor.h"
 #include "gui/request/OptionsEditor.h"
@@ -78,6 +79,8 @@ QHBoxLayout* RequestPanel::buildRequestLine()
     m_send->setObjectName(QStringLiteral("accentButton"));
     m_send->setFixedSize(72, 34);
     m_send->setStyleSheet(styles::kSendIdle);
+    // Tool tips are not in the widget tree's retranslation.
+    wording::setToolTip(m_send, "发送请求 (Ctrl+Enter)；请求中按 Esc 取消");
     connect(m_send, &QPushButton::clicked, this, &RequestPanel::sendClicked);
     connect(m_url, &QLineEdit::returnPressed, this, &RequestPanel::sendClicked);
     row->addWidget(m_send);
@@ -85,6 +88,8 @@ QHBoxLayout* RequestPanel::buildRequestLine()
     m_ssl = new QCheckBox(QStringLiteral("SSL"), line);
     m_ssl->setObjectName(QStringLiteral("sslCheck"));
     m_ssl->setChecked(false);
+    // The tick means "do not verify": its label alone reads the other way.
+    wording::setToolTip(m_ssl, "勾选后不验证 HTTPS 服务器的证书（接受任何证书，如自签名证书）");
     row->addWidget(m_ssl);
 
     auto* curlButton = new QPushButton(QStringLiteral("cURL"), line);
@@ -92,6 +97,7 @@ QHBoxLayout* RequestPanel::buildRequestLine()
     curlButton->setFixedHeight(34);
     curlButton->setFixedWidth(64);
     curlButton->setStyleSheet(styles::kCurlButton);
+    wording::setToolTip(curlButton, "复制等效 curl 命令");
     connect(curlButton, &QPushButton::clicked, this, &RequestPanel::curlClicked);
     row->addWidget(curlButton);
     return row;
@@ -117,7 +123,13 @@ QTabWidget* RequestPanel::buildTabs()
     m_tabs->addTab(m_bodyTab, QStringLiteral("Body"));
     m_optionsTab = new LazyPage([this](QWidget* page) { return buildOptionsPage(page); }, m_tabs);
     m_tabs->addTab(m_optionsTab, QStringLiteral("选项"));
+    showOptionCount();
     m_tabs->setCornerWidget(buildBodyBar(), Qt::TopRightCorner);
+    // A file body's note is worded again.
+    wording::follow(this, "bodyFile", [this] {
+        if (!m_bodyFile.isEmpty())
+            showBodyFile();
+    });
     return m_tabs;
 }
 
@@ -194,6 +206,7 @@ QWidget* RequestPanel::buildBodyBar()
     m_loadFile = new QPushButton(QStringLiteral("从文件载入…"), m_bodyBar);
     m_loadFile->setObjectName(QStringLiteral("loadBodyFileButton"));
     m_loadFile->setStyleSheet(styles::kCurlButton);
+    wording::setToolTip(m_loadFile, "把一个文件的字节按原样作为请求体发送（也可以把文件拖到编辑区）");
     connect(m_loadFile, &QPushButton::clicked, this, &RequestPanel::chooseBodyFile);
     row->addWidget(m_loadFile);
     m_dropFile = new QPushButton(QStringLiteral("移除文件"), m_bodyBar);
@@ -306,8 +319,9 @@ void RequestPanel::methodChanged()
     const bool withoutBody = dispatch::hasNoBody(method);
     bodyEdit()->setEnabled(!withoutBody);
     m_form->setEnabled(!withoutBody);
-    m_body->setPlaceholderText(withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body"))
-                                           : kBodyPlaceholder);
+    wording::setPlaceholder(m_body, [withoutBody] {
+        return withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body")) : kBodyPlaceholder;
+    });
 }
 
 RequestPanel::Capture RequestPanel::capture(const QString& host, const QHash<QString, QString>& values)
@@ -404,32 +418,15 @@ void RequestPanel::showOptionCount()
 {
     // A page not made yet holds the defaults.
     const int changed = m_options ? options::changed(m_options->options()) : 0;
-    const QString title = LanguageManager::instance().translate(QStringLiteral("选项"));
-    m_tabs->setTabText(3, changed == 0 ? title : QStringLiteral("%1 (%2)").arg(title).arg(changed));
+    wording::setTabText(m_tabs, 3, [changed] {
+        const QString title = LanguageManager::instance().translate(QStringLiteral("选项"));
+        return changed == 0 ? title : QStringLiteral("%1 (%2)").arg(title).arg(changed);
+    });
 }
 
 void RequestPanel::setBusy(bool busy)
 {
-    m_send->setText(LanguageManager::instance().translate(QStringLiteral("发送")));
     m_send->setStyleSheet(busy ? styles::kSendBusy : styles::kSendIdle);
-}
-
-void RequestPanel::retranslate()
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    m_tabs->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
-    m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
-    m_tabs->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
-    showOptionCount();
-    // Tooltips are not in the widget tree's retranslation.
-    m_send->setToolTip(lm.translate(QStringLiteral("发送请求 (Ctrl+Enter)；请求中按 Esc 取消")));
-    // The tick means "do not verify": its label alone reads the other way.
-    m_ssl->setToolTip(lm.translate(QStringLiteral("勾选后不验证 HTTPS 服务器的证书（接受任何证书，如自签名证书）")));
-    findChild<QPushButton*>(QStringLiteral("curlButton"))->setToolTip(lm.translate(QStringLiteral("复制等效 curl 命令")));
-    m_bodyBar->findChild<QPushButton*>(QStringLiteral("loadBodyFileButton"))
-        ->setToolTip(lm.translate(QStringLiteral("把一个文件的字节按原样作为请求体发送（也可以把文件拖到编辑区）")));
-    if (!m_bodyFile.isEmpty())
-        showBodyFile();
 }
 
 } // namespace brontel

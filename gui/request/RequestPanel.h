@@ -101,7 +101,6 @@ public:
     void chooseBodyFile();
     // The send button while a request runs, and after.
     void setBusy(bool busy);
-    void retranslate();
 
 signals:
     // The send button, or Return in the URL field.

@@ -102,7 +102,7 @@ QVariant EventsModel::headerData(int section, Qt::Orientation orientation, int r
     }
 }
 
-void EventsModel::retranslate()
+void EventsModel::reword()
 {
     emit headerDataChanged(Qt::Horizontal, 0, 3);
     if (!m_rows.isEmpty())

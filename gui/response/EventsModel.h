@@ -27,8 +27,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // The header follows the language.
-    void retranslate();
+    // The header and the comments' type, in the language shown now.
+    void reword();
 
 private:
     struct Row

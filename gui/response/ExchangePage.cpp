@@ -4,6 +4,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/wire/WireHead.h"
 #include "core/workers/Workers.h"
+#include "gui/i18n/Wording.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/response/TimingChart.h"
 #include "gui/widgets/WorkbenchStyles.h"
@@ -32,7 +33,12 @@ ExchangePage::ExchangePage(QWidget* parent) : QWidget(parent)
     m_view->setObjectName(QStringLiteral("exchangeView"));
     m_view->setStyleSheet(styles::kResponseBody);
     layout->addWidget(m_view, 1);
-    retranslate();
+    wording::setToolTip(m_copyPage, "复制本页的全部文字");
+    wording::setToolTip(m_copyRaw, "复制发出的请求（原始 HTTP）");
+    wording::setPlaceholder(m_view, "请求结束后，这里显示它在线路上的样子：发出的请求、重定向、时间和 TLS。");
+    // The page's text is worded as a whole.
+    wording::follow(this, "page", [this] { render(); });
+    render();
 }
 
 ExchangePage::~ExchangePage()
@@ -151,16 +157,6 @@ void ExchangePage::copyRawRequest()
     mime->setText(encoding::utf8OrLatin1(wire::rawRequest(head)) +
                   LanguageManager::instance().translate(QStringLiteral("[二进制请求体，%1 字节]")).arg(sent.wholeBodySize()));
     QGuiApplication::clipboard()->setMimeData(mime, QClipboard::Clipboard);
-}
-
-void ExchangePage::retranslate()
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    m_copyPage->setToolTip(lm.translate(QStringLiteral("复制本页的全部文字")));
-    m_copyRaw->setToolTip(lm.translate(QStringLiteral("复制发出的请求（原始 HTTP）")));
-    m_view->setPlaceholderText(
-        lm.translate(QStringLiteral("请求结束后，这里显示它在线路上的样子：发出的请求、重定向、时间和 TLS。")));
-    render();
 }
 
 } // namespace brontel

@@ -38,7 +38,6 @@ public:
     QString text() const;
     void copyPage();
     void copyRawRequest();
-    void retranslate();
 
 signals:
     // The page's text changed (shown, emptied, checks done).

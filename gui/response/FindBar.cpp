@@ -1,6 +1,7 @@
 #include "gui/response/FindBar.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Wording.h"
 #include "gui/response/PendingPlace.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/widgets/FindRow.h"
@@ -49,6 +50,11 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent)
     m_note->setObjectName(QStringLiteral("findNote"));
     m_note->setStyleSheet(QStringLiteral("color: #94A3B8; font-size: 11px;"));
     row.layout->insertWidget(row.layout->indexOf(close), m_note);
+    wording::setText(m_note, [this] {
+        return m_truncated ? LanguageManager::instance().translate(QStringLiteral("响应体已截断：只搜索显示的部分"))
+                           : QString();
+    });
+    wording::setText(m_count, [this] { return countText(); });
 
     connect(m_field, &QLineEdit::textChanged, this, &FindBar::restart);
     connect(m_case, &QCheckBox::toggled, this, &FindBar::restart);
@@ -94,7 +100,7 @@ void FindBar::refresh(ResponseTextEdit* view, bool truncated)
         connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, &FindBar::highlight);
     }
     m_truncated = truncated;
-    retranslate();
+    wording::reword(m_note);
     restart();
 }
 
@@ -106,14 +112,6 @@ void FindBar::close()
     hide();
     if (m_focusBefore)
         m_focusBefore->setFocus(Qt::OtherFocusReason);
-}
-
-void FindBar::retranslate()
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    m_field->setPlaceholderText(lm.translate(QStringLiteral("查找")));
-    m_note->setText(m_truncated ? lm.translate(QStringLiteral("响应体已截断：只搜索显示的部分")) : QString());
-    showCount();
 }
 
 void FindBar::restart()
@@ -256,19 +254,19 @@ void FindBar::highlight()
 
 void FindBar::showCount()
 {
-    if (m_finder.term().isEmpty()) {
-        m_count->clear();
-        return;
-    }
-    if (matchCount() == 0) {
-        m_count->setText(isCounting() ? QStringLiteral("…")
-                                      : LanguageManager::instance().translate(QStringLiteral("无匹配")));
-        return;
-    }
-    m_count->setText(QStringLiteral("%1/%2%3")
-                         .arg(m_current + 1)
-                         .arg(matchCount())
-                         .arg(isCounting() ? QStringLiteral("…") : QString()));
+    wording::reword(m_count);
+}
+
+QString FindBar::countText() const
+{
+    if (m_finder.term().isEmpty())
+        return QString();
+    if (matchCount() == 0)
+        return isCounting() ? QStringLiteral("…") : LanguageManager::instance().translate(QStringLiteral("无匹配"));
+    return QStringLiteral("%1/%2%3")
+        .arg(m_current + 1)
+        .arg(matchCount())
+        .arg(isCounting() ? QStringLiteral("…") : QString());
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)

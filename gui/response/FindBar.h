@@ -42,7 +42,6 @@ public:
     // Matches found so far (all of them once counted).
     qsizetype matchCount() const { return m_total >= 0 ? m_total : m_finder.count(); }
     bool isCounting() const { return m_scanTimer.isActive(); }
-    void retranslate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +56,7 @@ private:
     void go(qsizetype index);
     void highlight();
     void showCount();
+    QString countText() const;
 
     ResponseTextEdit* m_view = nullptr;
     // Where the focus goes back to; a cell editor may be gone by then.

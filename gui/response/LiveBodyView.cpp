@@ -1,6 +1,7 @@
 #include "gui/response/LiveBodyView.h"
 
 #include "core/response/BodyKind.h"
+#include "gui/i18n/Wording.h"
 #include "gui/widgets/WorkbenchStyles.h"
 
 #include "gui/response/EventsModel.h"
@@ -61,7 +62,7 @@ LiveBodyView::LiveBodyView(QWidget* parent)
     addWidget(m_eventsPage);
     m_timer.setInterval(kIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &LiveBodyView::flush);
-    retranslate();
+    wording::follow(m_model, "header", [model = m_model] { model->reword(); });
 }
 
 void LiveBodyView::begin()
@@ -157,11 +158,6 @@ void LiveBodyView::showDetail(int row)
     const QString whole = indented.isEmpty() ? m_model->data(m_model->index(row, 3), Qt::ToolTipRole).toString() : indented;
     m_detail->setPlainText(whole);
     m_detail->setVisible(!whole.isEmpty());
-}
-
-void LiveBodyView::retranslate()
-{
-    m_model->retranslate();
 }
 
 } // namespace brontel

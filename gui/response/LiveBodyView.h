@@ -52,7 +52,6 @@ public:
     EventsModel* events() const { return m_model; }
     // The clicked event's data whole (JSON indented).
     QPlainTextEdit* eventDetail() const { return m_detail; }
-    void retranslate();
 
 signals:
     // Something was shown live (the Body page turns to this view).

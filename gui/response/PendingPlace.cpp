@@ -1,6 +1,7 @@
 #include "gui/response/PendingPlace.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "gui/i18n/Wording.h"
 #include "gui/widgets/LayoutPacer.h"
 
 #include <QLabel>
@@ -102,12 +103,15 @@ void PendingPlace::progressed()
         return;
     }
     const int share = m_pacer->percentDone();
-    const LanguageManager& lm = LanguageManager::instance();
-    const QString words = m_waiting ? lm.translate(QStringLiteral("正在排版… %1%，排到后就跳过去")).arg(share)
-                                    : lm.translate(QStringLiteral("正在排版… %1%")).arg(share);
-    if (words == m_note->text() && m_note->isVisible())
+    const bool waiting = m_waiting;
+    const auto words = [share, waiting] {
+        const LanguageManager& lm = LanguageManager::instance();
+        return waiting ? lm.translate(QStringLiteral("正在排版… %1%，排到后就跳过去")).arg(share)
+                       : lm.translate(QStringLiteral("正在排版… %1%")).arg(share);
+    };
+    if (words() == m_note->text() && m_note->isVisible())
         return; // most steps change nothing the note says
-    m_note->setText(words);
+    wording::setText(m_note, words);
     placeNote();
     m_note->show();
 }

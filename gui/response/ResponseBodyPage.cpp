@@ -6,6 +6,7 @@
 #include "core/net/Response.h"
 #include "core/response/ResponseFormat.h"
 #include "gui/i18n/Retranslate.h"
+#include "gui/i18n/Wording.h"
 #include "gui/response/LiveBodyView.h"
 #include "gui/response/PictureView.h"
 #include "gui/response/ResponseBodyView.h"
@@ -32,6 +33,12 @@ ResponseBodyPage::ResponseBodyPage(QWidget* parent)
     m_textView = new ResponseBodyView(m_text, this);
     m_textView->setObjectName(QStringLiteral("responseBodyView"));
     m_modeSwitch = buildModeSwitch();
+    // The hex dump's line is worded again; a text body's cut notice follows
+    // the language by itself.
+    wording::follow(this, "hexDump", [this] {
+        if (m_kind != response::BodyKind::Text && currentWidget() == m_text)
+            showHex(m_pictureNote);
+    });
 }
 
 PictureView* ResponseBodyPage::pictureView()
@@ -96,6 +103,9 @@ QWidget* ResponseBodyPage::buildModeSwitch()
     m_eventsButton->hide();
     layout->insertWidget(0, m_eventsButton);
     m_pretty->setChecked(true);
+    wording::setToolTip(m_eventsButton, "服务器发来的事件，一个一行");
+    wording::setToolTip(m_pretty, "缩进显示 JSON（键已排序）");
+    wording::setToolTip(m_raw, "按收到的样子显示响应体");
 
     connect(m_eventsButton, &QPushButton::toggled, this, &ResponseBodyPage::showEvents);
     // A click on Pretty or Raw chooses it (also while the events hide the
@@ -220,21 +230,6 @@ void ResponseBodyPage::copy()
         return;
     }
     m_textView->requestText();
-}
-
-void ResponseBodyPage::retranslate()
-{
-    m_eventsButton->setToolTip(LanguageManager::instance().translate(QStringLiteral("服务器发来的事件，一个一行")));
-    if (m_live)
-        m_live->retranslate();
-    m_pretty->setToolTip(LanguageManager::instance().translate(QStringLiteral("缩进显示 JSON（键已排序）")));
-    m_raw->setToolTip(LanguageManager::instance().translate(QStringLiteral("按收到的样子显示响应体")));
-    // The hex dump's line is worded again; a text body's cut notice follows
-    // the language by itself.
-    if (m_kind != response::BodyKind::Text && currentWidget() == m_text)
-        showHex(m_pictureNote);
-    else
-        m_textView->retranslate();
 }
 
 } // namespace brontel

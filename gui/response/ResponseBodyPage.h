@@ -55,7 +55,6 @@ public:
     bool isRaw() const;
     // Shows the list of a stream's events ("事件"), or the text again.
     void showEvents(bool events);
-    void retranslate();
 
 signals:
     // A picture went to the clipboard.

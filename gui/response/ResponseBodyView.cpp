@@ -2,6 +2,7 @@
 
 #include "core/display/ShownText.h"
 #include "core/workers/Workers.h"
+#include "gui/i18n/Wording.h"
 #include "gui/response/ResponseTextEdit.h"
 #include "gui/widgets/FallbackFonts.h"
 #include "gui/widgets/ViewMeasure.h"
@@ -60,6 +61,8 @@ ResponseBodyView::ResponseBodyView(ResponseTextEdit* view, QObject* parent, Json
     m_reflowTimer.setInterval(kReflowDelayMs);
     connect(&m_reflowTimer, &QTimer::timeout, this, &ResponseBodyView::reflow);
     view->viewport()->installEventFilter(this);
+    // The truncation notice follows the interface's language.
+    wording::follow(this, "notice", [this] { rewordNotice(); });
 }
 
 display::LineMeasure ResponseBodyView::measure()
@@ -286,7 +289,7 @@ void ResponseBodyView::watchLayout()
     m_fontsHeld = false;
     if (m_noticeWaits) {
         m_noticeWaits = false;
-        retranslate();
+        rewordNotice();
     }
     emit laidOut();
 }
@@ -298,7 +301,7 @@ void ResponseBodyView::appendNotice()
     m_noticeAt = m_view->appendSlice(display::Slice{words::truncationNotice(m_truncation, m_bodyBytes), {}});
 }
 
-void ResponseBodyView::retranslate()
+void ResponseBodyView::rewordNotice()
 {
     if (m_noticeAt < 0)
         return;

@@ -74,8 +74,6 @@ public:
     bool isWorkingOnText() const { return m_textJob != nullptr; }
     // The view shows only part of the body's text.
     bool isTruncated() const { return m_truncation != display::Truncation::None; }
-    // The truncation notice follows the interface's language.
-    void retranslate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +98,8 @@ private:
     void finish(display::Truncation truncation, const QString& text);
     void drain();
     void appendNotice();
+    // The notice again, in the language shown.
+    void rewordNotice();
     void watchLayout();
     display::LineMeasure measure();
     void reflow();

@@ -17,6 +17,7 @@
 #include "gui/widgets/LazyPage.h"
 #include "gui/widgets/StatusLabel.h"
 #include "gui/widgets/WorkbenchStyles.h"
+#include "gui/i18n/Wording.h"
 #include "gui/words/ExchangeText.h"
 #include "gui/words/StatusWords.h"
 
@@ -47,6 +48,7 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     m_status = new StatusLabel(QStringLiteral("就绪"), this);
     m_status->setObjectName(QStringLiteral("statusLabel"));
     m_status->setStyleSheet(styles::kStatusReady);
+    wording::setText(m_status, "就绪");
     m_time = new QLabel(QString(), this);
     m_time->setObjectName(QStringLiteral("timeLabel"));
     m_time->setStyleSheet(styles::kResponseFigure);
@@ -83,8 +85,18 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     copyButton->setFixedHeight(24);
     connect(copyButton, &QPushButton::clicked, this, &ResponsePanel::copyBody);
     statusRow->addWidget(copyButton);
+    // Tool tips are not in the widget tree's retranslation.
+    wording::setToolTip(copyButton, "复制响应体 (Ctrl+Shift+C)");
+    wording::setToolTip(m_followRedirect, "跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)");
     m_transfer = new TransferStatus(this);
-    connect(m_transfer, &TransferStatus::wordsChanged, m_status, &QLabel::setText);
+    connect(m_transfer, &TransferStatus::changed, this,
+            [this] { wording::setText(m_status, [transfer = m_transfer] { return transfer->words(); }); });
+    // The amber notes beside the status: their words follow what they name.
+    wording::setText(m_unsentHeaders, [this] { return requestNotes(); });
+    wording::setText(m_redirectNote, [this] { return redirectNote(); });
+    wording::setToolTip(m_redirectNote, [this] { return redirectNote(); });
+    wording::setText(m_typeNote, [this] { return typeNote(); });
+    wording::setToolTip(m_typeNote, [this] { return typeNote(); });
     return statusRow;
 }
 
@@ -181,13 +193,9 @@ void ResponsePanel::refreshFind()
 
 void ResponsePanel::showBusy()
 {
-    m_statusWords = nullptr;
-    m_status->setText(LanguageManager::instance().translate(QStringLiteral("请求中..")));
+    wording::setText(m_status, "请求中..");
     m_status->setStyleSheet(styles::kStatusBusy);
-    m_time->setText(QString());
-    m_size->setText(QString());
-    m_size->setToolTip(QString());
-    m_sizeWords = nullptr;
+    clearFigures();
     // Nothing of the previous response stays to be taken for this one's.
     m_bodyPage->clear();
     // Pages not made yet have nothing to clear.
@@ -197,33 +205,30 @@ void ResponsePanel::showBusy()
         m_exchange->clear();
     m_saver->clear();
     m_transfer->begin();
-    m_redirectWords = nullptr;
-    wordRedirectNote();
+    m_redirectStop.reset();
+    showRedirectNote();
     m_saidType.clear();
-    wordTypeNote();
+    showTypeNote();
 }
 
 void ResponsePanel::show(const net::Response& response, bool canFollow)
 {
-    if (response.exchange.redirectStop != exchange::RedirectStop::None) {
-        const exchange::Exchange record = response.exchange;
-        m_redirectWords = [record] { return words::redirectStopText(record, true); };
-    } else {
-        m_redirectWords = nullptr;
-    }
-    wordRedirectNote();
+    if (response.exchange.redirectStop != exchange::RedirectStop::None)
+        m_redirectStop = response.exchange;
+    else
+        m_redirectStop.reset();
+    showRedirectNote();
     m_followRedirect->setVisible(canFollow);
     m_transfer->end();
     m_time->setText(QStringLiteral("%1 ms").arg(response.elapsedMs()));
     showStatus(response);
     headersText()->show(response::headerText(response.headers()).toUtf8());
     m_size->setText(response::sizeText(response.size));
-    m_sizeWords = [record = response.exchange] { return words::sizeToolTip(record); };
-    m_size->setToolTip(m_sizeWords());
+    wording::setToolTip(m_size, [record = response.exchange] { return words::sizeToolTip(record); });
     m_bodyPage->show(response);
     const QByteArray type = response.header("Content-Type");
     m_saidType = response::typeSaidPicture(type, m_bodyPage->kind()) ? QString::fromLatin1(type) : QString();
-    wordTypeNote();
+    showTypeNote();
     exchangePage()->setExchange(response.exchange);
     if (response.status() == 0 && response.size == 0) {
         m_saver->clear(); // nothing arrived to save
@@ -238,7 +243,6 @@ void ResponsePanel::show(const net::Response& response, bool canFollow)
 
 void ResponsePanel::showStatus(const net::Response& response)
 {
-    m_statusWords = nullptr;
     const int status = response.status();
     using exchange::Outcome;
     const Outcome outcome = response.outcome();
@@ -286,46 +290,52 @@ void ResponsePanel::showStatus(const net::Response& response)
                     });
         return;
     }
-    m_status->setStyleSheet(colours::statusStyleSheet(colours::forStatus(status)));
-    m_status->setText(response::statusLine(status, response.reason()));
+    // The server's words: the same in either language.
+    showMessage(colours::forStatus(status),
+                [line = response::statusLine(status, response.reason())] { return line; });
 }
 
-void ResponsePanel::showMessage(const QString& color, std::function<QString()> words)
+void ResponsePanel::showMessage(const QString& color, wording::Words words)
 {
     m_status->setStyleSheet(colours::statusStyleSheet(color));
-    m_status->setText(words());
-    m_statusWords = std::move(words);
+    wording::setText(m_status, std::move(words));
 }
 
 void ResponsePanel::clearFigures()
 {
     m_time->clear();
     m_size->clear();
+    wording::setToolTip(m_size, nullptr);
     m_size->setToolTip(QString());
-    m_sizeWords = nullptr;
 }
 
 void ResponsePanel::showReady()
 {
-    showMessage(QStringLiteral("#10B981"), [] { return LanguageManager::instance().translate(QStringLiteral("就绪")); });
+    m_status->setStyleSheet(colours::statusStyleSheet(colours::kSuccess));
+    wording::setText(m_status, "就绪");
     clearFigures();
 }
 
 void ResponsePanel::showUnsentHeaders(const QStringList& lines)
 {
     m_unsentLines = lines;
-    wordRequestNotes();
+    showRequestNotes();
 }
 
 void ResponsePanel::showUndefinedVariables(const QStringList& names)
 {
     m_undefinedNames = names;
-    wordRequestNotes();
+    showRequestNotes();
 }
 
-void ResponsePanel::wordRequestNotes()
+void ResponsePanel::showRequestNotes()
 {
     m_unsentHeaders->setVisible(!m_unsentLines.isEmpty() || !m_undefinedNames.isEmpty());
+    wording::reword(m_unsentHeaders);
+}
+
+QString ResponsePanel::requestNotes() const
+{
     const LanguageManager& lm = LanguageManager::instance();
     const QString comma = lm.pick(QStringLiteral("、"), QStringLiteral(", "));
     QStringList said;
@@ -341,28 +351,34 @@ void ResponsePanel::wordRequestNotes()
             quoted.append(QStringLiteral("“%1”").arg(line));
         said << lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）")).arg(quoted.join(comma));
     }
-    m_unsentHeaders->setText(said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; "))));
+    return said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; ")));
 }
 
-void ResponsePanel::wordRedirectNote()
+void ResponsePanel::showRedirectNote()
 {
-    m_redirectNote->setVisible(bool(m_redirectWords));
-    m_redirectNote->setText(m_redirectWords ? m_redirectWords() : QString());
-    m_redirectNote->setToolTip(m_redirectNote->text());
-    if (!m_redirectWords)
+    m_redirectNote->setVisible(m_redirectStop.has_value());
+    wording::reword(m_redirectNote);
+    if (!m_redirectStop)
         m_followRedirect->hide();
 }
 
-void ResponsePanel::wordTypeNote()
+QString ResponsePanel::redirectNote() const
+{
+    return m_redirectStop ? words::redirectStopText(*m_redirectStop, true) : QString();
+}
+
+void ResponsePanel::showTypeNote()
 {
     m_typeNote->setVisible(!m_saidType.isEmpty());
-    m_typeNote->setText(
-        m_saidType.isEmpty()
-            ? QString()
-            : LanguageManager::instance()
-                  .translate(QStringLiteral("内容类型是 %1，但响应体不是图片：按文本显示"))
-                  .arg(m_saidType));
-    m_typeNote->setToolTip(m_typeNote->text());
+    wording::reword(m_typeNote);
+}
+
+QString ResponsePanel::typeNote() const
+{
+    return m_saidType.isEmpty() ? QString()
+                                : LanguageManager::instance()
+                                      .translate(QStringLiteral("内容类型是 %1，但响应体不是图片：按文本显示"))
+                                      .arg(m_saidType);
 }
 
 void ResponsePanel::save()
@@ -396,31 +412,6 @@ ResponseTextEdit* ResponsePanel::shownView() const
 bool ResponsePanel::shownViewIsTruncated() const
 {
     return m_tabs->currentIndex() == 0 && m_bodyView->isTruncated();
-}
-
-void ResponsePanel::retranslate()
-{
-    const LanguageManager& lm = LanguageManager::instance();
-    m_tabs->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
-    m_tabs->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
-    m_tabs->setTabText(2, lm.translate(QStringLiteral("交换")));
-    // Tooltips are not in the widget tree's retranslation.
-    findChild<QPushButton*>(QStringLiteral("copyResponseButton"))
-        ->setToolTip(lm.translate(QStringLiteral("复制响应体 (Ctrl+Shift+C)")));
-    m_findBar->retranslate();
-    // Texts the workbench wrote itself, with figures in them.
-    m_bodyPage->retranslate();
-    if (m_headersView)
-        m_headersView->retranslate();
-    if (m_exchange)
-        m_exchange->retranslate();
-    if (m_statusWords)
-        m_status->setText(m_statusWords());
-    m_size->setToolTip(m_sizeWords ? m_sizeWords() : QString());
-    wordRequestNotes();
-    wordRedirectNote();
-    wordTypeNote();
-    m_followRedirect->setToolTip(lm.translate(QStringLiteral("跟随这个从 https 到 http 的重定向 (Ctrl+Shift+Enter)")));
 }
 
 } // namespace brontel

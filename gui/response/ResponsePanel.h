@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/exchange/Exchange.h"
+
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -81,8 +84,6 @@ public:
     void find();
     void copyBody();
 
-    void retranslate();
-
 signals:
     // "仍然跟随" was clicked.
     void followRedirectRequested();
@@ -101,16 +102,19 @@ private:
     ResponseTextEdit* shownView() const;
     bool shownViewIsTruncated() const;
     // The amber notes beside the status: placeholders no variable defines,
-    // and header lines that do not go.
-    void wordRequestNotes();
-    void wordRedirectNote();
-    void wordTypeNote();
+    // and header lines that do not go; why the redirects ended where they
+    // did; a text body served as a picture. Shown when they say something,
+    // worded in the language shown.
+    void showRequestNotes();
+    QString requestNotes() const;
+    void showRedirectNote();
+    QString redirectNote() const;
+    void showTypeNote();
+    QString typeNote() const;
 
     QLabel* m_status;
     QLabel* m_time;
     QLabel* m_size;
-    // What the size counts, worded again at a language switch.
-    std::function<QString()> m_sizeWords;
     QLabel* m_unsentHeaders;
     QStringList m_unsentLines;
     QStringList m_undefinedNames;
@@ -118,7 +122,7 @@ private:
     // follows a held one.
     QLabel* m_redirectNote;
     QPushButton* m_followRedirect;
-    std::function<QString()> m_redirectWords;
+    std::optional<exchange::Exchange> m_redirectStop; // the exchange that ended at a redirect
     QLabel* m_typeNote;
     QString m_saidType; // the picture type a text body was served as
     QTabWidget* m_tabs;
@@ -135,9 +139,6 @@ private:
     ResponseBodyView* m_headersView = nullptr;
     BodySaver* m_saver;
     TransferStatus* m_transfer;
-    // Words the status line again after a language switch, while it shows a
-    // message of the workbench's own; empty otherwise.
-    std::function<QString()> m_statusWords;
 };
 
 } // namespace brontel

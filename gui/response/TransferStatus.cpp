@@ -15,6 +15,8 @@ void TransferStatus::begin()
     m_up.reset();
     m_down.reset();
     m_clock.start();
+    m_waiting = true;
+    m_waitedMs = 0;
     m_up.update(0, -1, 0);
     m_down.update(0, -1, 0);
     m_timer.start();
@@ -45,12 +47,24 @@ void TransferStatus::tick()
     const net::TransferMeter& meter = uploading ? m_up : m_down;
     // Nothing has moved yet: how long it has been waiting.
     if (!meter.started() && !m_up.started()) {
-        emit wordsChanged(words::waiting(now));
+        m_waiting = true;
+        m_waitedMs = now;
+        emit changed();
         return;
     }
     if (!meter.started())
         return;
-    emit wordsChanged(words::progress(uploading, meter.done(), meter.total(), meter.bytesPerSecond(now)));
+    m_waiting = false;
+    m_uploading = uploading;
+    m_done = meter.done();
+    m_total = meter.total();
+    m_bytesPerSecond = meter.bytesPerSecond(now);
+    emit changed();
+}
+
+QString TransferStatus::words() const
+{
+    return m_waiting ? words::waiting(m_waitedMs) : words::progress(m_uploading, m_done, m_total, m_bytesPerSecond);
 }
 
 } // namespace brontel

@@ -27,9 +27,13 @@ public:
     void uploaded(qint64 sent, qint64 total);
     void downloaded(qint64 received, qint64 total);
 
+    // The words for the figures of the last renewal, in the language shown:
+    // until some of a body has moved, the seconds since the send.
+    QString words() const;
+
 signals:
-    // Until some of a body has moved, the seconds since the send.
-    void wordsChanged(const QString& words);
+    // The words were renewed.
+    void changed();
 
 private:
     void tick();
@@ -38,6 +42,13 @@ private:
     QElapsedTimer m_clock;
     net::TransferMeter m_up;
     net::TransferMeter m_down;
+    // The figures the words are of.
+    bool m_waiting = true;
+    qint64 m_waitedMs = 0;
+    bool m_uploading = false;
+    qint64 m_done = 0;
+    qint64 m_total = -1;
+    double m_bytesPerSecond = 0;
 };
 
 } // namespace brontel

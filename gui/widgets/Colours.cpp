@@ -7,10 +7,10 @@ namespace brontel::colours {
 QString forStatus(int status)
 {
     if (status >= 200 && status <= 299)
-        return QStringLiteral("#10B981");
+        return kSuccess;
     if (status < 400)
-        return QStringLiteral("#F59E0B");
-    return QStringLiteral("#EF4444");
+        return kWarning;
+    return kError;
 }
 
 QString forUnfinished(int status)

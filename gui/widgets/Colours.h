@@ -10,6 +10,11 @@ struct HistoryEntry;
 // answer that did not come whole, a method, a history entry.
 namespace brontel::colours {
 
+// The status line's colours: a success, a warning (amber), an error.
+constexpr QLatin1String kSuccess("#10B981");
+constexpr QLatin1String kWarning("#F59E0B");
+constexpr QLatin1String kError("#EF4444");
+
 // Colour of a status code: 2xx green, 400 and above red, anything else
 // (0, 1xx, 3xx) amber.
 QString forStatus(int status);

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace brontel {
@@ -129,10 +130,17 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
 
 void HttpWidget::retranslateUi()
 {
+    // The texts the window was built with, then those it set as it ran.
     retranslateWidgetTree(this);
-    m_request->retranslate();
-    m_response->retranslate();
-    m_historyPanel->retranslate();
+    // The pages' names read the same in both languages.
+    const LanguageManager& lm = LanguageManager::instance();
+    QTabWidget* request = m_request->tabs();
+    request->setTabText(0, lm.pick(QStringLiteral("Params"), QStringLiteral("Params")));
+    request->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+    request->setTabText(2, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    QTabWidget* response = m_response->tabs();
+    response->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
+    response->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
 }
 
 } // namespace brontel

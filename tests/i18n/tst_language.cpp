@@ -2,6 +2,7 @@
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
 #include "gui/i18n/Retranslate.h"
+#include "gui/i18n/Wording.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,6 +256,76 @@ private slots:
         QCOMPARE(plain->placeholderText(), QStringLiteral("Send"));
         QCOMPARE(line->placeholderText(), QStringLiteral("Clear"));
         QCOMPARE(late->text(), QStringLiteral("Send"));
+    }
+
+    // Texts the program sets as it runs follow the language through their
+    // wordings, which the tree runs after the texts the widgets were built
+    // with; a text a wording owns the tree leaves alone.
+    void wordingsFollowTheSwitch()
+    {
+        namespace wording = brontel::wording;
+        QWidget root;
+        auto* layout = new QVBoxLayout(&root);
+        auto* status = new QLabel(QStringLiteral("就绪"));
+        auto* button = new QPushButton(QStringLiteral("清空"));
+        auto* line = new QLineEdit;
+        auto* tabs = new QTabWidget;
+        tabs->addTab(new QWidget, QStringLiteral("清空"));
+        tabs->addTab(new QWidget, QStringLiteral("选项"));
+        for (QWidget* w : std::initializer_list<QWidget*>{status, button, line, tabs})
+            layout->addWidget(w);
+
+        QString path = QStringLiteral("/tmp/a");
+        wording::setText(status, [&path] {
+            return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(path);
+        });
+        QCOMPARE(status->text(), QStringLiteral("已保存到 /tmp/a"));
+        wording::setToolTip(button, "复制响应体 (Ctrl+Shift+C)");
+        wording::setPlaceholder(line, "查找");
+        int count = 2;
+        wording::setTabText(tabs, 1, [&count] {
+            return QStringLiteral("%1 (%2)").arg(LanguageManager::instance().translate(QStringLiteral("选项"))).arg(count);
+        });
+        QCOMPARE(tabs->tabText(1), QStringLiteral("选项 (2)"));
+        int followed = 0;
+        wording::follow(tabs->widget(0), "page", [&followed] { ++followed; });
+        QCOMPARE(followed, 0); // run at a switch, not when set
+
+        setLanguage(1);
+        retranslateWidgetTree(&root);
+        QCOMPARE(status->text(), QStringLiteral("Saved to /tmp/a"));
+        QVERIFY(!status->property("origText").isValid());
+        QCOMPARE(button->text(), QStringLiteral("Clear"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Copy the response body (Ctrl+Shift+C)"));
+        QCOMPARE(line->placeholderText(), QStringLiteral("Find"));
+        QVERIFY(!line->property("origPH").isValid());
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Clear"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("Options (2)"));
+        QCOMPARE(followed, 1);
+
+        // Set again, a wording takes the last one's place and words from
+        // the facts it is given now.
+        path = QStringLiteral("/tmp/b");
+        count = 3;
+        wording::setText(status, [&path] {
+            return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(path);
+        });
+        QCOMPARE(status->text(), QStringLiteral("Saved to /tmp/b"));
+        setLanguage(0);
+        retranslateWidgetTree(&root);
+        QCOMPARE(status->text(), QStringLiteral("已保存到 /tmp/b"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("选项 (3)"));
+        QCOMPARE(button->toolTip(), QStringLiteral("复制响应体 (Ctrl+Shift+C)"));
+        QCOMPARE(followed, 2);
+
+        // Ended, the text is the tree's again; a wording goes with its widget.
+        wording::setText(status, nullptr);
+        status->setText(QStringLiteral("发送"));
+        delete tabs;
+        setLanguage(1);
+        retranslateWidgetTree(&root);
+        QCOMPARE(status->text(), QStringLiteral("Send"));
+        QCOMPARE(followed, 2);
     }
 
     void comboBoxes_data()
