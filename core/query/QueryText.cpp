@@ -1,6 +1,7 @@
 #include "core/query/QueryText.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace brontel::query {
 
@@ -52,6 +53,13 @@ QList<Pair> split(const QString& text)
             rows.append({decoded(part.left(eq), true), decoded(part.mid(eq + 1), false)});
     }
     return rows;
+}
+
+QString onTheWire(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QUrl(QStringLiteral("http://h/?") + text, QUrl::TolerantMode).query(QUrl::FullyEncoded);
 }
 
 } // namespace brontel::query

@@ -28,4 +28,10 @@ QString join(const QList<Pair>& rows);
 //     ""                  ->   (no rows)
 QList<Pair> split(const QString& text);
 
+// A query text as it goes on the wire: what the URL would leave to the
+// network layer to encode (spaces, non-ASCII, quotes) percent-encoded, what
+// is encoded already kept.
+//     "q=a b%26c&名=值"   ->   "q=a%20b%26c&%E5%90%8D=%E5%80%BC"
+QString onTheWire(const QString& text);
+
 } // namespace brontel::query

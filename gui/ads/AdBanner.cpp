@@ -4,6 +4,7 @@
 #include "core/services/Services.h"
 #include "core/workers/Workers.h"
 #include "gui/ads/AdBadge.h"
+#include "gui/i18n/Wording.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -96,8 +97,10 @@ AdBanner::AdBanner(const QString& product, QWidget* parent)
     m_rotateTimer->setInterval(5000);
     connect(m_rotateTimer, &QTimer::timeout, this, &AdBanner::rotateAd);
 
-    m_label->setText(QStringLiteral("<span style='color:#64748B;'>▶ %1</span>")
-                         .arg(LanguageManager::instance().translate(QStringLiteral("广告加载中..."))));
+    wording::setText(m_label, [] {
+        return QStringLiteral("<span style='color:#64748B;'>▶ %1</span>")
+            .arg(LanguageManager::instance().translate(QStringLiteral("广告加载中...")));
+    });
     // The feed request loads the TLS back end, which would hold up the
     // window's first frame: it goes out right after that frame, or on the
     // first turn of the event loop when the banner's window is not shown.
@@ -226,7 +229,9 @@ QString AdBanner::renderAd(const AdItem& ad) const
 
 void AdBanner::showAd(const AdItem& ad)
 {
-    m_label->setText(renderAd(ad));
+    // The ad's own texts stay as they are; the banner's note on a picture
+    // still loading follows the language.
+    wording::setText(m_label, [this, ad] { return renderAd(ad); });
 }
 
 void AdBanner::requestImage(const AdItem& ad)

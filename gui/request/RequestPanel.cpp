@@ -5,6 +5,7 @@
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/multipart/Multipart.h"
+#include "core/query/QueryText.h"
 #include "core/services/Services.h"
 #include "gui/i18n/Wording.h"
 #include "gui/request/EditorFindBar.h"
@@ -329,8 +330,27 @@ RequestPanel::Capture RequestPanel::capture(const QString& host, const QHash<QSt
     Capture capture;
     capture.request = request(host, values, &capture.undefined);
     capture.editors = editors();
+    capture.command = command();
     capture.unsentHeaderLines = dispatch::unsentHeaderLines(m_headers->text());
     return capture;
+}
+
+curl::Request RequestPanel::command() const
+{
+    curl::Request command;
+    command.method = m_method->currentText();
+    // The query goes with it as it goes on the wire: curl sends the request
+    // line the tool sends.
+    command.url = dispatch::withQuery(m_url->text(), query::onTheWire(m_params->query().trimmed()));
+    command.headers = headersAsSent();
+    command.body = bodyEdit()->text();
+    command.bodyFile = m_bodyFile;
+    command.options = optionsEditor()->options();
+    command.sendsForm = sendsForm();
+    if (command.sendsForm)
+        command.form = m_form->parts();
+    command.insecure = m_ssl->isChecked();
+    return command;
 }
 
 std::optional<net::Request> RequestPanel::request(const QString& host, const QHash<QString, QString>& values,
@@ -427,6 +447,11 @@ void RequestPanel::showOptionCount()
 void RequestPanel::setBusy(bool busy)
 {
     m_send->setStyleSheet(busy ? styles::kSendBusy : styles::kSendIdle);
+}
+
+void RequestPanel::applyBodyRule()
+{
+    bodyEdit()->setEnabled(!dispatch::hasNoBody(m_method->currentText()));
 }
 
 } // namespace brontel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/curl/CurlCommand.h"
 #include "core/history/History.h"
 #include "core/net/Request.h"
 
@@ -57,33 +58,31 @@ public:
     bool sendsForm() const;
     void setSendsForm(bool form);
 
-    // What a send takes from the editors, read once.
+    // What the editors hold, read once: for a send, the history, the curl
+    // command and a request saved into a file.
     struct Capture
     {
-        // The request value; nothing when the URL is blank.
+        // The request value: "{{host}}" and "{{port}}" applied to the URL
+        // and the body; with an open .http file's `values`, every
+        // placeholder in the URL, query, header lines, body and form texts
+        // filled from them instead (those none defines are left as typed
+        // and listed in `undefined`). Nothing when the URL is blank.
         std::optional<net::Request> request;
-        // The editors' texts as typed, for the history.
+        // The editors' texts as typed, as a history entry records them.
         HistoryEntry editors;
+        // The request as the curl command writes it: as typed (the URL
+        // untrimmed, placeholders kept), the query the rows give as it goes
+        // on the wire, the header lines as they go.
+        curl::Request command;
         // The header lines that do not go out, and the placeholders no
         // variable defines (sent as typed).
         QStringList unsentHeaderLines;
         QStringList undefined;
     };
-    // The request, the history entry and the notes of one send (see
-    // request() and editors()). Commits an edit still open in a parameter
-    // or form cell, as leaving the cell would.
+    // Commits an edit still open in a parameter or form cell first, as
+    // leaving the cell would: what the cell shows is what is read.
     Capture capture(const QString& host, const QHash<QString, QString>& values = {});
 
-    // The request the editors describe, "{{host}}" and "{{port}}" applied
-    // to the URL and the body, an edit still open in a parameter cell taken
-    // as typed; nothing when the URL is blank. With `values` (an open .http
-    // file's variables) every placeholder in the URL, query, header lines,
-    // body and form texts is filled from them instead, and those none
-    // defines are left as typed and listed in `undefined`.
-    std::optional<net::Request> request(const QString& host, const QHash<QString, QString>& values = {},
-                                        QStringList* undefined = nullptr);
-    // The editors' texts as typed, as a history entry records them.
-    HistoryEntry editors() const;
     // Puts a request into the editors: method, URL, header lines, the
     // parameter rows and the body (the "SSL" box stays as it is).
     void setEditors(const HistoryEntry& entry);
@@ -93,14 +92,13 @@ public:
     void setBodyFile(const QString& path);
     void clearBodyFile();
     QString bodyFile() const { return m_bodyFile; }
-    // The header lines as they go: as typed, and with a file body the
-    // file's type when they name none; with a form, without a Content-Type
-    // line of another type (the form's own goes with its boundary).
-    QString headersAsSent() const;
     // Asks for a file to send as the body (a file dialog).
     void chooseBodyFile();
     // The send button while a request runs, and after.
     void setBusy(bool busy);
+    // A send: the body editor follows the method, as a change of method
+    // makes it.
+    void applyBodyRule();
 
 signals:
     // The send button, or Return in the URL field.
@@ -110,6 +108,14 @@ signals:
     void bodyFileUnreadable(const QString& path);
 
 private:
+    std::optional<net::Request> request(const QString& host, const QHash<QString, QString>& values,
+                                        QStringList* undefined);
+    HistoryEntry editors() const;
+    curl::Request command() const;
+    // The header lines as they go: as typed, and with a file body the
+    // file's type when they name none; with a form, without a Content-Type
+    // line of another type (the form's own goes with its boundary).
+    QString headersAsSent() const;
     QHBoxLayout* buildRequestLine();
     QTabWidget* buildTabs();
     QWidget* buildBodyPage(QWidget* page);

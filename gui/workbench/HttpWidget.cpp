@@ -1,23 +1,38 @@
 #include "gui/workbench/HttpWidget.h"
 
+#include "core/curl/ImportedEntry.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/log/CommunicationBase.h"
+#include "core/net/Preflight.h"
 #include "core/net/RequestRunner.h"
+#include "core/services/Services.h"
 #include "gui/history/HistoryPanel.h"
+#include "gui/history/HttpFilePanel.h"
+#include "gui/history/RequestFiles.h"
 #include "gui/i18n/Retranslate.h"
+#include "gui/request/OptionsEditor.h"
 #include "gui/request/RequestPanel.h"
 #include "gui/request/UrlEdit.h"
 #include "gui/response/ResponseBodyPage.h"
 #include "gui/response/ResponsePanel.h"
-#include "gui/response/ResponseTextEdit.h"
 #include "gui/response/TransferStatus.h"
+#include "gui/widgets/Colours.h"
+#include "gui/words/RequestWords.h"
 #include "gui/workbench/HeaderBar.h"
 #include "gui/workbench/KeyBindings.h"
 
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -39,6 +54,8 @@ HttpWidget::~HttpWidget()
     m_runner->disconnect(this);
     LanguageManager::instance().removeListener(m_languageListener);
 }
+
+// ---- The window's parts ------------------------------------------------------
 
 void HttpWidget::setupUI()
 {
@@ -69,22 +86,9 @@ void HttpWidget::setupUI()
     body->addWidget(splitter, 1);
     mainLayout->addLayout(body);
 
-    m_keys = new KeyBindings(this,
-                    {[this] {
-                         if (!m_runner->isRunning())
-                             sendRequest();
-                     },
-                     [this] {
-                         if (m_runner->isRunning())
-                             cancelRequest();
-                     },
-                     [this] {
-                         m_request->urlEdit()->setFocus(Qt::ShortcutFocusReason);
-                         m_request->urlEdit()->selectAll();
-                     },
-                     [this] { m_response->save(); }, [this] { m_response->find(); },
-                     [this] { copyResponse(); }, [this] { followHeldRedirect(); },
-                     [this] { chooseFileToOpen(); }, [this] { saveRequest(); }});
+    // The files' messages go to the status line.
+    connect(m_files, &RequestFiles::message, m_response, &ResponsePanel::showMessage);
+    bindKeys();
     setAcceptDrops(true);
     retranslateUi();
     // Removed with the window. The guard covers a window that another
@@ -102,18 +106,38 @@ QWidget* HttpWidget::buildHistoryPanel()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_files = new HttpFilePanel(column);
-    layout->addWidget(m_files, 2);
+    m_filePanel = new HttpFilePanel(column);
+    layout->addWidget(m_filePanel, 2);
     m_historyPanel = new HistoryPanel(column);
     layout->addWidget(m_historyPanel, 3);
+    m_files = new RequestFiles(m_filePanel, m_historyPanel, this);
     connect(m_historyPanel, &HistoryPanel::replayRequested, this, &HttpWidget::replay);
-    connect(m_historyPanel, &HistoryPanel::openRequested, this, &HttpWidget::chooseFileToOpen);
-    connect(m_historyPanel, &HistoryPanel::exportRequested, this, &HttpWidget::exportHar);
-    connect(m_historyPanel, &HistoryPanel::importRequested, this, &HttpWidget::chooseHarToImport);
-    connect(m_files, &HttpFilePanel::chosen, this, &HttpWidget::replay);
-    connect(m_files, &HttpFilePanel::reread, this,
-            [this](const HttpFilePanel::Outcome& outcome) { showFileOutcome(outcome, true); });
+    connect(m_historyPanel, &HistoryPanel::openRequested, m_files, &RequestFiles::chooseToOpen);
+    connect(m_historyPanel, &HistoryPanel::exportRequested, m_files, &RequestFiles::exportHar);
+    connect(m_historyPanel, &HistoryPanel::importRequested, m_files, &RequestFiles::chooseHarToImport);
+    connect(m_filePanel, &HttpFilePanel::chosen, this, &HttpWidget::replay);
     return column;
+}
+
+void HttpWidget::buildRequestPanel(QSplitter* splitter)
+{
+    m_request = new RequestPanel(splitter);
+    splitter->addWidget(m_request);
+    connect(m_request, &RequestPanel::sendClicked, this, &HttpWidget::sendRequest);
+    connect(m_request, &RequestPanel::curlClicked, this, &HttpWidget::copyAsCurl);
+    connect(m_request, &RequestPanel::bodyFileUnreadable, this, [this](const QString& path) {
+        m_response->showMessage(colours::kError, [path] {
+            return words::unsendable({net::Unsendable::BodyFile, path});
+        });
+    });
+    connect(m_request->urlEdit(), &UrlEdit::commandPasted, this, &HttpWidget::importCommand);
+    // A plain paste after a command: the old import's words no longer apply.
+    connect(m_request->urlEdit(), &UrlEdit::plainPasted, this, [this] {
+        if (!m_importShown)
+            return;
+        m_importShown = false;
+        m_response->showReady();
+    });
 }
 
 void HttpWidget::buildResponsePanel(QSplitter* splitter)
@@ -126,6 +150,26 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     connect(m_runner, &net::RequestRunner::uploadProgress, m_response->transferStatus(), &TransferStatus::uploaded);
     connect(m_runner, &net::RequestRunner::downloadProgress, m_response->transferStatus(),
             &TransferStatus::downloaded);
+}
+
+void HttpWidget::bindKeys()
+{
+    m_keys = new KeyBindings(this,
+                    {[this] {
+                         if (!m_runner->isRunning())
+                             sendRequest();
+                     },
+                     [this] {
+                         if (m_runner->isRunning())
+                             cancelRequest();
+                     },
+                     [this] {
+                         m_request->urlEdit()->setFocus(Qt::ShortcutFocusReason);
+                         m_request->urlEdit()->selectAll();
+                     },
+                     [this] { m_response->save(); }, [this] { m_response->find(); },
+                     [this] { copyResponse(); }, [this] { followHeldRedirect(); },
+                     [this] { m_files->chooseToOpen(); }, [this] { saveRequest(); }});
 }
 
 void HttpWidget::retranslateUi()
@@ -141,6 +185,175 @@ void HttpWidget::retranslateUi()
     QTabWidget* response = m_response->tabs();
     response->setTabText(0, lm.pick(QStringLiteral("Body"), QStringLiteral("Body")));
     response->setTabText(1, lm.pick(QStringLiteral("Headers"), QStringLiteral("Headers")));
+}
+
+// ---- A request, from the editors to the history ------------------------------
+
+void HttpWidget::setSendButtonBusy(bool busy)
+{
+    m_keys->setRequestRunning(busy);
+    m_request->setBusy(busy);
+}
+
+void HttpWidget::sendRequest()
+{
+    if (m_runner->isRunning()) {
+        cancelRequest();
+        return;
+    }
+    // The request as the editors hold it now; nothing reads them again, and
+    // the history records this request, whatever the editors hold when its
+    // reply finishes.
+    RequestPanel::Capture captured = m_request->capture(services::echoHost(), m_files->values());
+    std::optional<net::Request>& request = captured.request;
+    if (!request)
+        return;
+    net::Unsendable problem = net::preflight(*request);
+    if (problem.kind == net::Unsendable::NeedsPassphrase) {
+        // Asked for each send, used for it, and never kept.
+        const LanguageManager& lm = LanguageManager::instance();
+        bool given = false;
+        const QString passphrase = QInputDialog::getText(
+            window(), lm.translate(QStringLiteral("客户端密钥")),
+            lm.translate(QStringLiteral("客户端密钥 %1 的密码（不会保存）：")).arg(problem.about), QLineEdit::Password,
+            QString(), &given);
+        if (!given)
+            return;
+        request->keyPassphrase = passphrase.toUtf8();
+        problem = net::preflight(*request);
+    }
+    if (problem) {
+        // The time the user typed, which the options hold only as invalid.
+        if (problem.kind == net::Unsendable::TimeLimit)
+            problem.about = m_request->optionsEditor()->badTime();
+        m_response->showMessage(colours::kError, [problem] { return words::unsendable(problem); });
+        return;
+    }
+    m_request->applyBodyRule();
+    m_sent = captured.editors;
+    m_importShown = false;
+    m_response->showBusy();
+    m_response->showUnsentHeaders(captured.unsentHeaderLines);
+    m_response->showUndefinedVariables(captured.undefined);
+    setSendButtonBusy(true);
+    m_runner->start(*request);
+}
+
+void HttpWidget::cancelRequest()
+{
+    m_runner->cancel(); // the response (cancelled) is shown and recorded during this call
+}
+
+void HttpWidget::followHeldRedirect()
+{
+    if (m_runner->isRunning() || !m_runner->hasHeldRedirect())
+        return;
+    m_response->showBusy();
+    setSendButtonBusy(true);
+    m_runner->followHeld();
+}
+
+void HttpWidget::showResponse(const net::Response& response)
+{
+    m_response->show(response, m_runner->hasHeldRedirect());
+    HistoryEntry entry = m_sent;
+    entry.statusCode = response.status();
+    entry.elapsedMs = response.elapsedMs();
+    entry.sizeBytes = response.size;
+    entry.bodyStoppedAtLimit = response.outcome() == exchange::Outcome::Stopped;
+    entry.incomplete = !response.isWhole();
+    entry.timestamp = QDateTime::currentDateTime();
+    entry.exchange = response.exchange;
+    for (const QByteArray& piece : response.body) {
+        if (entry.responseBody.size() >= history::kKeptBodyBytes)
+            break;
+        entry.responseBody += piece.left(history::kKeptBodyBytes - entry.responseBody.size());
+    }
+    // A held redirect followed later is the same request: its entry ends
+    // where the chain now ends.
+    if (response.resumed)
+        m_historyPanel->settle(m_sentSerial, entry);
+    else
+        m_sentSerial = m_historyPanel->add(entry);
+    setSendButtonBusy(false);
+}
+
+void HttpWidget::closeEvent(QCloseEvent* event)
+{
+    if (m_runner->isRunning()) {
+        const QSignalBlocker quiet(m_runner);
+        m_runner->cancel();
+        setSendButtonBusy(false);
+    }
+    QWidget::closeEvent(event);
+}
+
+void HttpWidget::replay(const HistoryEntry& entry)
+{
+    m_request->setEditors(entry);
+    // The status, time and size beside the editors were another request's.
+    m_response->showReady();
+}
+
+// ---- The clipboard, the curl command and files -------------------------------
+
+void HttpWidget::copyResponse()
+{
+    m_response->copyBody();
+}
+
+void HttpWidget::copyAsCurl()
+{
+    const RequestPanel::Capture captured = m_request->capture(services::echoHost());
+    QGuiApplication::clipboard()->setText(curl::build(captured.command), QClipboard::Clipboard);
+}
+
+void HttpWidget::importCommand(const QString& command)
+{
+    m_importShown = true;
+    curl::Imported request;
+    QString detail;
+    const curl::ImportError error = curl::import(command, request, &detail);
+    if (error != curl::ImportError::None) {
+        // The editors stay as they were.
+        m_response->showMessage(colours::kError, [error, detail] { return words::importFailed(error, detail); });
+        return;
+    }
+    QStringList unreadable;
+    m_request->setEditors(curl::toEntry(request, &unreadable));
+    m_request->sslCheck()->setChecked(request.insecure);
+    // The editors hold another request now: the last answer's figures go.
+    m_response->clearFigures();
+    const bool whole = request.leftOut.isEmpty() && unreadable.isEmpty();
+    m_response->showMessage(whole ? colours::kSuccess : colours::kWarning,
+                            [leftOut = request.leftOut, unreadable] { return words::imported(leftOut, unreadable); });
+}
+
+void HttpWidget::saveRequest()
+{
+    const RequestPanel::Capture captured = m_request->capture(services::echoHost());
+    m_files->save(captured.editors, captured.command.headers);
+}
+
+void HttpWidget::openFile(const QString& path)
+{
+    m_files->open(path);
+}
+
+void HttpWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!RequestFiles::droppable(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void HttpWidget::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = RequestFiles::droppable(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    for (const QString& path : paths)
+        m_files->open(path);
 }
 
 } // namespace brontel

@@ -1,11 +1,7 @@
 #pragma once
 
 #include "core/history/History.h"
-#include "gui/history/HttpFilePanel.h"
 
-#include <QHash>
-
-#include <QString>
 #include <QWidget>
 
 class QDragEnterEvent;
@@ -16,21 +12,23 @@ namespace brontel {
 
 namespace net {
 class RequestRunner;
-struct Request;
 struct Response;
 } // namespace net
 
 class CommunicationBase;
 class HistoryPanel;
+class HttpFilePanel;
 class KeyBindings;
+class RequestFiles;
 class RequestPanel;
 class ResponsePanel;
 
 // The program's one window: header bar, request history on the left, and the
 // request editors above the response view on the right. Each part is a
-// class of its own; the window puts them in place, passes the request the
-// request panel captures to the runner, and its response to the response
-// panel and the history. The fields are the parts, not their widgets.
+// class of its own; the window puts them in place and wires them: the
+// request the request panel captures goes to the runner, its response to
+// the response panel and the history. The fields are the parts, not their
+// widgets.
 class HttpWidget : public QWidget
 {
     Q_OBJECT
@@ -62,6 +60,7 @@ private:
     QWidget* buildHistoryPanel();
     void buildRequestPanel(QSplitter* splitter);
     void buildResponsePanel(QSplitter* splitter);
+    void bindKeys();
     // Puts a history entry's request back into the editors.
     void replay(const HistoryEntry& entry);
     void setSendButtonBusy(bool busy);
@@ -69,24 +68,10 @@ private:
     // Follows the redirect from https to http the last request stopped at.
     void followHeldRedirect();
     void showResponse(const net::Response& response);
+    // A curl command pasted into the URL field fills the editors.
     void importCommand(const QString& command);
-    void showUnreadableBodyFile(const QString& path);
-    // Whether the request's options can be used: times, the proxy URL, the
-    // certificate files (a key's passphrase asked for, set on the request
-    // for this send only). Says in red what cannot.
-    bool optionsUsable(net::Request& request);
-    void showOptionProblem(const char* words, const QString& about);
-    // Ctrl+O and "打开…": asks for a file to open.
-    void chooseFileToOpen();
-    // Ctrl+Shift+S: the editors' request appended to the open .http file,
-    // or to one the user names, under a title the user gives.
+    // Ctrl+Shift+S: the editors' request into a .http file.
     void saveRequest();
-    void exportHar(const QList<HistoryEntry>& entries);
-    void chooseHarToImport();
-    void importHar(const QString& path);
-    void showFileOutcome(const HttpFilePanel::Outcome& outcome, bool again);
-    // The values an open .http file fills the placeholders with.
-    QHash<QString, QString> fileValues() const;
 
     CommunicationBase* m_comm = nullptr;
     // Sends the request and takes its response; owns the network access
@@ -101,8 +86,10 @@ private:
     RequestPanel* m_request = nullptr;
     // The history; the entries are its.
     HistoryPanel* m_historyPanel = nullptr;
-    // The open .http file above the history.
-    HttpFilePanel* m_files = nullptr;
+    // The open .http file above the history, and the files requests are
+    // kept in.
+    HttpFilePanel* m_filePanel = nullptr;
+    RequestFiles* m_files = nullptr;
     // The status row, the response pages, the find bar and the saver.
     ResponsePanel* m_response = nullptr;
     KeyBindings* m_keys = nullptr;

@@ -10,6 +10,7 @@
 #include "TlsServer.h"
 #include "Wait.h"
 #include "core/curl/CurlCommand.h"
+#include "core/net/Preflight.h"
 #include "core/net/TlsFiles.h"
 #include "gui/words/ExchangeText.h"
 
@@ -58,6 +59,8 @@ QString page(const Response& response)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(brontel::net::Request)
 
 class TestRequestOptionsNet : public QObject
 {
@@ -306,6 +309,78 @@ private slots:
             FileProblem::Unreadable);
         QCOMPARE(brontel::net::tls::readIdentity(one.key, one.key, {}, certificate, key),
                  FileProblem::NotPem);
+    }
+
+    // What keeps a request from going out is found before anything is sent,
+    // the first thing a send meets, and named.
+    void whatCannotGoOutIsNamed_data()
+    {
+        using Kind = brontel::net::Unsendable::Kind;
+        QTest::addColumn<Request>("request");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("about");
+        const testsupport::TestPki::Pair one = m_pki.issue(QStringLiteral("one"), QStringLiteral("DNS:one"));
+        const testsupport::TestPki::Pair two = m_pki.issue(QStringLiteral("two"), QStringLiteral("DNS:two"));
+        const QString locked = m_pki.encryptedKey(one, QStringLiteral("s3cret"));
+        const QString url = m_server.url(QStringLiteral("/hop/10"));
+        const auto with = [&url](const std::function<void(Request&)>& change) {
+            Request request = get(url);
+            change(request);
+            return request;
+        };
+        QTest::newRow("goes out") << get(url) << int(Kind::None) << QString();
+        QTest::newRow("a file URL") << get(QStringLiteral("file:///etc/hostname")) << int(Kind::Scheme)
+                                    << QStringLiteral("file");
+        QTest::newRow("a body file gone") << with([](Request& r) { r.bodyFile = QStringLiteral("/nonexistent/b"); })
+                                          << int(Kind::BodyFile) << QStringLiteral("/nonexistent/b");
+        QTest::newRow("a form's file is a folder") << with([](Request& r) {
+            r.sendsForm = true;
+            r.form = {{QStringLiteral("f"), QStringLiteral("/tmp"), true, QString()}};
+        }) << int(Kind::FormFile) << QStringLiteral("/tmp");
+        QTest::newRow("a time limit below 0") << with([](Request& r) { r.options.totalTimeoutMs = -1; })
+                                              << int(Kind::TimeLimit) << QString();
+        QTest::newRow("a proxy URL of no use") << with([](Request& r) {
+            r.options.proxy = RequestOptions::Proxy::Given;
+            r.options.proxyUrl = QStringLiteral("ftp://p:1");
+        }) << int(Kind::ProxyUrl) << QStringLiteral("ftp://p:1");
+        QTest::newRow("a CA file gone") << with([](Request& r) { r.options.caFile = QStringLiteral("/nonexistent/ca"); })
+                                        << int(Kind::Unreadable) << QStringLiteral("/nonexistent/ca");
+        QTest::newRow("a certificate that is a key") << with([&one](Request& r) {
+            r.options.certFile = one.key;
+            r.options.keyFile = one.key;
+        }) << int(Kind::NotPem) << one.key;
+        QTest::newRow("another's key") << with([&one, &two](Request& r) {
+            r.options.certFile = one.cert;
+            r.options.keyFile = two.key;
+        }) << int(Kind::KeyMismatch) << two.key;
+        QTest::newRow("an encrypted key, no passphrase") << with([&one, &locked](Request& r) {
+            r.options.certFile = one.cert;
+            r.options.keyFile = locked;
+        }) << int(Kind::NeedsPassphrase) << locked;
+        QTest::newRow("the wrong passphrase") << with([&one, &locked](Request& r) {
+            r.options.certFile = one.cert;
+            r.options.keyFile = locked;
+            r.keyPassphrase = "wrong";
+        }) << int(Kind::WrongPassphrase) << locked;
+        QTest::newRow("the right passphrase") << with([&one, &locked](Request& r) {
+            r.options.certFile = one.cert;
+            r.options.keyFile = locked;
+            r.keyPassphrase = "s3cret";
+        }) << int(Kind::None) << QString();
+        QTest::newRow("the scheme before the files") << with([](Request& r) {
+            r.url = QUrl(QStringLiteral("ftp://h/x"));
+            r.bodyFile = QStringLiteral("/nonexistent/b");
+        }) << int(Kind::Scheme) << QStringLiteral("ftp");
+    }
+
+    void whatCannotGoOutIsNamed()
+    {
+        QFETCH(Request, request);
+        QFETCH(int, kind);
+        QFETCH(QString, about);
+        const brontel::net::Unsendable problem = brontel::net::preflight(request);
+        QCOMPARE(int(problem.kind), kind);
+        QCOMPARE(problem.about, about);
     }
 };
 

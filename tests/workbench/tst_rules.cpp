@@ -105,6 +105,29 @@ private slots:
         QCOMPARE(query::split(query::join(rows)), rows);
     }
 
+    // The query as the curl command writes it, so that curl sends the
+    // request line the tool sends.
+    void queryOnTheWire_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("wire");
+        QTest::newRow("a space and non-ASCII are encoded") << QStringLiteral("q=a b&名=值")
+                                                           << QStringLiteral("q=a%20b&%E5%90%8D=%E5%80%BC");
+        QTest::newRow("what join encoded stays") << QStringLiteral("q=a%26b%23c%2B1")
+                                                 << QStringLiteral("q=a%26b%23c%2B1");
+        QTest::newRow("a typed %20 stays") << QStringLiteral("k=%20") << QStringLiteral("k=%20");
+        QTest::newRow("quotes and braces") << QStringLiteral("b={x}&s=\"y\"")
+                                           << QStringLiteral("b=%7Bx%7D&s=%22y%22");
+        QTest::newRow("nothing") << QString() << QString();
+    }
+
+    void queryOnTheWire()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, wire);
+        QCOMPARE(query::onTheWire(text), wire);
+    }
+
     void sizeText_data()
     {
         QTest::addColumn<qint64>("bytes");

@@ -1,0 +1,43 @@
+#include "core/curl/ImportedEntry.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace brontel::curl {
+
+HistoryEntry toEntry(Imported& request, QStringList* unreadable)
+{
+    HistoryEntry editors;
+    editors.method = request.method;
+    editors.url = request.url;
+    editors.headers = request.headers;
+    editors.body = request.body.toUtf8();
+    if (!request.bodyFile.isEmpty()) {
+        QFile file(request.bodyFile);
+        if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
+            request.leftOut.removeOne(request.bodyFileSpelt);
+            if (!request.bodyFileDropsLineEnds) {
+                editors.bodyFile = QFileInfo(file).absoluteFilePath();
+            } else {
+                QByteArray bytes = file.readAll();
+                bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
+                editors.body = bytes;
+            }
+        }
+    }
+    editors.options = request.options;
+    editors.sendsForm = request.sendsForm;
+    editors.form = request.form;
+    for (multipart::Part& part : editors.form) {
+        const QFileInfo file(part.value);
+        if (!part.file)
+            continue;
+        if (file.isFile() && file.isReadable())
+            part.value = file.absoluteFilePath();
+        else if (unreadable)
+            *unreadable << part.value;
+    }
+    return editors;
+}
+
+} // namespace brontel::curl
