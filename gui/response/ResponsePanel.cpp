@@ -122,11 +122,11 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     // Where a saved body went, or why it could not go there.
     connect(m_saver, &BodySaver::saved, this, [this](const QString& path) {
         const QString shown = QDir::toNativeSeparators(path);
-        showMessage(QStringLiteral("#10B981"),
+        showMessage(colours::kSuccess,
                     [shown] { return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(shown); });
     });
     connect(m_saver, &BodySaver::failed, this, [this](const QString& reason) {
-        showMessage(QStringLiteral("#F59E0B"), [reason] {
+        showMessage(colours::kWarning, [reason] {
             return LanguageManager::instance().translate(QStringLiteral("无法保存响应：%1")).arg(reason);
         });
     });
