@@ -6,6 +6,7 @@
 #include "core/response/BodyKind.h"
 #include "core/response/ResponseFormat.h"
 #include "core/save/BodyName.h"
+#include "gui/i18n/Wording.h"
 #include "gui/response/BodySaver.h"
 #include "gui/response/ExchangePage.h"
 #include "gui/response/FindBar.h"
@@ -17,7 +18,6 @@
 #include "gui/widgets/LazyPage.h"
 #include "gui/widgets/StatusLabel.h"
 #include "gui/widgets/WorkbenchStyles.h"
-#include "gui/i18n/Wording.h"
 #include "gui/words/ExchangeText.h"
 #include "gui/words/StatusWords.h"
 

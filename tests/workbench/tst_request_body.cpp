@@ -30,6 +30,20 @@ using testsupport::writeFile;
 using testsupport::oneLineJson;
 using testsupport::Workbench;
 
+namespace {
+
+// Where a place in the editor's document is in the text, while the text
+// is one line: every break before it is the editor's own.
+qsizetype inOneLine(const QTextCursor& cursor)
+{
+    qsizetype at = cursor.positionInBlock();
+    for (QTextBlock block = cursor.block().previous(); block.isValid(); block = block.previous())
+        at += block.length() - 1;
+    return at;
+}
+
+} // namespace
+
 class TestRequestBody : public QObject
 {
     Q_OBJECT
@@ -147,25 +161,30 @@ private slots:
         // The start of the 10th paragraph, where the line goes on.
         const QTextBlock tenth = document->findBlockByNumber(9);
         const int at = tenth.position();
-        const qsizetype textAt = body(wb)->text().indexOf(tenth.text());
-        QVERIFY(textAt > 0);
         QTextCursor cursor(document);
-
         cursor.setPosition(at);
+        // Counted, not searched for: a piece of the text may come again
+        // earlier, where the breaks fall with other fonts.
+        const qsizetype textAt = inOneLine(cursor);
+        QVERIFY(textAt > 0);
+
         wb.body->setTextCursor(cursor);
         QTest::keyClick(wb.body, Qt::Key_Backspace);
+        // A key takes a whole character: both halves of a surrogate pair
+        // (an emoji the break may fall beside).
         QString expected = json;
-        expected.remove(textAt - 1, 1);
+        const qsizetype before = expected.at(textAt - 1).isLowSurrogate() ? 2 : 1;
+        expected.remove(textAt - before, before);
         QVERIFY(body(wb)->text() == expected);
 
         // Delete at the end of the paragraph before the next break.
         cursor = wb.body->textCursor();
         cursor.movePosition(QTextCursor::PreviousBlock);
         cursor.movePosition(QTextCursor::EndOfBlock);
-        const qsizetype endAt = body(wb)->text().indexOf(cursor.block().text()) + cursor.block().text().size();
+        const qsizetype endAt = inOneLine(cursor);
         wb.body->setTextCursor(cursor);
         QTest::keyClick(wb.body, Qt::Key_Delete);
-        expected.remove(endAt, 1);
+        expected.remove(endAt, expected.at(endAt).isHighSurrogate() ? 2 : 1);
         QVERIFY(body(wb)->text() == expected);
 
         QTest::keyClick(wb.body, Qt::Key_Return);
