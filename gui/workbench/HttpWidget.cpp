@@ -1,6 +1,8 @@
 #include "gui/workbench/HttpWidget.h"
 
+#include "core/curl/CurlCommand.h"
 #include "core/curl/ImportedEntry.h"
+#include "core/history/Finished.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/log/CommunicationBase.h"
 #include "core/net/Preflight.h"
@@ -256,19 +258,7 @@ void HttpWidget::followHeldRedirect()
 void HttpWidget::showResponse(const net::Response& response)
 {
     m_response->show(response, m_runner->hasHeldRedirect());
-    HistoryEntry entry = m_sent;
-    entry.statusCode = response.status();
-    entry.elapsedMs = response.elapsedMs();
-    entry.sizeBytes = response.size;
-    entry.bodyStoppedAtLimit = response.outcome() == exchange::Outcome::Stopped;
-    entry.incomplete = !response.isWhole();
-    entry.timestamp = QDateTime::currentDateTime();
-    entry.exchange = response.exchange;
-    for (const QByteArray& piece : response.body) {
-        if (entry.responseBody.size() >= history::kKeptBodyBytes)
-            break;
-        entry.responseBody += piece.left(history::kKeptBodyBytes - entry.responseBody.size());
-    }
+    const HistoryEntry entry = history::finished(m_sent, response);
     // A held redirect followed later is the same request: its entry ends
     // where the chain now ends.
     if (response.resumed)

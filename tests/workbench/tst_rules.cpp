@@ -1,5 +1,6 @@
 // The workbench's widget-free rules: query text, response formatting, history order,
 // and the colours the window gives statuses and history entries.
+#include "core/history/Finished.h"
 #include "core/history/History.h"
 #include "core/query/QueryText.h"
 #include "core/response/ResponseFormat.h"
@@ -234,6 +235,52 @@ private slots:
         history::add(list, entry(QStringLiteral("new")));
         QCOMPARE(list.size(), 251);
         QCOMPARE(list.at(151).url, QStringLiteral("new"));
+    }
+
+    // A finished request's entry: the editors as sent, the last hop's
+    // answer, how it ended, and no more of a large body than it keeps.
+    void historyEntryOfAFinishedRequest_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("incomplete");
+        QTest::newRow("completed") << int(exchange::Outcome::Completed) << false << false;
+        QTest::newRow("an error status is whole") << int(exchange::Outcome::HttpError) << false << false;
+        QTest::newRow("stopped at the limit") << int(exchange::Outcome::Stopped) << true << true;
+        QTest::newRow("cancelled") << int(exchange::Outcome::Cancelled) << false << true;
+    }
+
+    void historyEntryOfAFinishedRequest()
+    {
+        QFETCH(int, outcome);
+        QFETCH(bool, stopped);
+        QFETCH(bool, incomplete);
+        HistoryEntry sent = entry(QStringLiteral("http://h/a"), 0);
+        sent.headers = QStringLiteral("X-A: 1");
+        net::Response response;
+        response.exchange.recorded = true;
+        response.exchange.outcome = exchange::Outcome(outcome);
+        exchange::Hop first;
+        first.status = 302;
+        exchange::Hop last;
+        last.status = 201;
+        last.endUs = 41600;
+        response.exchange.hops = {first, last};
+        const QByteArray piece(700 * 1024, 'x');
+        response.body = {piece, piece, piece};
+        response.size = 3 * piece.size();
+
+        const HistoryEntry done = history::finished(sent, response);
+        QCOMPARE(done.url, sent.url);
+        QCOMPARE(done.headers, sent.headers);
+        QCOMPARE(done.statusCode, 201);
+        QCOMPARE(done.elapsedMs, qint64(42));
+        QCOMPARE(done.sizeBytes, response.size);
+        QCOMPARE(done.bodyStoppedAtLimit, stopped);
+        QCOMPARE(done.incomplete, incomplete);
+        QCOMPARE(done.exchange.hops.size(), 2);
+        QCOMPARE(done.responseBody.size(), history::kKeptBodyBytes);
+        QVERIFY(done.timestamp.isValid());
     }
 
     void historyToggle_data()
