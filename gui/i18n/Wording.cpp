@@ -50,16 +50,18 @@ void keep(QObject* owner, const QString& key, std::function<void()> reword)
     wording->reword = std::move(reword);
 }
 
-// Sets the text now, and keeps doing so at every switch.
-template <typename Set> void setAndKeep(QObject* owner, const QString& key, Words words, Set set)
+// Sets the text now with `set`, a setter of the widget's, and keeps doing
+// so at every switch.
+template <typename Widget>
+void setAndKeep(Widget* widget, const QString& key, Words words, void (Widget::*set)(const QString&))
 {
     if (!words) {
-        keep(owner, key, nullptr);
+        keep(widget, key, nullptr);
         return;
     }
-    auto reword = [words = std::move(words), set] { set(words()); };
+    auto reword = [widget, words = std::move(words), set] { (widget->*set)(words()); };
     reword();
-    keep(owner, key, std::move(reword));
+    keep(widget, key, std::move(reword));
 }
 
 Words catalogued(const char* chinese)
@@ -71,44 +73,44 @@ Words catalogued(const char* chinese)
 
 void setText(QLabel* label, Words words)
 {
-    setAndKeep(label, QStringLiteral("text"), std::move(words),
-               [label](const QString& text) { label->setText(text); });
+    setAndKeep(label, QStringLiteral("text"), std::move(words), &QLabel::setText);
 }
 
 void setText(QAbstractButton* button, Words words)
 {
-    setAndKeep(button, QStringLiteral("text"), std::move(words),
-               [button](const QString& text) { button->setText(text); });
+    setAndKeep(button, QStringLiteral("text"), std::move(words), &QAbstractButton::setText);
 }
 
 void setToolTip(QWidget* widget, Words words)
 {
-    setAndKeep(widget, QStringLiteral("toolTip"), std::move(words),
-               [widget](const QString& text) { widget->setToolTip(text); });
+    setAndKeep(widget, QStringLiteral("toolTip"), std::move(words), &QWidget::setToolTip);
 }
 
 void setPlaceholder(QLineEdit* edit, Words words)
 {
-    setAndKeep(edit, QStringLiteral("placeholder"), std::move(words),
-               [edit](const QString& text) { edit->setPlaceholderText(text); });
+    setAndKeep(edit, QStringLiteral("placeholder"), std::move(words), &QLineEdit::setPlaceholderText);
 }
 
 void setPlaceholder(QPlainTextEdit* edit, Words words)
 {
-    setAndKeep(edit, QStringLiteral("placeholder"), std::move(words),
-               [edit](const QString& text) { edit->setPlaceholderText(text); });
+    setAndKeep(edit, QStringLiteral("placeholder"), std::move(words), &QPlainTextEdit::setPlaceholderText);
 }
 
 void setPlaceholder(QTextEdit* edit, Words words)
 {
-    setAndKeep(edit, QStringLiteral("placeholder"), std::move(words),
-               [edit](const QString& text) { edit->setPlaceholderText(text); });
+    setAndKeep(edit, QStringLiteral("placeholder"), std::move(words), &QTextEdit::setPlaceholderText);
 }
 
 void setTabText(QTabWidget* tabs, int index, Words words)
 {
-    setAndKeep(tabs, QStringLiteral("tab%1").arg(index), std::move(words),
-               [tabs, index](const QString& text) { tabs->setTabText(index, text); });
+    const QString key = QStringLiteral("tab%1").arg(index);
+    if (!words) {
+        keep(tabs, key, nullptr);
+        return;
+    }
+    auto reword = [tabs, index, words = std::move(words)] { tabs->setTabText(index, words()); };
+    reword();
+    keep(tabs, key, std::move(reword));
 }
 
 void setText(QLabel* label, const char* chinese)
