@@ -234,6 +234,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"无法读取文件：%1", "Cannot read the file: %1"},
     {"不是 PEM 证书或密钥：%1", "Not a PEM certificate or key: %1"},
     {"客户端密钥与证书不匹配：%1", "The client key does not match its certificate: %1"},
+    {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"客户端密钥的密码不对：%1", "Wrong passphrase for the client key: %1"},
     {"客户端密钥 %1 的密码（不会保存）：", "Passphrase of the client key %1 (not kept):"},
     {"（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节，网络层的 HTTP/2 写法会把它们的长度写错）",

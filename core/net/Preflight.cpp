@@ -24,6 +24,8 @@ Unsendable fromFileProblem(tls::FileProblem problem, const QString& path)
         return {Unsendable::NeedsPassphrase, path};
     case tls::FileProblem::WrongPassphrase:
         return {Unsendable::WrongPassphrase, path};
+    case tls::FileProblem::PublicKeyUnreadable:
+        return {Unsendable::PublicKey, path};
     }
     return {};
 }

@@ -21,6 +21,7 @@ struct Unsendable
         KeyMismatch,     // the client key is not the certificate's (about: the key's path)
         NeedsPassphrase, // the client key is encrypted and no passphrase was given (about: the key's path)
         WrongPassphrase, // the passphrase given does not open the key (about: the key's path)
+        PublicKey,       // the client certificate's own public key does not decode (about: its path)
     };
     Kind kind = None;
     QString about;

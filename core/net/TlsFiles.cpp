@@ -42,6 +42,81 @@ void bigNumbers(const QByteArray& der, QList<QByteArray>& out, int depth = 0)
     }
 }
 
+// One DER value: its tag and where its content lies in the buffer.
+struct Tlv
+{
+    quint8 tag = 0;
+    qsizetype start = 0; // where the value (its tag) begins
+    qsizetype content = 0;
+    qsizetype end = 0;
+};
+
+// The value at `at` in `der`, when it is whole within `limit`.
+bool readTlv(const QByteArray& der, qsizetype at, qsizetype limit, Tlv& out)
+{
+    if (at + 2 > limit)
+        return false;
+    out.tag = quint8(der.at(at));
+    qsizetype length = quint8(der.at(at + 1));
+    qsizetype head = 2;
+    if (length & 0x80) {
+        const int bytes = int(length & 0x7f);
+        if (bytes < 1 || bytes > 4 || at + 2 + bytes > limit)
+            return false;
+        length = 0;
+        for (int i = 0; i < bytes; ++i)
+            length = (length << 8) | quint8(der.at(at + 2 + i));
+        head += bytes;
+    }
+    if (length < 0 || at + head + length > limit)
+        return false;
+    out = {out.tag, at, at + head, at + head + length};
+    return true;
+}
+
+// A certificate's SubjectPublicKeyInfo, whole, as its DER holds it:
+// Certificate { TBSCertificate { [0] version?, serial, signature, issuer,
+// validity, subject, subjectPublicKeyInfo, ... }, ... }.
+QByteArray publicKeyInfo(const QByteArray& der)
+{
+    Tlv certificate;
+    Tlv tbs;
+    if (!readTlv(der, 0, der.size(), certificate) || certificate.tag != 0x30 ||
+        !readTlv(der, certificate.content, certificate.end, tbs) || tbs.tag != 0x30)
+        return QByteArray();
+    Tlv field;
+    qsizetype at = tbs.content;
+    if (!readTlv(der, at, tbs.end, field))
+        return QByteArray();
+    if (field.tag == 0xa0)
+        at = field.end; // the version
+    // The serial, the signature's algorithm, the issuer, the validity and
+    // the subject come before it.
+    for (int skip = 0; skip < 5; ++skip) {
+        if (!readTlv(der, at, tbs.end, field))
+            return QByteArray();
+        at = field.end;
+    }
+    if (!readTlv(der, at, tbs.end, field) || field.tag != 0x30)
+        return QByteArray();
+    return der.mid(field.start, field.end - field.start);
+}
+
+// The object identifiers of the algorithms whose keys the toolkit reads:
+// rsaEncryption, id-ecPublicKey and id-dsa, as DER writes them.
+bool readableAlgorithm(const QByteArray& info)
+{
+    static const QByteArray kRsa = QByteArray::fromHex("06092a864886f70d010101");
+    static const QByteArray kEc = QByteArray::fromHex("06072a8648ce3d0201");
+    static const QByteArray kDsa = QByteArray::fromHex("06072a8648ce380401");
+    Tlv whole;
+    Tlv algorithm;
+    if (!readTlv(info, 0, info.size(), whole) || !readTlv(info, whole.content, whole.end, algorithm))
+        return false;
+    const QByteArray identifier = info.mid(algorithm.content, algorithm.end - algorithm.content);
+    return identifier.startsWith(kRsa) || identifier.startsWith(kEc) || identifier.startsWith(kDsa);
+}
+
 FileProblem readFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
@@ -85,13 +160,38 @@ FileProblem readIdentity(const QString& certFile, const QString& keyFile, const 
     }
     if (key.isNull())
         return encrypted ? FileProblem::WrongPassphrase : FileProblem::NotPem;
+    if (!publicKeyReadable(certificate))
+        return FileProblem::PublicKeyUnreadable;
     return keyMatches(certificate, key) ? FileProblem::None : FileProblem::KeyMismatch;
+}
+
+QSslKey publicKeyOf(const QSslCertificate& certificate)
+{
+    // Not QSslCertificate::publicKey(): it reads through a null key when the
+    // certificate's own does not decode.
+    const QByteArray info = publicKeyInfo(certificate.toDer());
+    if (info.isEmpty())
+        return QSslKey();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+        QSslKey key(info, algorithm, QSsl::Der, QSsl::PublicKey);
+        if (!key.isNull())
+            return key;
+    }
+    return QSslKey();
+}
+
+bool publicKeyReadable(const QSslCertificate& certificate)
+{
+    // A key of another algorithm (Ed25519, say) is read by the TLS library
+    // but not by the toolkit: it is no client key the workbench can pair.
+    const QByteArray info = publicKeyInfo(certificate.toDer());
+    return !info.isEmpty() && (!publicKeyOf(certificate).isNull() || !readableAlgorithm(info));
 }
 
 bool keyMatches(const QSslCertificate& certificate, const QSslKey& key)
 {
     QList<QByteArray> numbers;
-    bigNumbers(certificate.publicKey().toDer(), numbers);
+    bigNumbers(publicKeyInfo(certificate.toDer()), numbers);
     const QByteArray secret = key.toDer();
     return std::any_of(numbers.cbegin(), numbers.cend(), [&secret](const QByteArray& number) {
         return !number.isEmpty() && secret.contains(number);

@@ -35,6 +35,8 @@ QString unsendable(const net::Unsendable& problem)
         return said("不是 PEM 证书或密钥：%1").arg(problem.about);
     case Kind::KeyMismatch:
         return said("客户端密钥与证书不匹配：%1").arg(problem.about);
+    case Kind::PublicKey:
+        return said("证书里的公钥无法读取：%1").arg(problem.about);
     case Kind::NeedsPassphrase:
     case Kind::WrongPassphrase:
         return said("客户端密钥的密码不对：%1").arg(problem.about);

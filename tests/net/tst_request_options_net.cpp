@@ -331,20 +331,22 @@ private slots:
         QTest::newRow("goes out") << get(url) << int(Kind::None) << QString();
         QTest::newRow("a file URL") << get(QStringLiteral("file:///etc/hostname")) << int(Kind::Scheme)
                                     << QStringLiteral("file");
-        QTest::newRow("a body file gone") << with([](Request& r) { r.bodyFile = QStringLiteral("/nonexistent/b"); })
-                                          << int(Kind::BodyFile) << QStringLiteral("/nonexistent/b");
+        QTest::newRow("a body file gone")
+            << with([](Request& r) { r.bodyFile = QStringLiteral("/nonexistent/b"); }) << int(Kind::BodyFile)
+            << QStringLiteral("/nonexistent/b");
         QTest::newRow("a form's file is a folder") << with([](Request& r) {
             r.sendsForm = true;
             r.form = {{QStringLiteral("f"), QStringLiteral("/tmp"), true, QString()}};
         }) << int(Kind::FormFile) << QStringLiteral("/tmp");
-        QTest::newRow("a time limit below 0") << with([](Request& r) { r.options.totalTimeoutMs = -1; })
-                                              << int(Kind::TimeLimit) << QString();
+        QTest::newRow("a time limit below 0")
+            << with([](Request& r) { r.options.totalTimeoutMs = -1; }) << int(Kind::TimeLimit) << QString();
         QTest::newRow("a proxy URL of no use") << with([](Request& r) {
             r.options.proxy = RequestOptions::Proxy::Given;
             r.options.proxyUrl = QStringLiteral("ftp://p:1");
         }) << int(Kind::ProxyUrl) << QStringLiteral("ftp://p:1");
-        QTest::newRow("a CA file gone") << with([](Request& r) { r.options.caFile = QStringLiteral("/nonexistent/ca"); })
-                                        << int(Kind::Unreadable) << QStringLiteral("/nonexistent/ca");
+        QTest::newRow("a CA file gone")
+            << with([](Request& r) { r.options.caFile = QStringLiteral("/nonexistent/ca"); })
+            << int(Kind::Unreadable) << QStringLiteral("/nonexistent/ca");
         QTest::newRow("a certificate that is a key") << with([&one](Request& r) {
             r.options.certFile = one.key;
             r.options.keyFile = one.key;
@@ -353,6 +355,11 @@ private slots:
             r.options.certFile = one.cert;
             r.options.keyFile = two.key;
         }) << int(Kind::KeyMismatch) << two.key;
+        const QString broken = m_pki.brokenPublicKey(one);
+        QTest::newRow("a certificate whose key does not decode") << with([&one, &broken](Request& r) {
+            r.options.certFile = broken;
+            r.options.keyFile = one.key;
+        }) << int(Kind::PublicKey) << broken;
         QTest::newRow("an encrypted key, no passphrase") << with([&one, &locked](Request& r) {
             r.options.certFile = one.cert;
             r.options.keyFile = locked;

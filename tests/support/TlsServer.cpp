@@ -27,9 +27,36 @@ QString TestPki::encryptedKey(const Pair& pair, const QString& passphrase)
 {
     const QString path = pair.key + QStringLiteral(".encrypted");
     return openssl({QStringLiteral("pkey"), QStringLiteral("-in"), pair.key, QStringLiteral("-aes256"),
-                    QStringLiteral("-passout"), QStringLiteral("pass:") + passphrase, QStringLiteral("-out"), path})
+                    QStringLiteral("-passout"), QStringLiteral("pass:") + passphrase, QStringLiteral("-out"),
+                    path})
                ? path
                : QString();
+}
+
+QString TestPki::brokenPublicKey(const Pair& pair)
+{
+    QFile in(pair.cert);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray der = QSslCertificate(in.readAll(), QSsl::Pem).toDer();
+    // id-ecPublicKey, then the point's BIT STRING: an uncompressed point
+    // (04) is made a form no curve has (05), so the key no longer decodes
+    // (the TLS library says "Unable to load Public Key").
+    const qsizetype algorithm = der.indexOf(QByteArray::fromHex("06072a8648ce3d0201"));
+    const qsizetype point = der.indexOf(QByteArray::fromHex("03420004"), algorithm);
+    if (algorithm < 0 || point < 0)
+        return QString();
+    der[point + 3] = 0x05;
+    const QString path = pair.cert + QStringLiteral(".broken");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray pem = "-----BEGIN CERTIFICATE-----\n";
+    const QByteArray base64 = der.toBase64();
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        pem += base64.mid(i, 64) + '\n';
+    out.write(pem + "-----END CERTIFICATE-----\n");
+    return path;
 }
 
 bool TestPki::openssl(const QStringList& arguments)

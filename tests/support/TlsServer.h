@@ -29,6 +29,9 @@ public:
     QString authorityFile() const { return m_dir.filePath(QStringLiteral("ca.pem")); }
     // `pair`'s key again, encrypted with `passphrase`; its path.
     QString encryptedKey(const Pair& pair, const QString& passphrase);
+    // `pair`'s certificate again, with its public key made undecodable
+    // (one byte changed); its path.
+    QString brokenPublicKey(const Pair& pair);
     // A server certificate for the subject alternative names `san`
     // (e.g. "DNS:localhost"); signed by the authority unless `selfSigned`.
     Pair issue(const QString& name, const QString& san, bool selfSigned = false);

@@ -175,6 +175,27 @@ private slots:
         QVERIFY(m_server.requests.isEmpty());
         QVERIFY2(wb.status->text().contains(QStringLiteral("ftp://p:1")), qPrintable(wb.status->text()));
     }
+
+    // A client certificate whose own public key does not decode is named
+    // before anything goes out (reading it through the toolkit crashed).
+    void aCertificateWhoseKeyDoesNotDecode()
+    {
+        testsupport::TestPki pki;
+        const testsupport::TestPki::Pair me = pki.issue(QStringLiteral("me"), QStringLiteral("DNS:me"));
+        const QString broken = pki.brokenPublicKey(me);
+        QVERIFY(!broken.isEmpty());
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(m_server.url(QStringLiteral("/hop/10")));
+        wb.requestTabs->setCurrentIndex(3);
+        QTest::keyClicks(wb.find<QLineEdit>("certFileEdit"), broken);
+        QTest::keyClicks(wb.find<QLineEdit>("keyFileEdit"), me.key);
+        m_server.requests.clear();
+        QTest::keyClick(wb.url, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!wb.isBusy());
+        QVERIFY(m_server.requests.isEmpty());
+        QCOMPARE(wb.status->text(), QStringLiteral("证书里的公钥无法读取：") + broken);
+    }
 };
 
 QTEST_MAIN(TestOptionsPage)
