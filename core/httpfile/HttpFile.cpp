@@ -138,49 +138,6 @@ Problem read(const QString& text, File& file, int* line)
     return Problem::None;
 }
 
-QString substitute(const QString& text, const QHash<QString, QString>& values, QStringList* undefined)
-{
-    static const QRegularExpression placeholder(QStringLiteral("\\{\\{\\s*([^{}\\s]+)\\s*\\}\\}"));
-    QString out;
-    qsizetype at = 0;
-    QRegularExpressionMatchIterator matches = placeholder.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        out += QStringView(text).mid(at, match.capturedStart() - at);
-        const QString name = match.captured(1);
-        if (values.contains(name)) {
-            out += values.value(name);
-        } else {
-            out += match.captured(0);
-            if (undefined && !undefined->contains(name))
-                undefined->append(name);
-        }
-        at = match.capturedEnd();
-    }
-    return out + QStringView(text).mid(at);
-}
-
-QHash<QString, QString> variables(const File& file, const QHash<QString, QString>& given)
-{
-    QHash<QString, QString> values = given;
-    for (const auto& [name, value] : file.variables)
-        values.insert(name, value);
-    // A value may name others: filled a few rounds deep (a loop stays as typed).
-    for (int round = 0; round < 8; ++round) {
-        bool changed = false;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            const QString filled = substitute(it.value(), values);
-            if (filled != it.value() && filled.size() < 1024 * 1024) {
-                it.value() = filled;
-                changed = true;
-            }
-        }
-        if (!changed)
-            break;
-    }
-    return values;
-}
-
 QString write(const Request& request)
 {
     QString out = QStringLiteral("### ") + request.title + u'\n';

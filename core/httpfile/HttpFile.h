@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history/History.h"
+#include "core/httpfile/Variables.h"
 
 #include <QHash>
 #include <QList>
@@ -59,15 +60,6 @@ enum class Problem {
 // the body starts after the first empty line and runs to the next "###"
 // (trailing empty lines dropped); a body of one line "< ./file" names a file.
 Problem read(const QString& text, File& file, int* line = nullptr);
-
-// The variables of `file` as a table; each value's own placeholders are
-// filled from the others (and from `given`, which the file's own override).
-QHash<QString, QString> variables(const File& file, const QHash<QString, QString>& given = {});
-
-// `text` with each {{name}} that `values` defines replaced; the names it
-// does not define are left as typed and listed in `undefined` (once each).
-QString substitute(const QString& text, const QHash<QString, QString>& values,
-                   QStringList* undefined = nullptr);
 
 // One request as a .http file writes it, "###" and its title first, ending
 // with an empty line; read() gives it back.

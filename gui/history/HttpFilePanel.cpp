@@ -113,7 +113,7 @@ void HttpFilePanel::close()
     hide();
 }
 
-QHash<QString, QString> HttpFilePanel::values(const QHash<QString, QString>& builtIns) const
+httpfile::Variables HttpFilePanel::values(const QHash<QString, QString>& builtIns) const
 {
     if (!isOpen())
         return {};

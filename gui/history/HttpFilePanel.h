@@ -46,7 +46,7 @@ public:
     // What fills the placeholders at send: the file's variables over
     // `builtIns` (each value's own placeholders filled); empty while no file
     // is open.
-    QHash<QString, QString> values(const QHash<QString, QString>& builtIns) const;
+    httpfile::Variables values(const QHash<QString, QString>& builtIns) const;
 
 signals:
     void chosen(const brontel::HistoryEntry& entry);

@@ -46,7 +46,7 @@ RequestFiles::RequestFiles(HttpFilePanel* files, HistoryPanel* history, QWidget*
             [this](const HttpFilePanel::Outcome& outcome) { showOutcome(outcome, true); });
 }
 
-QHash<QString, QString> RequestFiles::values() const
+httpfile::Variables RequestFiles::values() const
 {
     return m_files->values(dispatch::builtInVariables(services::echoHost()));
 }

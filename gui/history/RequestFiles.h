@@ -42,7 +42,7 @@ public:
     void importHar(const QString& path);
     // The values the open .http file fills the placeholders with; empty
     // while none is open.
-    QHash<QString, QString> values() const;
+    httpfile::Variables values() const;
 
     // The local .http, .rest or .har files among dropped URLs.
     static QStringList droppable(const QMimeData* data);

@@ -325,10 +325,10 @@ void RequestPanel::methodChanged()
     });
 }
 
-RequestPanel::Capture RequestPanel::capture(const QString& host, const QHash<QString, QString>& values)
+RequestPanel::Capture RequestPanel::capture(const QString& host, const httpfile::Variables& values)
 {
     Capture capture;
-    capture.request = request(host, values, &capture.undefined);
+    capture.request = request(host, values, &capture.undefined, &capture.variableFault);
     capture.editors = editors();
     capture.command = command();
     capture.unsentHeaderLines = dispatch::unsentHeaderLines(m_headers->text());
@@ -353,8 +353,8 @@ curl::Request RequestPanel::command() const
     return command;
 }
 
-std::optional<net::Request> RequestPanel::request(const QString& host, const QHash<QString, QString>& values,
-                                                  QStringList* undefined)
+std::optional<net::Request> RequestPanel::request(const QString& host, const httpfile::Variables& values,
+                                                  QStringList* undefined, httpfile::VariableFault* fault)
 {
     m_params->commitEdit();
     formEditor()->commitEdit();
@@ -362,7 +362,13 @@ std::optional<net::Request> RequestPanel::request(const QString& host, const QHa
     // request; else only {{host}} and {{port}}, in the URL and the body.
     const bool fileOpen = !values.isEmpty();
     const auto fill = [&](const QString& text) {
-        return fileOpen ? httpfile::substitute(text, values, undefined) : dispatch::applyVariables(text, host);
+        if (!fileOpen)
+            return dispatch::applyVariables(text, host);
+        httpfile::VariableFault found;
+        const QString filled = httpfile::fill(text, values, undefined, &found);
+        if (found && !*fault)
+            *fault = found;
+        return filled;
     };
     const auto fillAll = [&](const QString& text) { return fileOpen ? fill(text) : text; };
     const QString url = dispatch::withScheme(fill(m_url->text().trimmed()));

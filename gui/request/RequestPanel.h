@@ -2,6 +2,7 @@
 
 #include "core/curl/CurlCommand.h"
 #include "core/history/History.h"
+#include "core/httpfile/Variables.h"
 #include "core/net/Request.h"
 
 #include <QHash>
@@ -78,10 +79,13 @@ public:
         // variable defines (sent as typed).
         QStringList unsentHeaderLines;
         QStringList undefined;
+        // A variable the request names that cannot be filled (a loop, or
+        // too large): the request does not go out.
+        httpfile::VariableFault variableFault;
     };
     // Commits an edit still open in a parameter or form cell first, as
     // leaving the cell would: what the cell shows is what is read.
-    Capture capture(const QString& host, const QHash<QString, QString>& values = {});
+    Capture capture(const QString& host, const httpfile::Variables& values = {});
 
     // Puts a request into the editors: method, URL, header lines, the
     // parameter rows and the body (the "SSL" box stays as it is).
@@ -108,8 +112,8 @@ signals:
     void bodyFileUnreadable(const QString& path);
 
 private:
-    std::optional<net::Request> request(const QString& host, const QHash<QString, QString>& values,
-                                        QStringList* undefined);
+    std::optional<net::Request> request(const QString& host, const httpfile::Variables& values,
+                                        QStringList* undefined, httpfile::VariableFault* fault);
     HistoryEntry editors() const;
     curl::Request command() const;
     // The header lines as they go: as typed, and with a file body the

@@ -44,6 +44,21 @@ QString unsendable(const net::Unsendable& problem)
     return QString();
 }
 
+QString variableFault(const httpfile::VariableFault& fault)
+{
+    switch (fault.kind) {
+    case httpfile::VariableFault::None:
+        break;
+    case httpfile::VariableFault::Loop:
+        return said("没有发送：变量 %1 引用了自己").arg(fault.name);
+    case httpfile::VariableFault::TooLarge:
+        return said("没有发送：变量 %1 展开后太大").arg(fault.name);
+    case httpfile::VariableFault::TooDeep:
+        return said("没有发送：变量 %1 嵌套太深").arg(fault.name);
+    }
+    return QString();
+}
+
 QString importFailed(curl::ImportError error, const QString& detail)
 {
     switch (error) {

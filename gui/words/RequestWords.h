@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/curl/CurlImport.h"
+#include "core/httpfile/Variables.h"
 #include "core/net/Preflight.h"
 
 #include <QString>
@@ -14,6 +15,10 @@ namespace brontel::words {
 //     {Scheme, "ftp"}       -> "没有发送：只支持 http 和 https，这个 URL 是 ftp:"
 //     {BodyFile, "/gone"}   -> "无法读取请求体文件：/gone"
 QString unsendable(const net::Unsendable& problem);
+
+// A variable the request names that cannot be filled:
+//     {Loop, "a"}           -> "没有发送：变量 a 引用了自己"
+QString variableFault(const httpfile::VariableFault& fault);
 
 // A command that could not be read (the editors stay as they were):
 //     (MissingArgument, "-H") -> "无法读取 curl 命令：-H 缺少参数"

@@ -210,6 +210,10 @@ void HttpWidget::sendRequest()
     std::optional<net::Request>& request = captured.request;
     if (!request)
         return;
+    if (const httpfile::VariableFault fault = captured.variableFault) {
+        m_response->showMessage(colours::kError, [fault] { return words::variableFault(fault); });
+        return;
+    }
     net::Unsendable problem = net::preflight(*request);
     if (problem.kind == net::Unsendable::NeedsPassphrase) {
         // Asked for each send, used for it, and never kept.

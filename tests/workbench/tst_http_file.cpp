@@ -67,8 +67,8 @@ private slots:
         const auto values = variables(file, {{QStringLiteral("host"), QStringLiteral("given")},
                                              {QStringLiteral("port"), QStringLiteral("8080")}});
         QStringList undefined;
-        QCOMPARE(substitute(items.url + QStringLiteral("?p={{port}}&t={{ token }}&u={{token}}"), values,
-                            &undefined),
+        QCOMPARE(fill(items.url + QStringLiteral("?p={{port}}&t={{ token }}&u={{token}}"), values, &undefined,
+                      nullptr),
                  QStringLiteral("https://example.com/v1/items?p=8080&t={{ token }}&u={{token}}"));
         QCOMPARE(undefined, QStringList{QStringLiteral("token")});
     }
@@ -148,12 +148,95 @@ private slots:
             File file;
             int line = 0;
             if (read(text, file, &line) == Problem::None) {
+                const Variables values = variables(file);
                 for (const Request& request : std::as_const(file.requests))
-                    substitute(request.url + request.body, variables(file));
+                    fill(request.url + request.body, values, nullptr, nullptr);
             } else {
                 QVERIFY(line >= 1 && line <= text.count(u'\n') + 1);
             }
         }
+    }
+
+    // Variables that name others are filled; a loop, a value that grows
+    // past its bound or a chain too deep is a fault (nothing built for it),
+    // handed on to every variable that names it, and a text that names one
+    // is not filled.
+    void variablesAreBoundedBeforeTheyAreBuilt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("faultIn");
+        const int none = VariableFault::None;
+        QTest::newRow("plain") << "@a = 1\n@b = {{a}}{{a}}\n" << "b" << "11" << none << QString();
+        QTest::newRow("named before it is defined") << "@c = {{d}}!\n@d = 1\n" << "c" << "1!" << none << QString();
+        QTest::newRow("undefined stays") << "@a = {{nope}}\n" << "a" << "{{nope}}" << none << QString();
+        QTest::newRow("itself") << "@a = {{a}}\n" << "a" << QString() << int(VariableFault::Loop) << "a";
+        QTest::newRow("itself, doubling") << "@a = {{a}}{{a}}\n" << "a" << QString() << int(VariableFault::Loop)
+                                          << "a";
+        QTest::newRow("through another") << "@a = x{{b}}\n@b = {{a}}y\n" << "b" << QString()
+                                         << int(VariableFault::Loop) << "a";
+        QTest::newRow("naming a loop") << "@a = {{a}}\n@c = {{a}}\n" << "c" << QString() << int(VariableFault::Loop)
+                                       << "a";
+        QTest::newRow("spaced braces") << "@a = {{ a }}\n" << "a" << QString() << int(VariableFault::Loop) << "a";
+        // Each doubling is small; twenty-one of them are 2 MB.
+        QString doubling = QStringLiteral("@v0 = x\n");
+        for (int i = 1; i <= 21; ++i)
+            doubling += QStringLiteral("@v%1 = {{v%2}}{{v%2}}\n").arg(i).arg(i - 1);
+        QTest::newRow("doubling past 1 MB") << doubling << "v21" << QString() << int(VariableFault::TooLarge)
+                                            << "v21";
+        QTest::newRow("doubling within") << doubling << "v20" << QString(1 << 20, u'x') << none << QString();
+        // Defined from its far end, each filled on the way down.
+        QString chain = QStringLiteral("@c0 = end\n");
+        for (int i = 1; i <= 100; ++i)
+            chain.prepend(QStringLiteral("@c%1 = {{c%2}}\n").arg(i).arg(i - 1));
+        QTest::newRow("a chain within") << chain << "c20" << "end" << none << QString();
+        QTest::newRow("a chain too deep") << chain << "c100" << QString() << int(VariableFault::TooDeep)
+                                          << QString();
+    }
+
+    void variablesAreBoundedBeforeTheyAreBuilt()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(int, fault);
+        QFETCH(QString, faultIn);
+        File file;
+        QCOMPARE(read(text + QStringLiteral("GET http://h/\n"), file), Problem::None);
+        const Variables values = variables(file, {{QStringLiteral("host"), QStringLiteral("echo")}});
+        QCOMPARE(int(values.faults.value(name).kind), fault);
+        if (fault == VariableFault::None) {
+            QCOMPARE(values.values.value(name), value);
+            QCOMPARE(fill(QStringLiteral("[{{%1}}]").arg(name), values, nullptr, nullptr),
+                     QStringLiteral("[%1]").arg(value));
+            return;
+        }
+        QVERIFY(!values.values.contains(name));
+        if (!faultIn.isEmpty())
+            QCOMPARE(values.faults.value(name).name, faultIn);
+        // A text that names it is not filled; one that does not is.
+        VariableFault found;
+        const QString text2 = QStringLiteral("{{host}} {{%1}}").arg(name);
+        QCOMPARE(fill(text2, values, nullptr, &found), text2);
+        QCOMPARE(int(found.kind), fault);
+        VariableFault none2;
+        QCOMPARE(fill(QStringLiteral("{{host}}"), values, nullptr, &none2), QStringLiteral("echo"));
+        QVERIFY(!none2);
+    }
+
+    // A text that names a large value many times is not built either.
+    void aTextIsBoundedToo()
+    {
+        File file;
+        QCOMPARE(read(QStringLiteral("@big = %1\nGET http://h/\n").arg(QString(1000 * 1000, u'b')), file),
+                 Problem::None);
+        const Variables values = variables(file);
+        VariableFault fault;
+        const QString text = QStringLiteral("{{big}}").repeated(100);
+        QCOMPARE(fill(text, values, nullptr, &fault), text);
+        QCOMPARE(fault, (VariableFault{VariableFault::TooLarge, QStringLiteral("big")}));
     }
 
     // A request as the editors take it: the query as rows only when the rows

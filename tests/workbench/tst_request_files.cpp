@@ -236,6 +236,31 @@ private slots:
         QVERIFY(!note->isVisible());
     }
 
+    // A variable that names itself (each round of filling doubled it until
+    // memory ran out) sends nothing for the request that uses it, and says
+    // which; the file's other requests go out.
+    void aVariableThatNamesItselfSendsNothing()
+    {
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, QStringLiteral("loop.http"),
+                                       "@a = {{a}}{{a}}\n@base = " + base() +
+                                           "\n\n### uses it\nGET {{base}}/a?v={{a}}\n\n"
+                                           "### does not\nGET {{base}}/plain\n");
+        Workbench wb;
+        QVERIFY(openedIn(wb, path, 2));
+        QListWidget* list = fileList(wb);
+        const qsizetype before = m_server.requests.size();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        wb.send->click();
+        QVERIFY(!wb.isBusy());
+        QCOMPARE(wb.status->text(), QStringLiteral("没有发送：变量 a 引用了自己"));
+        QTest::qWait(100);
+        QCOMPARE(m_server.requests.size(), before);
+        LocalServer::Request got;
+        QVERIFY(sendListed(wb, 1, &got));
+        QCOMPARE(got.target, QByteArray("/plain"));
+    }
+
     void badFilesAreNamedByLineAndChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("bytes");
