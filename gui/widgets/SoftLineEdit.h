@@ -3,6 +3,7 @@
 #include "gui/widgets/SoftLines.h"
 #include "gui/widgets/ViewMeasure.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QResizeEvent>
@@ -79,6 +80,9 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
+        // A key goes after a text still going in, as in any editor: the
+        // rest goes in first (the cursor is only where it has reached).
+        finishAdding();
         QTextCursor cursor = this->textCursor();
         if (!this->isReadOnly() && softlines::handleKey(cursor, event)) {
             this->setTextCursor(cursor);
@@ -87,6 +91,13 @@ protected:
             return;
         }
         Edit::keyPressEvent(event);
+    }
+
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+            finishAdding();
+        Edit::inputMethodEvent(event);
     }
 
     QMimeData* createMimeDataFromSelection() const override
@@ -101,10 +112,7 @@ protected:
         if (this->isReadOnly() || !source || !source->hasText())
             return;
         // A paste still going in goes in whole first.
-        if (m_feeder) {
-            m_feeder->feed(std::numeric_limits<qint64>::max());
-            finish();
-        }
+        finishAdding();
         QTextCursor cursor = this->textCursor();
         cursor.beginEditBlock();
         cursor.removeSelectedText();
@@ -196,6 +204,14 @@ private:
         m_placeAt = -1;
         m_feeder.reset();
         m_textValid = false;
+    }
+
+    void finishAdding()
+    {
+        if (m_feeder) {
+            m_feeder->feed(std::numeric_limits<qint64>::max());
+            finish();
+        }
     }
 
     // What is not in yet is dropped (a new text replaces it).

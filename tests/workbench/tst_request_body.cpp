@@ -129,6 +129,42 @@ private slots:
         QVERIFY(m_server.requests.first().body == sent.toUtf8());
     }
 
+    // Keys typed while a large paste is still going in land after it, and a
+    // send while it goes in sends all of it (they landed wherever the paste
+    // had reached).
+    void keysDuringAPasteGoAfterIt()
+    {
+        const QString json = oneLineJson(6 * 1024 * 1024);
+        for (const bool typed : {true, false}) {
+            Workbench wb;
+            wb.widget.resize(1000, 700);
+            wb.widget.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+            wb.method->setCurrentText(QStringLiteral("POST"));
+            wb.url->setText(m_server.url(QStringLiteral("/echo")));
+            wb.requestTabs->setCurrentIndex(2); // Body
+            m_server.requests.clear();
+            QGuiApplication::clipboard()->setText(json);
+            wb.body->setFocus();
+            QTest::keyClick(wb.body, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(body(wb)->isAdding());
+            if (typed)
+                QTest::keyClicks(wb.body, QStringLiteral("XYZ"));
+            QTest::keyClick(wb.body, Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY(testsupport::waitUntil([&] { return m_server.requests.size() == 1 && !wb.isBusy(); }, 60000));
+            const QByteArray expected = (typed ? json + QStringLiteral("XYZ") : json).toUtf8();
+            const QByteArray got = m_server.requests.first().body;
+            QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 bytes, first difference at %2")
+                                                     .arg(got.size())
+                                                     .arg(std::mismatch(got.begin(), got.end(), expected.begin(),
+                                                                        expected.end())
+                                                              .first -
+                                                          got.begin())));
+            QVERIFY(testsupport::waitUntil([&] { return !body(wb)->isAdding(); }, 60000));
+            QVERIFY(body(wb)->text() == QString::fromUtf8(expected));
+        }
+    }
+
     // One undo takes a large paste out whole, a redo puts it back.
     void aLargePasteIsOneUndo()
     {
