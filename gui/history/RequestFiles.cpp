@@ -7,9 +7,11 @@
 #include "core/har/Har.h"
 #include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/save/WholeFile.h"
 #include "core/services/Services.h"
 #include "gui/history/HistoryPanel.h"
 #include "gui/widgets/Colours.h"
+#include "gui/words/FileWords.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -17,7 +19,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 #include <QWidget>
 
@@ -152,13 +153,10 @@ void RequestFiles::save(const HistoryEntry& editors, const QString& headerLines)
     }
     const QByteArray bytes =
         (before.isEmpty() || before == "\n" ? QByteArray() : QByteArray("\n")) + text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
-        const QString reason = file.errorString();
-        emit message(colours::kError, [path, reason] { return said("无法写入 %1：%2").arg(path, reason); });
+    if (const save::WriteFault fault = save::appendWhole(path, bytes)) {
+        emit message(colours::kError, [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
         return;
     }
-    file.close();
     if (m_files->path() != QFileInfo(path).absoluteFilePath())
         m_files->open(path);
     else
@@ -178,11 +176,8 @@ void RequestFiles::exportHar(const QList<HistoryEntry>& entries)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".har");
-    QSaveFile file(path);
-    const QByteArray bytes = har::write(entries);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        emit message(colours::kError, [path, reason] { return said("无法写入 %1：%2").arg(path, reason); });
+    if (const save::WriteFault fault = save::writeWhole(path, {har::write(entries)})) {
+        emit message(colours::kError, [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
         return;
     }
     const qsizetype count = entries.size();

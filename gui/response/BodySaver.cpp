@@ -2,12 +2,12 @@
 
 #include "core/i18n/LanguageManager.h"
 #include "core/workers/Workers.h"
+#include "gui/words/FileWords.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace brontel {
@@ -61,36 +61,23 @@ void BodySaver::save()
     m_job = Job::create(this);
     // A large body is written without holding up the window.
     workers::start([job = m_job, body, path] {
-        QSaveFile file(path);
-        QString error;
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
-        } else {
-            for (const QByteArray& piece : body) {
-                if (job->cancelled() || file.write(piece) != piece.size())
-                    break;
-            }
-            if (job->cancelled())
-                file.cancelWriting();
-            if (!file.commit() && !job->cancelled())
-                error = file.errorString();
-        }
-        job->post([path, error](BodySaver* saver) { saver->finish(path, error); });
+        const save::WriteFault fault = save::writeWhole(path, body, [&job] { return job->cancelled(); });
+        job->post([path, fault](BodySaver* saver) { saver->finish(path, fault); });
     });
 }
 
-void BodySaver::finish(const QString& path, const QString& error)
+void BodySaver::finish(const QString& path, const save::WriteFault& fault)
 {
     m_job.reset();
-    if (error.isEmpty()) {
+    if (!fault) {
         m_lastFolder = QFileInfo(path).absolutePath();
         emit saved(path);
         return;
     }
-    emit failed(error);
+    emit failed(fault);
     const LanguageManager& lm = LanguageManager::instance();
     QMessageBox::warning(m_window, lm.translate(QStringLiteral("保存响应")),
-                         lm.translate(QStringLiteral("无法保存响应：%1")).arg(error));
+                         lm.translate(QStringLiteral("无法保存响应：%1")).arg(words::writeFault(fault)));
 }
 
 } // namespace brontel

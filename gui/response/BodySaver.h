@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/save/WholeFile.h"
 #include "core/workers/PostBack.h"
 
 #include <QByteArray>
@@ -16,8 +17,9 @@ namespace brontel {
 // Saves the body of the last response to a file: the bytes that arrived
 // (after the network layer's gzip/deflate decoding, before any indenting or
 // text decoding), under a name the user picks from a proposal. The file is
-// written on the worker pool through QSaveFile: a failure leaves any earlier
-// file of that name whole and is shown in a message box with its reason.
+// written on the worker pool whole or not at all (save::writeWhole): a
+// failure leaves any earlier file of that name whole and is shown in a
+// message box with its reason.
 // The dialog opens in the folder last saved to (kept while the program
 // runs), else the downloads folder.
 class BodySaver : public QObject
@@ -41,11 +43,11 @@ public:
 
 signals:
     void saved(const QString& path);
-    void failed(const QString& reason);
+    void failed(const brontel::save::WriteFault& fault);
 
 private:
     using Job = PostBack<BodySaver>;
-    void finish(const QString& path, const QString& error);
+    void finish(const QString& path, const save::WriteFault& fault);
 
     QWidget* m_window;
     QList<QByteArray> m_body;

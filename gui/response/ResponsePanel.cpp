@@ -8,6 +8,7 @@
 #include "core/save/BodyName.h"
 #include "gui/i18n/Wording.h"
 #include "gui/response/BodySaver.h"
+#include "gui/words/FileWords.h"
 #include "gui/response/ExchangePage.h"
 #include "gui/response/FindBar.h"
 #include "gui/response/ResponseBodyPage.h"
@@ -125,9 +126,9 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
         showMessage(colours::kSuccess,
                     [shown] { return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(shown); });
     });
-    connect(m_saver, &BodySaver::failed, this, [this](const QString& reason) {
-        showMessage(colours::kWarning, [reason] {
-            return LanguageManager::instance().translate(QStringLiteral("无法保存响应：%1")).arg(reason);
+    connect(m_saver, &BodySaver::failed, this, [this](const save::WriteFault& fault) {
+        showMessage(colours::kError, [fault] {
+            return LanguageManager::instance().translate(QStringLiteral("无法保存响应：%1")).arg(words::writeFault(fault));
         });
     });
     m_body->setMenuExtension([this](QMenu* menu) {

@@ -8,6 +8,7 @@
 #include "Modal.h"
 #include "NodeTools.h"
 #include "RunBash.h"
+#include "SmallDisk.h"
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -339,6 +340,32 @@ private slots:
         QCOMPARE(listed(fileList(wb)), QStringList{QStringLiteral("One")});
         QVERIFY(drop(folder.filePath(QStringLiteral("gone.http"))));
         QCOMPARE(wb.status->text(), QStringLiteral("无法打开 gone.http：文件不能读取"));
+        QCOMPARE(listed(fileList(wb)), QStringList{QStringLiteral("One")});
+    }
+
+    // A request appended to the open file on a full disk: the file stays as
+    // it was, to the byte, and the status says why in red.
+    void aFullDiskLeavesTheFileAsItWas()
+    {
+        testsupport::SmallDisk disk(256 * 1024);
+        if (!disk.isMounted())
+            QSKIP("mounting a small file system needs root (CI runs as root)");
+        const QByteArray before = "### One\nGET " + base() + "/one\n";
+        QVERIFY(disk.write(QStringLiteral("kept.http"), before));
+        const QString path = disk.filePath(QStringLiteral("kept.http"));
+        Workbench wb;
+        QVERIFY(openedIn(wb, path, 1));
+        disk.fill();
+        wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/two")), QStringLiteral("X-A: b"),
+                QStringLiteral("x").repeated(20000));
+        testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
+        pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        BRONTEL_WAIT_UNTIL(wb.status->text().startsWith(QStringLiteral("无法写入")), 10000);
+        QCOMPARE(wb.status->text(), QStringLiteral("无法写入 %1：磁盘空间不足").arg(path));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
         QCOMPARE(listed(fileList(wb)), QStringList{QStringLiteral("One")});
     }
 

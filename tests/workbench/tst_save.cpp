@@ -3,8 +3,10 @@
 #include "LocalServer.h"
 #include "Modal.h"
 #include "Pictures.h"
+#include "SmallDisk.h"
 #include "Wait.h"
 #include "Workbench.h"
+#include "core/i18n/LanguageManager.h"
 #include "core/response/ResponseFormat.h"
 
 #include <QContextMenuEvent>
@@ -98,6 +100,9 @@ private slots:
         gbk.headers = {{"Content-Type", "text/html; charset=gbk"},
                        {"Content-Disposition", "attachment; filename=\"../page.html\""}};
         m_server.route("/gbk", gbk);
+        LocalServer::Response large;
+        large.body = QByteArray("0123456789").repeated(500000);
+        m_server.route("/large", large);
     }
 
     void savesTheBytesThatArrived_data()
@@ -180,12 +185,61 @@ private slots:
         BRONTEL_WAIT_UNTIL(!message.isEmpty(), 10000);
         QVERIFY2(message.startsWith(QStringLiteral("无法保存响应：")) && message.size() > 8,
                  qPrintable(message));
-        // The status row says so too, in amber.
+        // The status row says so too, in red.
         QCOMPARE(wb.status->text(), message);
-        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
         QFile kept(blocker.fileName());
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("kept"));
+    }
+
+    // A body saved over a file on a disk without room for it: the old file
+    // stays whole, no part file is left, and the status is red with the
+    // reason in the language shown (it said "saved" in green, and left the
+    // first 446,464 bytes in place of the old file). A read-only disk the same.
+    void aFailedSaveLeavesTheOldFile()
+    {
+        testsupport::SmallDisk disk(1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP("mounting a small file system needs root (CI runs as root)");
+        const QByteArray old(600000, 'k');
+        QVERIFY(disk.write(QStringLiteral("keep.bin"), old));
+        Workbench wb;
+        QVERIFY(showWithResponse(wb, QStringLiteral("/large")));
+        const auto failedSave = [&wb, &disk](QString* boxText) {
+            // The dialog asks first whether to replace the file: yes.
+            testsupport::onNextModal<QMessageBox>([boxText](QMessageBox* replace) {
+                testsupport::onNextModal<QMessageBox>([boxText](QMessageBox* box) {
+                    *boxText = box->text();
+                    box->accept();
+                });
+                replace->button(QMessageBox::Yes)->click();
+            });
+            saveAs(wb, disk.filePath(QStringLiteral("keep.bin")));
+            return testsupport::waitUntil([boxText] { return !boxText->isEmpty(); }, 10000);
+        };
+        QString box;
+        QVERIFY(failedSave(&box));
+        QCOMPARE(box, QStringLiteral("无法保存响应：磁盘空间不足"));
+        QCOMPARE(wb.status->text(), box);
+        QCOMPARE(wb.status->styleSheet().contains(QLatin1String("#EF4444")), true);
+        QFile kept(disk.filePath(QStringLiteral("keep.bin")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == old);
+        kept.close();
+        QCOMPARE(disk.names(), QStringList{QStringLiteral("keep.bin")});
+
+        QVERIFY(disk.makeReadOnly());
+        brontel::LanguageManager::instance().setLanguage(brontel::LanguageManager::English);
+        const auto chinese =
+            qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(brontel::LanguageManager::Chinese); });
+        wb.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
+        box.clear();
+        QVERIFY(failedSave(&box));
+        QCOMPARE(box, QStringLiteral("Cannot save the response: the file system is read-only"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == old);
     }
 
     // The file holds the response shown when the dialog opened, though
