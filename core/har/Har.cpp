@@ -301,7 +301,7 @@ Hop hopOfEditors(const HistoryEntry& e)
 
 } // namespace
 
-QByteArray write(const QList<HistoryEntry>& entries)
+QByteArray write(const QList<HistoryEntry>& entries, Credentials credentials)
 {
     QJsonArray out;
     // The history is newest first; an archive is in the order things happened.
@@ -331,6 +331,8 @@ QByteArray write(const QList<HistoryEntry>& entries)
                 har.insert(QStringLiteral("_brontel"), editorsJson(entry, int(hops.size())));
             else
                 har.insert(QStringLiteral("_brontelHop"), int(i));
+            if (credentials == Credentials::LeftOut)
+                leaveOutCredentials(har);
             out.append(har);
         }
     }
@@ -414,7 +416,7 @@ double phase(const QJsonObject& timings, const char* key)
 
 } // namespace
 
-Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field)
+Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field, QStringList* leftOut)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -536,6 +538,7 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
                 takeEditors(editors, entry);
                 hopsLeft = std::max(0, editors.value(QLatin1String("hops")).toInt(1) - 1);
             }
+            entry.headers = withoutLeftOut(entry.headers, leftOut);
             out.append(entry);
         }
         // The last hop's content is the answer's body.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/har/Credentials.h"
 #include "core/history/History.h"
 
 #include <QByteArray>
@@ -13,7 +14,8 @@ namespace brontel::har {
 // bodies (as text in their charset, else base64), sizes and the recorder's
 // timings. The first hop's entry also carries the entry as the editors held
 // it ("_brontel"), so that an archive read back gives the same history.
-QByteArray write(const QList<HistoryEntry>& entries);
+// Credentials are left out unless `credentials` says to include them.
+QByteArray write(const QList<HistoryEntry>& entries, Credentials credentials = Credentials::LeftOut);
 
 enum class Problem {
     None,
@@ -23,7 +25,10 @@ enum class Problem {
 
 // Reads an archive (ours, or a browser's) into history entries, oldest
 // first. On a problem `entries` is untouched and `field` names where it is
-// ("log.entries[2].request.url"), or the JSON error's offset.
-Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field = nullptr);
+// ("log.entries[2].request.url"), or the JSON error's offset. Header lines
+// whose values were left out of the archive do not come into the editors;
+// their names are listed in `leftOut`.
+Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field = nullptr,
+             QStringList* leftOut = nullptr);
 
 } // namespace brontel::har

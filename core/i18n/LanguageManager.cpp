@@ -237,6 +237,12 @@ constexpr CatalogueRow kCatalogue[] = {
     {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"没有发送：变量 %1 引用了自己", "Not sent: variable %1 refers to itself"},
     {"磁盘空间不足", "the disk is full"},
+    {"包含凭据和 Cookie", "Include credentials and cookies"},
+    {"不勾选时，Authorization、Proxy-Authorization、Cookie 和 Set-Cookie 的值以及 URL 中的密码不写入文件",
+     "Unticked, the values of Authorization, Proxy-Authorization, Cookie and Set-Cookie and the passwords in URLs "
+     "are not written to the file"},
+    {"已从 %1 导入 %2 条；归档中没有这些请求头的值，未导入：%3",
+     "Imported %2 entries from %1; the archive holds no values for these header lines, left out: %3"},
     {"文件系统是只读的", "the file system is read-only"},
     {"没有写入权限", "no permission to write there"},
     {"文件夹不存在", "the folder does not exist"},

@@ -13,9 +13,11 @@
 #include "gui/widgets/Colours.h"
 #include "gui/words/FileWords.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
@@ -170,18 +172,38 @@ void RequestFiles::exportHar(const QList<HistoryEntry>& entries)
         emit message(colours::kWarning, [] { return said("没有可导出的历史"); });
         return;
     }
-    QString path = QFileDialog::getSaveFileName(m_window, said("导出 HAR"), QStringLiteral("history.har"),
-                                                said("HAR 文件 (*.har);;所有文件 (*)"));
+    bool withCredentials = false;
+    QString path = chooseArchive(&withCredentials);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".har");
-    if (const save::WriteFault fault = save::writeWhole(path, {har::write(entries)})) {
+    const har::Credentials credentials = withCredentials ? har::Credentials::Included : har::Credentials::LeftOut;
+    if (const save::WriteFault fault = save::writeWhole(path, {har::write(entries, credentials)})) {
         emit message(colours::kError, [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
         return;
     }
     const qsizetype count = entries.size();
     emit message(colours::kSuccess, [path, count] { return said("已导出 %1 条到 %2").arg(count).arg(path); });
+}
+
+QString RequestFiles::chooseArchive(bool* withCredentials) const
+{
+    // The toolkit's own dialog, for the choice below its fields.
+    QFileDialog dialog(m_window, said("导出 HAR"), QStringLiteral("history.har"),
+                       said("HAR 文件 (*.har);;所有文件 (*)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* credentials = new QCheckBox(said("包含凭据和 Cookie"), &dialog);
+    credentials->setObjectName(QStringLiteral("includeCredentialsCheck"));
+    credentials->setToolTip(said("不勾选时，Authorization、Proxy-Authorization、Cookie 和 Set-Cookie 的值以及 URL "
+                                 "中的密码不写入文件"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(credentials, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    *withCredentials = credentials->isChecked();
+    return dialog.selectedFiles().constFirst();
 }
 
 void RequestFiles::chooseHarToImport()
@@ -208,7 +230,8 @@ void RequestFiles::importHar(const QString& path)
     }
     QList<HistoryEntry> entries;
     QString field;
-    const har::Problem problem = har::read(file.readAll(), entries, &field);
+    QStringList leftOut;
+    const har::Problem problem = har::read(file.readAll(), entries, &field, &leftOut);
     if (problem != har::Problem::None) {
         const bool json = problem == har::Problem::NotJson;
         emit message(colours::kError, [name, field, json] {
@@ -219,6 +242,17 @@ void RequestFiles::importHar(const QString& path)
     }
     m_history->addAll(entries);
     const qsizetype count = entries.size();
+    if (!leftOut.isEmpty()) {
+        // The lines whose values the archive left out do not go out as the
+        // marker: the user fills them again.
+        emit message(colours::kWarning, [name, count, leftOut] {
+            return said("已从 %1 导入 %2 条；归档中没有这些请求头的值，未导入：%3")
+                .arg(name)
+                .arg(count)
+                .arg(leftOut.join(QStringLiteral(", ")));
+        });
+        return;
+    }
     emit message(colours::kSuccess,
                  [name, count] { return said("已从 %1 导入 %2 条").arg(name).arg(count); });
 }

@@ -53,6 +53,9 @@ signals:
 
 private:
     void showOutcome(const HttpFilePanel::Outcome& outcome, bool again);
+    // The export's file dialog, with the choice to include credentials
+    // (off); the path chosen, or empty.
+    QString chooseArchive(bool* withCredentials) const;
 
     HttpFilePanel* m_files;
     HistoryPanel* m_history;

@@ -184,6 +184,49 @@ private slots:
         QCOMPARE(entriesOf(har::write(again)), entriesOf(har::write(withoutPassword)));
     }
 
+    // Credentials stay out of an archive unless asked for: the lines stay
+    // with a marker for their values, a URL keeps its user but not its
+    // password; read back, the marked lines do not come into the editors.
+    void credentialsAreLeftOutUnlessAsked()
+    {
+        HistoryEntry entry;
+        entry.method = QStringLiteral("GET");
+        entry.url = QStringLiteral("http://me:urlpass@127.0.0.1:8080/in");
+        entry.headers = QStringLiteral("Cookie: sid=cookiesecret\nauthorization: Bearer tokensecret\nX-Keep: 1");
+        entry.timestamp = QDateTime(QDate(2026, 12, 18), QTime(8, 0), Qt::UTC);
+        entry.exchange.recorded = true;
+        exchange::Hop h = hop(QStringLiteral("http://me@127.0.0.1:8080/in"), 200, 0);
+        h.request.lines = {{"Authorization", "Basic bWU6dXJscGFzcw=="},
+                           {"Cookie", "sid=cookiesecret"},
+                           {"Proxy-Authorization", "Basic proxysecret"},
+                           {"X-Keep", "1"}};
+        h.answerLines = {{"Set-Cookie", "sid=setcookiesecret; HttpOnly"}, {"Content-Type", "text/plain"}};
+        entry.exchange.hops = {h};
+
+        const QByteArray left = har::write({entry});
+        for (const char* secret : {"urlpass", "bWU6dXJscGFzcw", "cookiesecret", "tokensecret", "proxysecret",
+                                   "setcookiesecret"})
+            QVERIFY2(!left.contains(secret), secret);
+        const QJsonObject first = entriesOf(left).at(0).toObject();
+        QCOMPARE(get(first, "request.headers.0.name").toString(), QStringLiteral("Authorization"));
+        QCOMPARE(get(first, "request.headers.0.value").toString(), har::kLeftOut);
+        QCOMPARE(get(first, "request.headers.3.value").toString(), QStringLiteral("1"));
+        QCOMPARE(get(first, "response.headers.0.value").toString(), har::kLeftOut);
+        QCOMPARE(get(first, "_brontel.url").toString(), QStringLiteral("http://me@127.0.0.1:8080/in"));
+
+        const QByteArray included = har::write({entry}, har::Credentials::Included);
+        for (const char* secret : {"urlpass", "bWU6dXJscGFzcw", "cookiesecret", "tokensecret", "proxysecret",
+                                   "setcookiesecret"})
+            QVERIFY2(included.contains(secret), secret);
+
+        QList<HistoryEntry> read;
+        QStringList leftOut;
+        QCOMPARE(har::read(left, read, nullptr, &leftOut), har::Problem::None);
+        QCOMPARE(read.at(0).headers, QStringLiteral("X-Keep: 1"));
+        QCOMPARE(leftOut, (QStringList{QStringLiteral("Cookie"), QStringLiteral("authorization")}));
+        QCOMPARE(read.at(0).url, QStringLiteral("http://me@127.0.0.1:8080/in"));
+    }
+
     // A browser's archive: no editors of ours; each entry one history entry.
     void aBrowsersArchiveIsRead()
     {

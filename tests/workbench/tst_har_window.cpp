@@ -9,6 +9,7 @@
 #include "Wait.h"
 #include "Workbench.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,11 +31,14 @@ class TestHarWindow : public QObject
     // Right-clicks the history at `row` (or beside the entries for -1),
     // chooses `action` and, when `path` is given, types it into the file
     // dialog that opens.
-    static void chooseInMenu(Workbench& wb, int row, const QString& action, const QString& path)
+    static void chooseInMenu(Workbench& wb, int row, const QString& action, const QString& path,
+                             const std::function<void(QFileDialog*)>& inDialog = {})
     {
-        testsupport::onNextModal<QMenu>([action, path](QMenu* menu) {
+        testsupport::onNextModal<QMenu>([action, path, inDialog](QMenu* menu) {
             if (!path.isEmpty()) {
-                testsupport::onNextModal<QFileDialog>([path](QFileDialog* dialog) {
+                testsupport::onNextModal<QFileDialog>([path, inDialog](QFileDialog* dialog) {
+                    if (inDialog)
+                        inDialog(dialog);
                     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
                     QMetaObject::invokeMethod(dialog, "accept");
                     if (dialog->isVisible())
@@ -176,6 +180,59 @@ private slots:
                      targets.at(2 - row).startsWith("/hop") ? QByteArray("/hop/2") : targets.at(2 - row));
         }
         QCOMPARE(m_server.requests.constLast().headers.value("x-trace"), QByteArray("中文"));
+    }
+
+    // An export leaves the credentials out unless the box in its dialog is
+    // ticked; the archive read back names the lines it has no values for
+    // and does not send them.
+    void credentialsStayOutUnlessTicked()
+    {
+        QTemporaryDir folder;
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        QString withPassword = m_server.url(QStringLiteral("/hop/0"));
+        withPassword.replace(QStringLiteral("http://"), QStringLiteral("http://me:urlsecret@"));
+        wb.fill(QStringLiteral("GET"), withPassword, QStringLiteral("Cookie: sid=cookiesecret\nX-Keep: 1"));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(m_server.requests.constLast().headers.value("authorization").startsWith("Basic "));
+
+        const auto exported = [&](const QString& name, bool tick) {
+            const QString path = folder.filePath(name);
+            bool boxSeen = false;
+            chooseInMenu(wb, -1, QStringLiteral("全部导出为 HAR…"), path, [tick, &boxSeen](QFileDialog* dialog) {
+                auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("includeCredentialsCheck"));
+                boxSeen = box && box->isVisible() && !box->isChecked() &&
+                          box->text() == QStringLiteral("包含凭据和 Cookie");
+                if (box && tick)
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            });
+            if (!testsupport::waitUntil([&] { return QFile::exists(path); }, 10000) || !boxSeen)
+                return QByteArray();
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray left = exported(QStringLiteral("left.har"), false);
+        QVERIFY(!left.isEmpty());
+        for (const char* secret : {"urlsecret", "cookiesecret", "bWU6dXJsc2VjcmV0"})
+            QVERIFY2(!left.contains(secret), secret);
+        QVERIFY(left.contains("[left out]"));
+        const QByteArray all = exported(QStringLiteral("all.har"), true);
+        for (const char* secret : {"urlsecret", "cookiesecret", "bWU6dXJsc2VjcmV0"})
+            QVERIFY2(all.contains(secret), secret);
+
+        Workbench other;
+        other.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other.widget));
+        chooseInMenu(other, -1, QStringLiteral("导入 HAR…"), folder.filePath(QStringLiteral("left.har")));
+        BRONTEL_WAIT_UNTIL(other.history->count() == 1, 10000);
+        QCOMPARE(other.status->text(),
+                 QStringLiteral("已从 left.har 导入 1 条；归档中没有这些请求头的值，未导入：Cookie"));
+        QTest::mouseClick(other.history->viewport(), Qt::LeftButton, {},
+                          other.history->visualItemRect(other.history->item(0)).center());
+        QCOMPARE(other.headers->toPlainText(), QStringLiteral("X-Keep: 1"));
+        QVERIFY(other.sendAndWait());
+        QVERIFY(!m_server.requests.constLast().headers.contains("cookie"));
     }
 
     void whatIsNoArchiveIsNamedAndChangesNothing_data()
