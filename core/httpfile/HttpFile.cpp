@@ -198,6 +198,26 @@ Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const Q
     return request;
 }
 
+bool readsBackInline(const QString& body)
+{
+    if (body.contains(u'\r') || body.endsWith(u'\n') || body.startsWith(u'\n'))
+        return false;
+    const QStringList lines = body.split(u'\n');
+    if (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        return false;
+    bool afterEmpty = true; // the body itself begins after an empty line
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        Request ignored;
+        if (trimmed.startsWith(QLatin1String("###")) || trimmed.startsWith(QLatin1String("< ")) ||
+            trimmed.startsWith(QLatin1String("<@")) || trimmed.startsWith(u'>') ||
+            (afterEmpty && requestLine(trimmed, ignored)))
+            return false;
+        afterEmpty = trimmed.isEmpty();
+    }
+    return true;
+}
+
 QString label(const Request& request)
 {
     return request.title.isEmpty() ? request.method + u' ' + request.url : request.title;

@@ -75,6 +75,17 @@ HistoryEntry toEntry(const Request& request, const QString& dir);
 // file's path relative to `dir` when it is under it.
 Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title, const QString& dir);
 
+// Whether `body`, written inline after a request, reads back as this body
+// and nothing else: false when a line would read as part of the format (a
+// "###" separator, a request line after an empty one, a file ("< ", "<@"),
+// a response handler or an output (">")), when the body holds a carriage
+// return, or ends in a line end or an empty line (the reader keeps neither).
+// Such a body goes into a file of its own, named with "< ./file".
+//     "{\"a\": 1}"                  -> true
+//     "x\n### not a separator"     -> false
+//     "a\r\nb"                     -> false
+bool readsBackInline(const QString& body);
+
 // The list's words for a request: its title, else method and URL.
 QString label(const Request& request);
 

@@ -237,6 +237,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"没有发送：变量 %1 引用了自己", "Not sent: variable %1 refers to itself"},
     {"磁盘空间不足", "the disk is full"},
+    {"已保存到 %1，请求体存为 %2", "Saved to %1, the body as %2"},
     {"包含凭据和 Cookie", "Include credentials and cookies"},
     {"不勾选时，Authorization、Proxy-Authorization、Cookie 和 Set-Cookie 的值以及 URL 中的密码不写入文件",
      "Unticked, the values of Authorization, Proxy-Authorization, Cookie and Set-Cookie and the passwords in URLs "

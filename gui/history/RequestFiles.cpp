@@ -143,7 +143,23 @@ void RequestFiles::save(const HistoryEntry& editors, const QString& headerLines)
     QStringList lines;
     for (const auto& [name, value] : dispatch::sentHeaders(headerLines))
         lines << name + QStringLiteral(": ") + value;
-    const QString text = httpfile::write(httpfile::fromEntry(editors, lines.join(u'\n'), title, dir));
+    httpfile::Request request = httpfile::fromEntry(editors, lines.join(u'\n'), title, dir);
+    // A body the file would read as more requests, a handler or a file (or
+    // would change: a carriage return, a last line end) goes into a file of
+    // its own beside it, byte for byte.
+    QString bodyFile;
+    if (!request.body.isEmpty() && !httpfile::readsBackInline(request.body)) {
+        bodyFile = freeName(path, request.headers);
+        if (const save::WriteFault fault = save::writeWhole(bodyFile, {editors.body})) {
+            emit message(colours::kError, [bodyFile, fault] {
+                return said("无法写入 %1：%2").arg(bodyFile, words::writeFault(fault));
+            });
+            return;
+        }
+        request.body.clear();
+        request.bodyFile = QStringLiteral("./") + QFileInfo(bodyFile).fileName();
+    }
+    const QString text = httpfile::write(request);
 
     // Appended: what the file held stays as it was, with a line end between.
     QFile file(path);
@@ -156,14 +172,41 @@ void RequestFiles::save(const HistoryEntry& editors, const QString& headerLines)
     const QByteArray bytes =
         (before.isEmpty() || before == "\n" ? QByteArray() : QByteArray("\n")) + text.toUtf8();
     if (const save::WriteFault fault = save::appendWhole(path, bytes)) {
-        emit message(colours::kError, [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
+        if (!bodyFile.isEmpty())
+            QFile::remove(bodyFile); // named by nothing
+        emit message(colours::kError,
+                     [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
         return;
     }
     if (m_files->path() != QFileInfo(path).absoluteFilePath())
         m_files->open(path);
     else
         m_files->open(m_files->path()); // read now, not when the watcher comes round
+    if (!bodyFile.isEmpty()) {
+        emit message(colours::kSuccess,
+                     [path, bodyFile] { return said("已保存到 %1，请求体存为 %2").arg(path, bodyFile); });
+        return;
+    }
     emit message(colours::kSuccess, [path] { return said("已保存到 %1").arg(path); });
+}
+
+QString RequestFiles::freeName(const QString& httpFile, const QString& headerLines)
+{
+    const QFileInfo file(httpFile);
+    QString type;
+    for (const QString& line : headerLines.split(u'\n')) {
+        if (line.startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive))
+            type = line.toLower();
+    }
+    const QString suffix = type.contains(QLatin1String("json"))  ? QStringLiteral("json")
+                           : type.contains(QLatin1String("xml")) ? QStringLiteral("xml")
+                                                                 : QStringLiteral("txt");
+    for (int n = 1;; ++n) {
+        const QString candidate = file.absoluteDir().filePath(
+            QStringLiteral("%1-body-%2.%3").arg(file.completeBaseName()).arg(n).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 void RequestFiles::exportHar(const QList<HistoryEntry>& entries)
@@ -178,9 +221,11 @@ void RequestFiles::exportHar(const QList<HistoryEntry>& entries)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".har");
-    const har::Credentials credentials = withCredentials ? har::Credentials::Included : har::Credentials::LeftOut;
+    const har::Credentials credentials =
+        withCredentials ? har::Credentials::Included : har::Credentials::LeftOut;
     if (const save::WriteFault fault = save::writeWhole(path, {har::write(entries, credentials)})) {
-        emit message(colours::kError, [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
+        emit message(colours::kError,
+                     [path, fault] { return said("无法写入 %1：%2").arg(path, words::writeFault(fault)); });
         return;
     }
     const qsizetype count = entries.size();
@@ -196,8 +241,9 @@ QString RequestFiles::chooseArchive(bool* withCredentials) const
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* credentials = new QCheckBox(said("包含凭据和 Cookie"), &dialog);
     credentials->setObjectName(QStringLiteral("includeCredentialsCheck"));
-    credentials->setToolTip(said("不勾选时，Authorization、Proxy-Authorization、Cookie 和 Set-Cookie 的值以及 URL "
-                                 "中的密码不写入文件"));
+    credentials->setToolTip(
+        said("不勾选时，Authorization、Proxy-Authorization、Cookie 和 Set-Cookie 的值以及 URL "
+             "中的密码不写入文件"));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(credentials, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -56,6 +56,8 @@ private:
     // The export's file dialog, with the choice to include credentials
     // (off); the path chosen, or empty.
     QString chooseArchive(bool* withCredentials) const;
+    // A name beside `httpFile` no file has yet, for a request's body.
+    static QString freeName(const QString& httpFile, const QString& headerLines);
 
     HttpFilePanel* m_files;
     HistoryPanel* m_history;

@@ -239,6 +239,49 @@ private slots:
         QCOMPARE(fault, (VariableFault{VariableFault::TooLarge, QStringLiteral("big")}));
     }
 
+    // A body is written inline only when it reads back as itself: each row
+    // that says so is written and read again, and is the same body.
+    void aBodyInlineReadsBackAsItself_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("inlined");
+        QTest::newRow("json") << "{\"a\": [1, 2]}" << true;
+        QTest::newRow("paragraphs") << "first\n\nsecond\n  indented" << true;
+        QTest::newRow("xml") << "<root>\n<a>1</a>\n</root>" << true;
+        QTest::newRow("a comment-like line") << "# not a comment\n// nor this" << true;
+        QTest::newRow("a method word, not after an empty line") << "x\nGET http://h/evil" << true;
+        QTest::newRow("a separator") << "a\n### not a separator\n# @name hijack\nGET http://h/evil" << false;
+        QTest::newRow("a request after an empty line") << "a\n\nGET http://h/evil" << false;
+        QTest::newRow("a request line first") << "POST http://h/evil" << false;
+        QTest::newRow("a file") << "< /etc/passwd" << false;
+        QTest::newRow("a file among lines") << "a\n< ./innocent.txt\nb" << false;
+        QTest::newRow("a file with variables") << "<@ ./body.json" << false;
+        QTest::newRow("a handler") << "{}\n> {% client.global.set(\"t\", 1) %}" << false;
+        QTest::newRow("an output") << "{}\n>> out.json" << false;
+        QTest::newRow("CR LF") << "--X\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nv\r\n--X--" << false;
+        QTest::newRow("a last line end") << "{}\n" << false;
+        QTest::newRow("empty lines at the end") << "{}\n\n  " << false;
+        QTest::newRow("an empty first line") << "\n{}" << false;
+    }
+
+    void aBodyInlineReadsBackAsItself()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, inlined);
+        QCOMPARE(readsBackInline(body), inlined);
+        if (!inlined)
+            return;
+        Request request;
+        request.method = QStringLiteral("POST");
+        request.url = QStringLiteral("http://h/");
+        request.body = body;
+        File file;
+        QCOMPARE(read(write(request), file), Problem::None);
+        QCOMPARE(file.requests.size(), 1);
+        QCOMPARE(file.requests.constFirst().body, body);
+        QVERIFY(file.requests.constFirst().bodyFile.isEmpty());
+    }
+
     // A request as the editors take it: the query as rows only when the rows
     // give it back exactly, a body file found beside the .http file.
     void theEditorsTakeWhatGoesOutUnchanged_data()

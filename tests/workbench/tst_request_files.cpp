@@ -16,7 +16,9 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMimeData>
 #include <QProcess>
@@ -341,6 +343,69 @@ private slots:
         QVERIFY(drop(folder.filePath(QStringLiteral("gone.http"))));
         QCOMPARE(wb.status->text(), QStringLiteral("无法打开 gone.http：文件不能读取"));
         QCOMPARE(listed(fileList(wb)), QStringList{QStringLiteral("One")});
+    }
+
+    // A body the file would read as something else (another request, a
+    // file, a handler; or change: CR LF, a last line end) is saved into a
+    // file beside it and named with "< ./…": opened again it sends the same
+    // bytes, and httpyac, running the saved file, sends them too and
+    // nothing else (it sent GET /evil).
+    void aBodyThatWouldReadAsMoreIsSavedBeside_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("a request inside") << QStringLiteral("{\"a\": 1}\n### not a separator\n# @name hijack\n"
+                                                            "GET http://127.0.0.1:1/evil\n");
+        QTest::newRow("a file inside") << QStringLiteral("< /etc/passwd");
+        QTest::newRow("a handler inside") << QStringLiteral("{}\n> {% client.global.set(\"t\", 1) %}");
+        QTest::newRow("CR LF") << QStringLiteral("--X\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nv\r\n--X--\r\n");
+    }
+
+    void aBodyThatWouldReadAsMoreIsSavedBeside()
+    {
+        QFETCH(QString, body);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("kept.http"));
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/body")),
+                QStringLiteral("Content-Type: application/json"));
+        // Put in as a paste puts it, CR LF and all.
+        wb.requestTabs->setCurrentIndex(2);
+        QGuiApplication::clipboard()->setText(body);
+        wb.body->setFocus();
+        QTest::keyClick(wb.body, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(wb.sendAndWait());
+        const QByteArray sent = m_server.requests.constLast().body;
+        QVERIFY(!sent.isEmpty());
+        testsupport::onNextModal<QFileDialog>([path](QFileDialog* dialog) {
+            testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 1, 10000);
+        const QString beside = folder.filePath(QStringLiteral("kept-body-1.json"));
+        QCOMPARE(wb.status->text(), QStringLiteral("已保存到 %1，请求体存为 %2").arg(path, beside));
+        QFile file(beside);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), sent);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY2(saved.readAll().contains("\n< ./kept-body-1.json\n"), qPrintable(path));
+
+        Workbench again;
+        QVERIFY(openedIn(again, path, 1));
+        LocalServer::Request got;
+        QVERIFY(sendListed(again, 0, &got));
+        QCOMPARE(got.body, sent);
+
+        BRONTEL_NEED_NPM(npm);
+        const qsizetype before = m_server.requests.size();
+        QVERIFY(runHttpyac(npm, folder.path(), path));
+        QCOMPARE(m_server.requests.size(), before + 1);
+        QCOMPARE(m_server.requests.constLast().target, QByteArray("/body"));
+        QCOMPARE(m_server.requests.constLast().body, sent);
     }
 
     // A request appended to the open file on a full disk: the file stays as
