@@ -2,6 +2,7 @@
 
 #include "core/common/Version.h"
 #include "core/exchange/Timeline.h"
+#include "core/har/Reconcile.h"
 #include "core/response/BodyKind.h"
 
 #include <QHostAddress>
@@ -416,7 +417,7 @@ double phase(const QJsonObject& timings, const char* key)
 
 } // namespace
 
-Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field, QStringList* leftOut)
+Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field, ReadNotes* notes)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -537,8 +538,17 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
                 const QJsonObject editors = item.value(QLatin1String("_brontel")).toObject();
                 takeEditors(editors, entry);
                 hopsLeft = std::max(0, editors.value(QLatin1String("hops")).toInt(1) - 1);
+                const QStringList differed = reconcile(entry, hop);
+                if (notes && !differed.isEmpty()) {
+                    ++notes->contradicted;
+                    for (const QString& what : differed) {
+                        if (!notes->differed.contains(what))
+                            notes->differed << what;
+                    }
+                }
             }
-            entry.headers = withoutLeftOut(entry.headers, leftOut);
+            entry.imported = true;
+            entry.headers = withoutLeftOut(entry.headers, notes ? &notes->leftOut : nullptr);
             out.append(entry);
         }
         // The last hop's content is the answer's body.

@@ -25,10 +25,19 @@ enum class Problem {
 
 // Reads an archive (ours, or a browser's) into history entries, oldest
 // first. On a problem `entries` is untouched and `field` names where it is
-// ("log.entries[2].request.url"), or the JSON error's offset. Header lines
-// whose values were left out of the archive do not come into the editors;
-// their names are listed in `leftOut`.
+// ("log.entries[2].request.url"), or the JSON error's offset. Each entry
+// read is marked `imported`.
+struct ReadNotes
+{
+    // Header lines whose values were left out of the archive: they do not
+    // come into the editors.
+    QStringList leftOut;
+    // Entries whose editors said what their request did not (har::reconcile),
+    // and what differed, once each.
+    int contradicted = 0;
+    QStringList differed;
+};
 Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field = nullptr,
-             QStringList* leftOut = nullptr);
+             ReadNotes* notes = nullptr);
 
 } // namespace brontel::har

@@ -31,6 +31,8 @@ struct HistoryEntry
     qint64 sizeBytes = 0;
     QDateTime timestamp;
     bool pinned = false;
+    // Read from an archive: the files it names are the archive's choice.
+    bool imported = false;
     // The body was stopped at the size limit: not a complete answer.
     bool bodyStoppedAtLimit = false;
     // No whole answer came otherwise: cancelled, cut short, failed.

@@ -276,8 +276,8 @@ void RequestFiles::importHar(const QString& path)
     }
     QList<HistoryEntry> entries;
     QString field;
-    QStringList leftOut;
-    const har::Problem problem = har::read(file.readAll(), entries, &field, &leftOut);
+    har::ReadNotes notes;
+    const har::Problem problem = har::read(file.readAll(), entries, &field, &notes);
     if (problem != har::Problem::None) {
         const bool json = problem == har::Problem::NotJson;
         emit message(colours::kError, [name, field, json] {
@@ -288,19 +288,12 @@ void RequestFiles::importHar(const QString& path)
     }
     m_history->addAll(entries);
     const qsizetype count = entries.size();
-    if (!leftOut.isEmpty()) {
-        // The lines whose values the archive left out do not go out as the
-        // marker: the user fills them again.
-        emit message(colours::kWarning, [name, count, leftOut] {
-            return said("已从 %1 导入 %2 条；归档中没有这些请求头的值，未导入：%3")
-                .arg(name)
-                .arg(count)
-                .arg(leftOut.join(QStringLiteral(", ")));
-        });
-        return;
-    }
-    emit message(colours::kSuccess,
-                 [name, count] { return said("已从 %1 导入 %2 条").arg(name).arg(count); });
+    // The lines whose values the archive left out do not go out as the
+    // marker, and what its editors said against their requests was not
+    // taken: both are named.
+    const bool whole = notes.leftOut.isEmpty() && notes.contradicted == 0;
+    emit message(whole ? colours::kSuccess : colours::kWarning,
+                 [name, count, notes] { return words::importedArchive(name, int(count), notes); });
 }
 
 } // namespace brontel

@@ -8,6 +8,7 @@
 #include "core/save/BodyName.h"
 #include "gui/i18n/Wording.h"
 #include "gui/response/BodySaver.h"
+#include "gui/response/LocalReadsNote.h"
 #include "gui/words/FileWords.h"
 #include "gui/response/ExchangePage.h"
 #include "gui/response/FindBar.h"
@@ -75,6 +76,8 @@ QHBoxLayout* ResponsePanel::buildStatusRow()
     statusRow->addWidget(m_redirectNote, 1);
     statusRow->addWidget(m_followRedirect);
     statusRow->addWidget(m_unsentHeaders, 1);
+    m_localReads = new LocalReadsNote(this);
+    statusRow->addWidget(m_localReads, 1);
     m_typeNote = new StatusLabel(QString(), this);
     m_typeNote->setObjectName(QStringLiteral("typeNoteLabel"));
     m_typeNote->setStyleSheet(styles::kStatusBusy);

@@ -24,6 +24,7 @@ class BodySaver;
 class ExchangePage;
 class FindBar;
 class LazyPage;
+class LocalReadsNote;
 class ResponseBodyPage;
 class ResponseBodyView;
 class ResponseTextEdit;
@@ -43,6 +44,7 @@ public:
     QLabel* timeLabel() const { return m_time; }
     QLabel* sizeLabel() const { return m_size; }
     QLabel* unsentHeadersLabel() const { return m_unsentHeaders; }
+    LocalReadsNote* localReadsNote() const { return m_localReads; }
     QLabel* redirectNoteLabel() const { return m_redirectNote; }
     // Says so when the content type named a picture and the body is shown
     // as the text it is.
@@ -116,6 +118,7 @@ private:
     QLabel* m_time;
     QLabel* m_size;
     QLabel* m_unsentHeaders;
+    LocalReadsNote* m_localReads;
     QStringList m_unsentLines;
     QStringList m_undefinedNames;
     // Why the redirects ended at a redirect, in amber, with the button that

@@ -20,6 +20,7 @@
 #include "gui/response/TransferStatus.h"
 #include "gui/widgets/Colours.h"
 #include "gui/words/RequestWords.h"
+#include "gui/workbench/FileConsent.h"
 #include "gui/workbench/HeaderBar.h"
 #include "gui/workbench/KeyBindings.h"
 
@@ -28,6 +29,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -90,6 +92,7 @@ void HttpWidget::setupUI()
 
     // The files' messages go to the status line.
     connect(m_files, &RequestFiles::message, m_response, &ResponsePanel::showMessage);
+    m_consent = new FileConsent(m_response->localReadsNote(), this);
     bindKeys();
     setAcceptDrops(true);
     retranslateUi();
@@ -117,7 +120,11 @@ QWidget* HttpWidget::buildHistoryPanel()
     connect(m_historyPanel, &HistoryPanel::openRequested, m_files, &RequestFiles::chooseToOpen);
     connect(m_historyPanel, &HistoryPanel::exportRequested, m_files, &RequestFiles::exportHar);
     connect(m_historyPanel, &HistoryPanel::importRequested, m_files, &RequestFiles::chooseHarToImport);
-    connect(m_filePanel, &HttpFilePanel::chosen, this, &HttpWidget::replay);
+    // A request of a .http file: its files are those of the file's folder.
+    connect(m_filePanel, &HttpFilePanel::chosen, this, [this](const HistoryEntry& entry) {
+        replay(entry);
+        m_consent->loaded(entry, localfiles::Origin::HttpFile, QFileInfo(m_filePanel->path()).absolutePath());
+    });
     return column;
 }
 
@@ -235,6 +242,8 @@ void HttpWidget::sendRequest()
         m_response->showMessage(colours::kError, [problem] { return words::unsendable(problem); });
         return;
     }
+    if (!m_consent->allows(*request))
+        return;
     m_request->applyBodyRule();
     m_sent = captured.editors;
     m_importShown = false;
@@ -285,6 +294,7 @@ void HttpWidget::closeEvent(QCloseEvent* event)
 void HttpWidget::replay(const HistoryEntry& entry)
 {
     m_request->setEditors(entry);
+    m_consent->loaded(entry, entry.imported ? localfiles::Origin::Archive : localfiles::Origin::Own);
     // The status, time and size beside the editors were another request's.
     m_response->showReady();
 }
@@ -314,7 +324,9 @@ void HttpWidget::importCommand(const QString& command)
         return;
     }
     QStringList unreadable;
-    m_request->setEditors(curl::toEntry(request, &unreadable));
+    const HistoryEntry entry = curl::toEntry(request, &unreadable);
+    m_request->setEditors(entry);
+    m_consent->loaded(entry, localfiles::Origin::Pasted);
     m_request->sslCheck()->setChecked(request.insecure);
     // The editors hold another request now: the last answer's figures go.
     m_response->clearFigures();

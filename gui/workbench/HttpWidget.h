@@ -16,6 +16,7 @@ struct Response;
 } // namespace net
 
 class CommunicationBase;
+class FileConsent;
 class HistoryPanel;
 class HttpFilePanel;
 class KeyBindings;
@@ -90,6 +91,7 @@ private:
     // kept in.
     HttpFilePanel* m_filePanel = nullptr;
     RequestFiles* m_files = nullptr;
+    FileConsent* m_consent = nullptr;
     // The status row, the response pages, the find bar and the saver.
     ResponsePanel* m_response = nullptr;
     KeyBindings* m_keys = nullptr;

@@ -220,10 +220,12 @@ private slots:
             QVERIFY2(included.contains(secret), secret);
 
         QList<HistoryEntry> read;
-        QStringList leftOut;
-        QCOMPARE(har::read(left, read, nullptr, &leftOut), har::Problem::None);
+        har::ReadNotes notes;
+        QCOMPARE(har::read(left, read, nullptr, &notes), har::Problem::None);
         QCOMPARE(read.at(0).headers, QStringLiteral("X-Keep: 1"));
-        QCOMPARE(leftOut, (QStringList{QStringLiteral("Cookie"), QStringLiteral("authorization")}));
+        QCOMPARE(notes.leftOut, (QStringList{QStringLiteral("Cookie"), QStringLiteral("authorization")}));
+        QCOMPARE(notes.contradicted, 0);
+        QVERIFY(read.at(0).imported);
         QCOMPARE(read.at(0).url, QStringLiteral("http://me@127.0.0.1:8080/in"));
     }
 
