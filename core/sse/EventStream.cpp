@@ -1,92 +1,135 @@
 #include "core/sse/EventStream.h"
 
+#include <cstring>
+
 namespace brontel::sse {
+
+namespace {
+
+// The end of the line that begins at `from`: the first CR or LF, or `end`.
+const char* lineEnd(const char* from, const char* end)
+{
+    for (const char* at = from; at < end; ++at) {
+        if (*at == '\r' || *at == '\n')
+            return at;
+    }
+    return end;
+}
+
+} // namespace
 
 QList<Item> Parser::feed(const QByteArray& piece)
 {
-    QString text = m_decoder.decode(piece);
-    if (!m_started && !text.isEmpty()) {
+    QByteArray bytes = piece;
+    if (!m_started) {
+        // A byte-order mark may come in pieces: hold the first three bytes.
+        m_start += bytes;
+        if (m_start.size() < 3 && QByteArray("\xEF\xBB\xBF").startsWith(m_start))
+            return {};
         m_started = true;
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
+        bytes = m_start.startsWith("\xEF\xBB\xBF") ? m_start.mid(3) : m_start;
+        m_start.clear();
     }
     QList<Item> out;
-    for (const QChar c : std::as_const(text)) {
-        if (c == QLatin1Char('\n') && m_afterCr) {
+    const char* at = bytes.constData();
+    const char* end = at + bytes.size();
+    while (at < end) {
+        if (m_afterCr && *at == '\n') {
             m_afterCr = false; // the LF of a CRLF whose CR ended the line
+            ++at;
             continue;
         }
         m_afterCr = false;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            m_afterCr = c == QLatin1Char('\r');
-            line(m_line, out);
-            m_line.clear();
-        } else {
-            m_line += c;
-        }
+        const char* stop = lineEnd(at, end);
+        add(at, stop - at);
+        if (stop == end)
+            break;
+        m_afterCr = *stop == '\r';
+        line(out);
+        at = stop + 1;
     }
     return out;
 }
 
-void Parser::reset()
+void Parser::add(const char* from, qsizetype size)
 {
-    m_decoder.resetState();
-    m_started = false;
-    m_afterCr = false;
-    m_line.clear();
-    m_type.clear();
-    m_data.clear();
-    m_hasData = false;
-    m_lastId.clear();
+    const qsizetype room = std::max<qsizetype>(0, kLongestData - m_line.size());
+    m_line.append(from, std::min(size, room));
+    m_lineBytes += size;
 }
 
-void Parser::line(const QString& text, QList<Item>& out)
+void Parser::reset()
 {
-    if (text.isEmpty()) {
+    *this = Parser();
+}
+
+void Parser::line(QList<Item>& out)
+{
+    const QByteArray text = m_line;
+    const qint64 whole = m_lineBytes;
+    m_line.clear();
+    m_lineBytes = 0;
+    if (whole == 0) {
         // A blank line ends the event; one that gathered no data is none.
         if (m_hasData) {
             Item event;
             event.type = m_type.isEmpty() ? QStringLiteral("message") : m_type;
             event.id = m_lastId;
-            event.data = m_data;
-            if (event.data.endsWith(QLatin1Char('\n')))
-                event.data.chop(1);
+            QByteArray data = m_data;
+            if (m_endsWithBreak)
+                data.chop(1); // the last line's "\n"
+            const qint64 bytes = m_dataBytes - 1;
+            event.data = QString::fromUtf8(data);
+            event.dataBytes = bytes;
             out.append(event);
         }
         m_type.clear();
         m_data.clear();
+        m_dataBytes = 0;
         m_hasData = false;
         return;
     }
-    if (text.startsWith(QLatin1Char(':'))) {
+    if (text.startsWith(':')) {
         Item comment;
         comment.kind = Item::Comment;
-        comment.data = text.mid(1);
+        comment.data = QString::fromUtf8(text.mid(1));
+        comment.dataBytes = whole - 1;
         out.append(comment);
         return;
     }
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    const QString name = colon < 0 ? text : text.left(colon);
-    QString value = colon < 0 ? QString() : text.mid(colon + 1);
-    if (value.startsWith(QLatin1Char(' ')))
-        value.remove(0, 1);
-    if (name == QLatin1String("event")) {
-        m_type = value;
-    } else if (name == QLatin1String("data")) {
-        m_data += value + QLatin1Char('\n');
+    const qsizetype colon = text.indexOf(':');
+    const QByteArray name = colon < 0 ? text : text.left(colon);
+    qsizetype valueAt = colon < 0 ? text.size() : colon + 1;
+    if (valueAt < text.size() && text.at(valueAt) == ' ')
+        ++valueAt;
+    field(name, text.mid(valueAt), whole - valueAt, out);
+}
+
+void Parser::field(const QByteArray& name, const QByteArray& value, qint64 valueBytes, QList<Item>& out)
+{
+    if (name == "event") {
+        m_type = QString::fromUtf8(value);
+    } else if (name == "data") {
+        const qsizetype room = std::max<qsizetype>(0, kLongestData - m_data.size());
+        m_data += value.left(room);
+        m_endsWithBreak = m_data.size() < kLongestData;
+        if (m_endsWithBreak)
+            m_data += '\n';
+        m_dataBytes += valueBytes + 1;
         m_hasData = true;
-    } else if (name == QLatin1String("id")) {
-        if (!value.contains(QChar(0)))
-            m_lastId = value;
-    } else if (name == QLatin1String("retry")) {
+    } else if (name == "id") {
+        if (!value.contains('\0'))
+            m_lastId = QString::fromUtf8(value);
+    } else if (name == "retry") {
         bool digits = !value.isEmpty();
-        for (const QChar c : std::as_const(value))
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        for (const char c : value)
+            digits = digits && c >= '0' && c <= '9';
         if (digits) {
             Item retry;
             retry.kind = Item::Retry;
             retry.retryMs = value.toLongLong();
-            retry.data = value;
+            retry.data = QString::fromLatin1(value);
+            retry.dataBytes = value.size();
             out.append(retry);
         }
     }

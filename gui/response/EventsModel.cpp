@@ -1,6 +1,7 @@
 #include "gui/response/EventsModel.h"
 
 #include "core/i18n/LanguageManager.h"
+#include "core/response/ResponseFormat.h"
 
 #include <QColor>
 #include <QJsonDocument>
@@ -18,34 +19,65 @@ void EventsModel::append(const QList<sse::Item>& items, qint64 atMs)
     if (items.isEmpty())
         return;
     const QString at = QString::number(double(atMs) / 1000.0, 'f', 3) + QStringLiteral(" s");
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + items.size() - 1));
-    for (const sse::Item& item : items) {
-        Row row{at, item, item.data, false};
-        if (item.kind == sse::Item::Event) {
-            QJsonParseError error;
-            const QJsonDocument json = QJsonDocument::fromJson(item.data.toUtf8(), &error);
-            if (error.error == QJsonParseError::NoError && !json.isNull()) {
-                row.shown = QString::fromUtf8(json.toJson(QJsonDocument::Compact));
-                row.json = true;
-            }
-        }
-        m_rows.append(row);
-    }
+    // What fits within the bounds is listed; the rest is counted.
+    qsizetype fits = 0;
+    qsizetype bytes = m_bytes;
+    while (fits < items.size() && m_rows.size() + fits < kMostRows &&
+           bytes + items.at(fits).data.size() * 2 <= kMostBytes)
+        bytes += items.at(fits++).data.size() * 2;
+    m_unlisted += items.size() - fits;
+    if (fits == 0)
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + fits - 1));
+    for (qsizetype i = 0; i < fits; ++i)
+        m_rows.append(rowOf(items.at(i), at));
+    m_bytes = bytes;
     endInsertRows();
+}
+
+EventsModel::Row EventsModel::rowOf(const sse::Item& item, const QString& at)
+{
+    Row row{at, item, item.data, false};
+    const bool longData = item.data.size() > kLongestShown || item.isCut();
+    if (item.kind == sse::Item::Event && item.data.size() <= kLongestJson) {
+        QJsonParseError error;
+        const QJsonDocument json = QJsonDocument::fromJson(item.data.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError && !json.isNull()) {
+            row.shown = QString::fromUtf8(json.toJson(QJsonDocument::Compact));
+            row.json = true;
+        }
+    }
+    if (longData)
+        row.shown =
+            row.shown.left(kLongestShown) + QStringLiteral("… (%1)").arg(response::sizeText(item.dataBytes));
+    return row;
 }
 
 void EventsModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_bytes = 0;
+    m_unlisted = 0;
     endResetModel();
+}
+
+QString EventsModel::wholeData(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).item.data : QString();
+}
+
+qint64 EventsModel::dataBytes(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).item.dataBytes : 0;
 }
 
 QString EventsModel::indented(int row) const
 {
     if (row < 0 || row >= m_rows.size() || !m_rows.at(row).json)
         return QString();
-    return QString::fromUtf8(QJsonDocument::fromJson(m_rows.at(row).item.data.toUtf8()).toJson(QJsonDocument::Indented))
+    return QString::fromUtf8(
+               QJsonDocument::fromJson(m_rows.at(row).item.data.toUtf8()).toJson(QJsonDocument::Indented))
         .trimmed();
 }
 
@@ -67,8 +99,8 @@ QVariant EventsModel::data(const QModelIndex& index, int role) const
     const bool event = row.item.kind == sse::Item::Event;
     if (role == Qt::ForegroundRole)
         return event ? QVariant() : QVariant(QColor(QString::fromLatin1(kDimmed)));
-    if (role == Qt::ToolTipRole && index.column() == 3)
-        return row.json ? indented(index.row()) : row.item.data;
+    if (role == Qt::ToolTipRole && index.column() == 3) // a tip of a few lines, not of megabytes
+        return row.json && row.item.data.size() <= kLongestShown ? indented(index.row()) : row.shown;
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
@@ -77,8 +109,9 @@ QVariant EventsModel::data(const QModelIndex& index, int role) const
     case 1:
         if (event)
             return row.item.type;
-        return row.item.kind == sse::Item::Comment ? LanguageManager::instance().translate(QStringLiteral("注释"))
-                                                   : QStringLiteral("retry");
+        return row.item.kind == sse::Item::Comment
+                   ? LanguageManager::instance().translate(QStringLiteral("注释"))
+                   : QStringLiteral("retry");
     case 2:
         return event ? row.item.id : QString();
     default:

@@ -1,12 +1,16 @@
 #include "gui/response/LiveBodyView.h"
 
+#include "core/i18n/LanguageManager.h"
 #include "core/response/BodyKind.h"
+#include "core/response/ResponseFormat.h"
 #include "gui/i18n/Wording.h"
+#include "gui/widgets/SoftLineEdit.h"
 #include "gui/widgets/WorkbenchStyles.h"
 
 #include "gui/response/EventsModel.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -25,7 +29,8 @@ bool isEventStream(const QByteArray& contentType)
 
 LiveBodyView::LiveBodyView(QWidget* parent)
     : QStackedWidget(parent), m_text(new QPlainTextEdit(this)), m_eventsPage(new QWidget(this)),
-      m_events(new QTableView(m_eventsPage)), m_model(new EventsModel(this)), m_detail(new QPlainTextEdit(m_eventsPage))
+      m_events(new QTableView(m_eventsPage)), m_model(new EventsModel(this)),
+      m_detail(new SoftLineEdit<QPlainTextEdit>(m_eventsPage)), m_note(new QLabel(m_eventsPage))
 {
     setObjectName(QStringLiteral("liveBody"));
     m_text->setObjectName(QStringLiteral("liveBodyText"));
@@ -52,17 +57,51 @@ LiveBodyView::LiveBodyView(QWidget* parent)
     m_detail->setStyleSheet(styles::kLiveBody);
     m_detail->setMaximumHeight(140);
     m_detail->hide();
+    m_note->setObjectName(QStringLiteral("eventsNoteLabel"));
+    m_note->setStyleSheet(styles::kStatusBusy);
+    m_note->setWordWrap(true);
+    m_note->hide();
     auto* layout = new QVBoxLayout(m_eventsPage);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(m_events, 1);
+    layout->addWidget(m_note);
     layout->addWidget(m_detail);
-    connect(m_events, &QTableView::clicked, this, [this](const QModelIndex& index) { showDetail(index.row()); });
+    connect(m_events, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { showDetail(index.row()); });
     addWidget(m_text);
     addWidget(m_eventsPage);
     m_timer.setInterval(kIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &LiveBodyView::flush);
     wording::follow(m_model, "header", [model = m_model] { model->reword(); });
+    wording::setText(m_note, [this] { return noteWords(); });
+}
+
+QPlainTextEdit* LiveBodyView::eventDetail() const
+{
+    return m_detail;
+}
+
+QString LiveBodyView::noteWords() const
+{
+    const LanguageManager& lm = LanguageManager::instance();
+    QStringList said;
+    if (m_model->unlisted() > 0)
+        said << lm.translate(QStringLiteral("只列出前 %1 个事件，另有 %2 个未列出（响应体照常接收）"))
+                    .arg(m_model->rowCount())
+                    .arg(m_model->unlisted());
+    if (m_detailRow >= 0 && m_detailRow < m_model->rowCount() &&
+        m_model->dataBytes(m_detailRow) > sse::kLongestData)
+        said << lm.translate(QStringLiteral("这个事件的数据共 %1，下面只显示前 %2"))
+                    .arg(response::sizeText(m_model->dataBytes(m_detailRow)),
+                         response::sizeText(sse::kLongestData));
+    return said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; ")));
+}
+
+void LiveBodyView::showNote()
+{
+    wording::reword(m_note);
+    m_note->setVisible(!m_note->text().isEmpty());
 }
 
 void LiveBodyView::begin()
@@ -76,8 +115,10 @@ void LiveBodyView::begin()
     m_parser.reset();
     m_text->clear();
     m_model->clear();
-    m_detail->clear();
+    m_detail->setText(QString());
     m_detail->hide();
+    m_detailRow = -1;
+    showNote();
     setCurrentWidget(m_text);
 }
 
@@ -147,17 +188,22 @@ void LiveBodyView::addItems(const QList<sse::Item>& items)
         return;
     QScrollBar* bar = m_events->verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
+    const qint64 unlisted = m_model->unlisted();
     m_model->append(items, m_clock.elapsed());
     if (atEnd)
         m_events->scrollToBottom();
+    if (m_model->unlisted() != unlisted)
+        showNote();
 }
 
 void LiveBodyView::showDetail(int row)
 {
     const QString indented = m_model->indented(row);
-    const QString whole = indented.isEmpty() ? m_model->data(m_model->index(row, 3), Qt::ToolTipRole).toString() : indented;
-    m_detail->setPlainText(whole);
+    const QString whole = indented.isEmpty() ? m_model->wholeData(row) : indented;
+    m_detailRow = row;
+    m_detail->setText(whole);
     m_detail->setVisible(!whole.isEmpty());
+    showNote();
 }
 
 } // namespace brontel

@@ -9,12 +9,14 @@
 
 #include <optional>
 
+class QLabel;
 class QPlainTextEdit;
 class QTableView;
 
 namespace brontel {
 
 class EventsModel;
+template <class Edit> class SoftLineEdit;
 
 // The body while it arrives. A text body is appended to a plain view a few
 // times a second, staying at the end unless the user has scrolled away (as
@@ -50,8 +52,12 @@ public:
     QPlainTextEdit* textView() const { return m_text; }
     QTableView* eventsView() const { return m_events; }
     EventsModel* events() const { return m_model; }
-    // The clicked event's data whole (JSON indented).
-    QPlainTextEdit* eventDetail() const { return m_detail; }
+    // The clicked event's data whole (JSON indented), put in a few
+    // milliseconds at a time however large.
+    QPlainTextEdit* eventDetail() const;
+    // What of the stream is not listed, and how much of the clicked
+    // event's data the detail holds; hidden when all is.
+    QLabel* eventsNote() const { return m_note; }
 
 signals:
     // Something was shown live (the Body page turns to this view).
@@ -62,12 +68,16 @@ private:
     void flush();
     void addItems(const QList<sse::Item>& items);
     void showDetail(int row);
+    void showNote();
+    QString noteWords() const;
 
     QPlainTextEdit* m_text;
     QWidget* m_eventsPage;
     QTableView* m_events;
     EventsModel* m_model;
-    QPlainTextEdit* m_detail;
+    SoftLineEdit<QPlainTextEdit>* m_detail;
+    QLabel* m_note;
+    int m_detailRow = -1;
     QTimer m_timer;
     QElapsedTimer m_clock;
     Mode m_mode = Mode::Undecided;

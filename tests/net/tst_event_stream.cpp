@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <cstring>
+
 using brontel::sse::Item;
 
 Q_DECLARE_METATYPE(QList<Item>)
@@ -17,6 +19,7 @@ Item anEvent(const char* type, const char* id, const QString& data)
     item.type = QString::fromUtf8(type);
     item.id = QString::fromUtf8(id);
     item.data = data;
+    item.dataBytes = data.toUtf8().size();
     return item;
 }
 
@@ -30,6 +33,7 @@ Item comment(const char* text)
     Item item;
     item.kind = Item::Comment;
     item.data = QString::fromUtf8(text);
+    item.dataBytes = qsizetype(strlen(text));
     return item;
 }
 
@@ -39,6 +43,7 @@ Item retry(qint64 ms)
     item.kind = Item::Retry;
     item.retryMs = ms;
     item.data = QString::number(ms);
+    item.dataBytes = item.data.size();
     return item;
 }
 
@@ -99,6 +104,39 @@ private slots:
         QFETCH(QList<Item>, items);
         for (qsizetype size : {body.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7)})
             QCOMPARE(readWhole(body, std::max<qsizetype>(size, 1)), items);
+    }
+
+    // What a server sends does not grow what the reader holds: a line is
+    // kept to its first 16 MB as bytes until it ends, and so is an event's
+    // data, whose whole size is counted (an endless line held 3.3 GB).
+    void whatItHoldsIsBounded()
+    {
+        using brontel::sse::Parser;
+        Parser parser;
+        const QByteArray chunk(1024 * 1024, 'x');
+        QVERIFY(parser.feed("id: 1\ndata: ").isEmpty());
+        for (int i = 0; i < 40; ++i) {
+            QVERIFY(parser.feed(chunk).isEmpty());
+            QVERIFY(parser.heldBytes() <= Parser::kLongestData);
+        }
+        QList<Item> items = parser.feed("\ndata: tail\n\n");
+        QCOMPARE(items.size(), 1);
+        // The first 16 MB of the line, less its "data: ", then the next line.
+        QCOMPARE(items.at(0).data.size(), Parser::kLongestData - 6 + 5);
+        QVERIFY(items.at(0).data.endsWith(QStringLiteral("x\ntail")));
+        QCOMPARE(items.at(0).dataBytes, 40 * 1024 * 1024 + 5);
+        QVERIFY(items.at(0).isCut());
+        QVERIFY(items.at(0).data.startsWith(QStringLiteral("xxx")));
+        QCOMPARE(parser.heldBytes(), 0);
+        // An event's data of many lines is bounded the same way.
+        for (int i = 0; i < 20; ++i)
+            parser.feed("data: " + chunk + '\n');
+        QVERIFY(parser.heldBytes() <= Parser::kLongestData + 1);
+        items = parser.feed("\n");
+        QCOMPARE(items.at(0).dataBytes, 20 * (1024 * 1024 + 1) - 1);
+        // A character of several bytes whole, across pieces.
+        QCOMPARE(readWhole(QStringLiteral("data: 你好\n\n").toUtf8(), 1),
+                 QList<Item>{anEvent("message", "", QStringLiteral("你好"))});
     }
 
     void resetDropsWhatWasPending()

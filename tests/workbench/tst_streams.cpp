@@ -8,8 +8,10 @@
 #include "core/i18n/LanguageManager.h"
 #include "gui/response/EventsModel.h"
 #include "gui/response/LiveBodyView.h"
+#include "gui/widgets/SoftLineEdit.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +91,61 @@ private slots:
             many.append("data: " + QByteArray::number(i) + "\n\n");
         endless.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n", many);
         m_server.route("/endless-events", endless);
+        // Hostile: one event of 40 MB; 150,000 events of 8 bytes.
+        LocalServer::Response large;
+        large.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
+                            {"data: " + QByteArray(40 * 1024 * 1024, 'x') + "\n\n"});
+        m_server.route("/one-large-event", large);
+        LocalServer::Response tiny;
+        tiny.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
+                           {QByteArray("data:x\n\n").repeated(75000), QByteArray("data:y\n\n").repeated(75000)});
+        m_server.route("/tiny-events", tiny);
+    }
+
+    // One event of 40 MB: listed by its start and its size, its data in the
+    // detail to the reader's bound, which the note names.
+    void aLargeEventIsBounded()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/one-large-event")));
+        QVERIFY(wb.sendAndWait(60000));
+        auto* events = wb.find<QTableView>("eventsView");
+        QAbstractItemModel* model = events->model();
+        QCOMPARE(model->rowCount(), 1);
+        const QString shown = model->index(0, 3).data().toString();
+        QVERIFY2(shown.startsWith(QStringLiteral("xxxx")) && shown.endsWith(QStringLiteral("… (40.0 MB)")),
+                 qPrintable(shown.right(40)));
+        QCOMPARE(shown.size(), brontel::EventsModel::kLongestShown + 11);
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(model->index(0, 3)).center());
+        auto* detail = static_cast<brontel::SoftLineEdit<QPlainTextEdit>*>(wb.find<QPlainTextEdit>("eventDetail"));
+        QVERIFY(detail->isVisible());
+        QVERIFY(testsupport::waitUntil([&] { return !detail->isAdding(); }, 60000));
+        // The reader's bound is on the line: "data: " took 6 bytes of it.
+        QCOMPARE(detail->text().size(), brontel::sse::kLongestData - 6);
+        auto* note = wb.find<QLabel>("eventsNoteLabel");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("这个事件的数据共 40.0 MB，下面只显示前 16.0 MB"));
+        QCOMPARE(wb.size->text(), QStringLiteral("40.0 MB"));
+    }
+
+    // Events as fast as the client reads: the list stops at its bound with
+    // a note; the body goes on to its end.
+    void manyEventsAreBounded()
+    {
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.url->setText(m_server.url(QStringLiteral("/tiny-events")));
+        QVERIFY(wb.sendAndWait(60000));
+        QAbstractItemModel* model = wb.find<QTableView>("eventsView")->model();
+        QCOMPARE(model->rowCount(), brontel::EventsModel::kMostRows);
+        auto* note = wb.find<QLabel>("eventsNoteLabel");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("只列出前 100000 个事件，另有 50000 个未列出（响应体照常接收）"));
+        QCOMPARE(wb.size->text(), QStringLiteral("1.1 MB"));
+        QVERIFY(wb.status->text().startsWith(QStringLiteral("200")));
     }
 
     void init() { brontel::LanguageManager::instance().setLanguage(0); }
