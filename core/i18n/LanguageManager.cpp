@@ -237,6 +237,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"没有发送：变量 %1 引用了自己", "Not sent: variable %1 refers to itself"},
     {"磁盘空间不足", "the disk is full"},
+    {"响应体无法按它的 Content-Encoding 解压", "The body could not be decompressed as its Content-Encoding says"},
     {"只列出前 %1 个事件，另有 %2 个未列出（响应体照常接收）",
      "Only the first %1 events are listed, %2 more are not (the body is still received)"},
     {"这个事件的数据共 %1，下面只显示前 %2", "This event's data is %1 in all; below are its first %2"},

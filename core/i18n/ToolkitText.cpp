@@ -139,10 +139,12 @@ const Source kSources[] = {
     {"QSslSocket", "The certificate signature could not be decrypted"},
     {"QSslSocket", "The certificate's notAfter field contains an invalid time"},
     {"QSslSocket", "The certificate's notBefore field contains an invalid time"},
-    {"QSslSocket", "The current candidate issuer certificate was rejected because its issuer name and serial number was "
-                    "present and did not match the authority key identifier of the current certificate"},
-    {"QSslSocket", "The current candidate issuer certificate was rejected because its subject name did not match the "
-                    "issuer name of the current certificate"},
+    {"QSslSocket",
+     "The current candidate issuer certificate was rejected because its issuer name and serial number was "
+     "present and did not match the authority key identifier of the current certificate"},
+    {"QSslSocket",
+     "The current candidate issuer certificate was rejected because its subject name did not match the "
+     "issuer name of the current certificate"},
     {"QSslSocket", "The host name did not match any of the valid hosts for this certificate"},
     {"QSslSocket", "The issuer certificate could not be found"},
     {"QSslSocket", "The issuer certificate of a locally looked up certificate could not be found"},
@@ -244,6 +246,15 @@ QString reworded(const QString& text)
 {
     if (text.isEmpty())
         return text;
+    // The toolkit's catalogue has no words for this one, and it often
+    // comes with nothing after its colon.
+    static const QString decompression = QStringLiteral("Decompression failed:");
+    if (text.startsWith(decompression)) {
+        const QString detail = text.mid(decompression.size()).trimmed();
+        const QString words =
+            LanguageManager::instance().translate(QStringLiteral("响应体无法按它的 Content-Encoding 解压"));
+        return detail.isEmpty() ? words : words + QStringLiteral(": ") + detail;
+    }
     QString out;
     if (rewordWhole(text, out))
         return out;

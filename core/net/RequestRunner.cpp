@@ -39,6 +39,10 @@ QNetworkRequest networkRequest(const Request& request)
     // Cookie line goes as typed, and Set-Cookie answers are only shown.
     out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // A compressed body is judged by what it inflates to, as any body, at
+    // the body limit: the toolkit's own check would end a large one (a
+    // bomb, or a real body that compresses well) with words of its own.
+    out.setDecompressedSafetyCheckThreshold(-1);
     out.setRawHeader("User-Agent", "Corvantis-HTTP/1.0");
     for (const auto& [name, value] : request.headers)
         out.setRawHeader(name, value);

@@ -1,7 +1,9 @@
 // The request runner without a window: a request value in, one response
 // value out, against a loopback server that records what arrived.
+#include "Gzip.h"
 #include "LocalServer.h"
 #include "Wait.h"
+#include "core/i18n/ToolkitText.h"
 #include "core/net/RequestRunner.h"
 #include "core/response/ResponseFormat.h"
 
@@ -194,6 +196,40 @@ private slots:
         QCOMPARE(response.status(), 200);
         QCOMPARE(response.size, 1024 * 1024);
         QCOMPARE(response.body.join(), QByteArray(1024 * 1024, 'x'));
+    }
+
+    // A compressed body that inflates far beyond the limit (a gzip bomb):
+    // stopped at the limit by what it inflates to, as any body, with the
+    // length the server announced for the compressed bytes and a close.
+    void aBodyThatInflatesPastTheLimitIsCut()
+    {
+        brontel::response::setMaxBodyBytes(1024 * 1024);
+        const auto restore = qScopeGuard([] { brontel::response::setMaxBodyBytes(0); });
+        const QByteArray bomb = testsupport::gzip(QByteArray(64 * 1024 * 1024, '\0'));
+        LocalServer::Response answer;
+        answer.headers = {{"Content-Encoding", "gzip"}, {"Connection", "close"}};
+        answer.body = bomb;
+        m_server.route("/bomb", answer);
+        RequestRunner runner;
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = QUrl(m_server.url(QStringLiteral("/bomb")));
+        const Response response = run(runner, request);
+        QCOMPARE(response.outcome(), Outcome::Stopped);
+        QCOMPARE(response.status(), 200);
+        QCOMPARE(response.size, 1024 * 1024);
+        QCOMPARE(response.body.join(), QByteArray(1024 * 1024, '\0'));
+
+        // One that does not inflate fails, and says why.
+        QByteArray broken = testsupport::gzip(QByteArray(4096, 'a'));
+        broken.replace(12, 8, QByteArray(8, '\xff'));
+        answer.body = broken;
+        m_server.route("/broken-gzip", answer);
+        request.url = QUrl(m_server.url(QStringLiteral("/broken-gzip")));
+        const Response failed = run(runner, request);
+        QCOMPARE(failed.outcome(), Outcome::Failed);
+        QCOMPARE(brontel::i18n::toolkit::reworded(failed.errorText()),
+                 QStringLiteral("响应体无法按它的 Content-Encoding 解压"));
     }
 };
 

@@ -113,8 +113,10 @@ private slots:
                                                << QString();
         QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false << QString();
         QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false << QString();
+        // Judged by what it inflates to, as any body (the toolkit's own check
+        // ended it with English words cut after their colon).
         QTest::newRow("deflate body without end")
-            << QByteArray("/bomb") << "^200 .*Decompression failed" << false << QString();
+            << QByteArray("/bomb") << "^200 响应体超过 2.0 MB 上限，已停止接收$" << false << QString();
         // The last answer is shown, and the note says why it was not followed.
         QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 Found$" << false
                                        << "^已跟随 20 次重定向，不再跟随：“/loop”。$";
