@@ -19,6 +19,9 @@ namespace brontel::har {
 
 namespace {
 
+// An archive's times are numbers of any size: read up to a year.
+constexpr double kLongestPhaseMs = 365.0 * 24 * 3600 * 1000;
+
 using exchange::HeaderList;
 using exchange::Hop;
 
@@ -468,7 +471,8 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         }
         timings = item.value(QLatin1String("timings")).toObject();
         hop.url = parsed;
-        hop.status = int(status);
+        // A status is three digits; an archive's number may be anything.
+        hop.status = status >= 0 && status <= 999 ? int(status) : 0;
         hop.reason = response.value(QLatin1String("statusText")).toString().toLatin1();
         hop.location = response.value(QLatin1String("redirectURL")).toString().toUtf8();
         hop.http2 =
@@ -488,7 +492,7 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
         qint64 cursor = 0;
         const auto advance = [&cursor](double phaseMs) {
             if (phaseMs > 0)
-                cursor += qint64(std::llround(phaseMs * 1000));
+                cursor += qint64(std::llround(std::min(phaseMs, kLongestPhaseMs) * 1000));
         };
         const QJsonObject content = response.value(QLatin1String("content")).toObject();
 
@@ -529,7 +533,8 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
             entry.headers = lines.join(u'\n');
             entry.body = hop.request.body;
             entry.statusCode = hop.status;
-            entry.elapsedMs = qint64(std::llround(item.value(QLatin1String("time")).toDouble()));
+            entry.elapsedMs = qint64(
+                std::llround(std::clamp(item.value(QLatin1String("time")).toDouble(), 0.0, kLongestPhaseMs)));
             entry.timestamp = when.isValid() ? when.addMSecs(entry.elapsedMs).toLocalTime() : QDateTime();
             entry.exchange.recorded = true;
             entry.exchange.hops.append(hop);
