@@ -98,7 +98,15 @@ enum class Outcome {
     Stopped,   // its body went beyond the size limit and was not taken further
     Incomplete, // its body ended short of the length its answer announced
     TimedOut,   // a time limit of the request ran out (timeLimitMs)
+    HeadTooLarge, // the answer's head was beyond what the network layer reads (kLargestHead)
 };
+
+// What the network layer reads of an answer's head over HTTP/1: of it all,
+// of a line, and how many lines. A head beyond any of them comes with no
+// lines at all, and the body after it is not read as the head said.
+constexpr qint64 kLargestHead = 128 * 1024;
+constexpr qint64 kLongestHeadLine = 100 * 1024;
+constexpr int kMostHeadLines = 100;
 
 // Everything the network layer told about one request, from the moment it
 // was handed over to its end.

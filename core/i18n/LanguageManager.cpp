@@ -237,6 +237,8 @@ constexpr CatalogueRow kCatalogue[] = {
     {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"没有发送：变量 %1 引用了自己", "Not sent: variable %1 refers to itself"},
     {"磁盘空间不足", "the disk is full"},
+    {"响应头太大（上限：共 %1，每行 %2，%3 行），请求已结束",
+     "Response head too large (at most %1 in all, %2 a line, %3 lines): the request was ended"},
     {"响应体无法按它的 Content-Encoding 解压", "The body could not be decompressed as its Content-Encoding says"},
     {"只列出前 %1 个事件，另有 %2 个未列出（响应体照常接收）",
      "Only the first %1 events are listed, %2 more are not (the body is still received)"},

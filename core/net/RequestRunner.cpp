@@ -320,6 +320,16 @@ void RequestRunner::onHead()
     if (!reply || sender() != reply)
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // A head over the network layer's bounds arrives with its status and no
+    // line at all, and what follows is read to the connection's close: no
+    // answer of the server's. Ended here, and named.
+    const bool http2 = reply->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+    if (status > 0 && !http2 && reply->rawHeaderPairs().isEmpty()) {
+        m_headTooLarge = true;
+        m_step = redirect::Step();
+        stopLater(reply);
+        return;
+    }
     const RequestOptions& options = m_typed.options;
     m_step = redirect::next(m_typed, m_current, status, reply->rawHeader("Location"), m_followed,
                             {options.maxRedirects, options.httpsToHttp, options.followRedirects});
@@ -330,7 +340,7 @@ void RequestRunner::onHead()
 void RequestRunner::take()
 {
     QNetworkReply* reply = m_reply;
-    if (!reply || sender() != reply || m_overLimit || m_stoppedToFollow)
+    if (!reply || sender() != reply || m_overLimit || m_stoppedToFollow || m_headTooLarge)
         return;
     if (m_skipping) {
         m_skipped += reply->skip(reply->bytesAvailable());
@@ -441,12 +451,12 @@ void RequestRunner::finish(QNetworkReply* reply)
     Response response;
     response.resumed = m_resuming;
     // The abort of a cancel, or of a time limit that ran out.
-    const bool aborted = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit;
+    const bool aborted = reply->error() == QNetworkReply::OperationCanceledError && !m_overLimit && !m_headTooLarge;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.head = reply->operation() == QNetworkAccessManager::HeadOperation;
     // What arrived is kept, whatever ended the exchange.
     response.body = std::move(m_body);
-    if (!m_overLimit && reply->isOpen()) {
+    if (!m_overLimit && !m_headTooLarge && reply->isOpen()) {
         const QByteArray rest = reply->readAll();
         if (!rest.isEmpty())
             emit received(rest, reply->rawHeader("Content-Type"));
@@ -476,6 +486,8 @@ void RequestRunner::finish(QNetworkReply* reply)
         response.exchange.timeLimitMs = response.exchange.connectLimit ? m_current.options.connectTimeoutMs
                                                                        : m_current.options.totalTimeoutMs;
         m_timedOut = TimedOut::No;
+    } else if (m_headTooLarge) {
+        outcome = exchange::Outcome::HeadTooLarge;
     } else if (m_overLimit) {
         outcome = exchange::Outcome::Stopped;
     } else if (aborted) {
@@ -501,6 +513,7 @@ void RequestRunner::finish(QNetworkReply* reply)
     }
     m_body = QList<QByteArray>();
     m_overLimit = false;
+    m_headTooLarge = false;
     m_step = redirect::Step();
     m_resuming = false;
     m_reply = nullptr;

@@ -98,6 +98,7 @@ private:
     QList<QByteArray> m_body;
     qint64 m_received = 0;
     bool m_overLimit = false;
+    bool m_headTooLarge = false; // the answer's head was beyond the network layer's bounds
     QTimer* m_connectTimer;
     QTimer* m_totalTimer;
     enum class TimedOut : quint8 { No, Connect, Total } m_timedOut = TimedOut::No;

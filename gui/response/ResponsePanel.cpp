@@ -257,6 +257,10 @@ void ResponsePanel::showStatus(const net::Response& response)
         });
         return;
     }
+    if (outcome == Outcome::HeadTooLarge) {
+        showMessage(colours::kError, [status] { return QStringLiteral("%1 %2").arg(status).arg(words::headTooLarge()); });
+        return;
+    }
     // A time limit that ran out keeps what arrived, and says which limit.
     if (outcome == Outcome::TimedOut) {
         const bool connect = response.exchange.connectLimit;

@@ -218,6 +218,8 @@ QString outcomeText(const Exchange& exchange)
         return i18n::toolkit::reworded(exchange.error) + QLatin1Char('\n');
     case Outcome::TimedOut:
         return words::timedOut(exchange.connectLimit, exchange.timeLimitMs) + QLatin1Char('\n');
+    case Outcome::HeadTooLarge:
+        return words::headTooLarge() + QLatin1Char('\n');
     case Outcome::Failed:
         break;
     }

@@ -1,5 +1,6 @@
 #include "gui/words/StatusWords.h"
 
+#include "core/exchange/Exchange.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/net/TransferMeter.h"
 #include "core/response/ResponseFormat.h"
@@ -28,6 +29,14 @@ QString cancelled(qint64 received)
     return LanguageManager::instance()
         .translate(QStringLiteral("已取消 · 收到 %1"))
         .arg(response::sizeText(received));
+}
+
+QString headTooLarge()
+{
+    return LanguageManager::instance()
+        .translate(QStringLiteral("响应头太大（上限：共 %1，每行 %2，%3 行），请求已结束"))
+        .arg(response::sizeText(exchange::kLargestHead), response::sizeText(exchange::kLongestHeadLine))
+        .arg(exchange::kMostHeadLines);
 }
 
 QString timedOut(bool connect, qint64 limitMs)

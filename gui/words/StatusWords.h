@@ -15,6 +15,9 @@ QString incomplete(qint64 received, qint64 expected);
 // For a cancelled exchange, with what arrived:
 //     135 -> "已取消 · 收到 135 B"
 QString cancelled(qint64 received);
+// For an answer whose head the network layer could not read:
+//     -> "响应头太大（上限：共 128 KB，每行 100 KB，100 行），请求已结束"
+QString headTooLarge();
 // For a time limit that ran out:
 //     (true, 5000) -> "超时（连接 5 s）", (false, 2500) -> "超时（总计 2.5 s）"
 QString timedOut(bool connect, qint64 limitMs);

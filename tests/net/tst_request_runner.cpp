@@ -198,6 +198,39 @@ private slots:
         QCOMPARE(response.body.join(), QByteArray(1024 * 1024, 'x'));
     }
 
+    // A head too large for the network layer (a line of a megabyte, a
+    // Location of a megabyte): the request ends, and says what happened.
+    void aHeadTooLargeIsNamed_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        const QByteArray mb(1024 * 1024, 'a');
+        QTest::newRow("a long line") << "HTTP/1.1 200 OK\r\nX-Big: " + mb + "\r\nContent-Length: 2\r\n\r\nok";
+        QTest::newRow("a long Location") << "HTTP/1.1 302 Found\r\nLocation: /" + mb + "\r\nContent-Length: 0\r\n\r\n";
+        QTest::newRow("many lines") << "HTTP/1.1 200 OK\r\n" + QByteArray("X-A: b\r\n").repeated(20000) +
+                                           "Content-Length: 2\r\n\r\nok";
+        QTest::newRow("101 lines") << "HTTP/1.1 200 OK\r\n" + QByteArray("X-A: b\r\n").repeated(101) +
+                                          "Content-Length: 2\r\n\r\nok";
+    }
+
+    void aHeadTooLargeIsNamed()
+    {
+        QFETCH(QByteArray, head);
+        LocalServer::Response answer;
+        answer.custom = [head](QTcpSocket* socket) { socket->write(head); };
+        m_server.route("/large-head", answer);
+        RequestRunner runner;
+        Request request;
+        request.method = QStringLiteral("GET");
+        request.url = QUrl(m_server.url(QStringLiteral("/large-head")));
+        const Response response = run(runner, request);
+        QCOMPARE(response.outcome(), Outcome::HeadTooLarge);
+        QVERIFY(response.status() > 0);
+        QVERIFY(response.body.isEmpty());
+        // The next request on the runner goes as any.
+        request.url = QUrl(m_server.url(QStringLiteral("/echo")));
+        QCOMPARE(run(runner, request).status(), 201);
+    }
+
     // A compressed body that inflates far beyond the limit (a gzip bomb):
     // stopped at the limit by what it inflates to, as any body, with the
     // length the server announced for the compressed bytes and a close.

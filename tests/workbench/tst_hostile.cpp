@@ -111,8 +111,12 @@ private slots:
         // own translation): Chinese here.
         QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 已取消 · 收到 \\d+ B$" << true
                                                << QString();
-        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 OK$" << false << QString();
-        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 OK$" << false << QString();
+        // A head beyond what the network layer reads ends the request, named
+        // (it showed "200 OK" over an empty Headers page).
+        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 响应头太大（上限：共 128.0 KB" << false
+                                         << QString();
+        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 响应头太大（上限：共 128.0 KB" << false
+                                        << QString();
         // Judged by what it inflates to, as any body (the toolkit's own check
         // ended it with English words cut after their colon).
         QTest::newRow("deflate body without end")
