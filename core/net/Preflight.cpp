@@ -54,7 +54,9 @@ Unsendable preflight(const Request& request)
                 fromFileProblem(tls::readCertificates(o.caFile, authorities), o.caFile))
             return problem;
     }
-    if (o.certFile.isEmpty())
+    // A client certificate goes only in a TLS handshake: a plain request
+    // neither opens its key nor asks for its passphrase.
+    if (o.certFile.isEmpty() || request.url.scheme() != QLatin1String("https"))
         return {};
     const QString keyFile = o.keyFile.isEmpty() ? o.certFile : o.keyFile;
     QSslCertificate certificate;

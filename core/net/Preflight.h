@@ -33,7 +33,8 @@ struct Unsendable
 // meets them: the scheme (the network layer would read a file, or speak
 // another protocol, and dress the result up as an HTTP answer), the body's
 // and the form's files, the time limits, the proxy, the CA file, then the
-// client certificate and key, opened with the request's passphrase.
+// client certificate and key, opened with the request's passphrase (for an
+// https URL only: no other request uses them).
 //     GET file:///etc/passwd                 ->  {Scheme, "file"}
 //     POST with bodyFile "/gone"             ->  {BodyFile, "/gone"}
 //     an encrypted key, no passphrase        ->  {NeedsPassphrase, key path}

@@ -8,10 +8,9 @@
 #include "core/save/BodyName.h"
 #include "gui/i18n/Wording.h"
 #include "gui/response/BodySaver.h"
-#include "gui/response/LocalReadsNote.h"
-#include "gui/words/FileWords.h"
 #include "gui/response/ExchangePage.h"
 #include "gui/response/FindBar.h"
+#include "gui/response/LocalReadsNote.h"
 #include "gui/response/ResponseBodyPage.h"
 #include "gui/response/ResponseBodyView.h"
 #include "gui/response/ResponseTextEdit.h"
@@ -21,6 +20,7 @@
 #include "gui/widgets/StatusLabel.h"
 #include "gui/widgets/WorkbenchStyles.h"
 #include "gui/words/ExchangeText.h"
+#include "gui/words/FileWords.h"
 #include "gui/words/StatusWords.h"
 
 #include <QClipboard>
@@ -126,12 +126,15 @@ void ResponsePanel::buildPages(QVBoxLayout* layout)
     // Where a saved body went, or why it could not go there.
     connect(m_saver, &BodySaver::saved, this, [this](const QString& path) {
         const QString shown = QDir::toNativeSeparators(path);
-        showMessage(colours::kSuccess,
-                    [shown] { return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(shown); });
+        showMessage(colours::kSuccess, [shown] {
+            return LanguageManager::instance().translate(QStringLiteral("已保存到 %1")).arg(shown);
+        });
     });
     connect(m_saver, &BodySaver::failed, this, [this](const save::WriteFault& fault) {
         showMessage(colours::kError, [fault] {
-            return LanguageManager::instance().translate(QStringLiteral("无法保存响应：%1")).arg(words::writeFault(fault));
+            return LanguageManager::instance()
+                .translate(QStringLiteral("无法保存响应：%1"))
+                .arg(words::writeFault(fault));
         });
     });
     m_body->setMenuExtension([this](QMenu* menu) {
@@ -199,6 +202,18 @@ void ResponsePanel::showBusy()
 {
     wording::setText(m_status, "请求中..");
     m_status->setStyleSheet(styles::kStatusBusy);
+    clearResponse();
+    m_transfer->begin();
+}
+
+void ResponsePanel::showRefused(wording::Words words)
+{
+    clearResponse();
+    showMessage(colours::kError, std::move(words));
+}
+
+void ResponsePanel::clearResponse()
+{
     clearFigures();
     // Nothing of the previous response stays to be taken for this one's.
     m_bodyPage->clear();
@@ -208,7 +223,6 @@ void ResponsePanel::showBusy()
     if (m_exchange)
         m_exchange->clear();
     m_saver->clear();
-    m_transfer->begin();
     m_redirectStop.reset();
     showRedirectNote();
     m_saidType.clear();
@@ -258,7 +272,8 @@ void ResponsePanel::showStatus(const net::Response& response)
         return;
     }
     if (outcome == Outcome::HeadTooLarge) {
-        showMessage(colours::kError, [status] { return QStringLiteral("%1 %2").arg(status).arg(words::headTooLarge()); });
+        showMessage(colours::kError,
+                    [status] { return QStringLiteral("%1 %2").arg(status).arg(words::headTooLarge()); });
         return;
     }
     // A time limit that ran out keeps what arrived, and says which limit.
@@ -274,8 +289,9 @@ void ResponsePanel::showStatus(const net::Response& response)
     // A cancel keeps what arrived, and says how much.
     if (outcome == Outcome::Cancelled && (status != 0 || response.size > 0)) {
         const qint64 size = response.size;
-        showMessage(colours::forUnfinished(status),
-                    [status, size] { return QStringLiteral("%1 %2").arg(status).arg(words::cancelled(size)); });
+        showMessage(colours::forUnfinished(status), [status, size] {
+            return QStringLiteral("%1 %2").arg(status).arg(words::cancelled(size));
+        });
         return;
     }
     if (outcome == Outcome::Incomplete) {
@@ -357,7 +373,8 @@ QString ResponsePanel::requestNotes() const
         QStringList quoted;
         for (const QString& line : m_unsentLines)
             quoted.append(QStringLiteral("“%1”").arg(line));
-        said << lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）")).arg(quoted.join(comma));
+        said << lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）"))
+                    .arg(quoted.join(comma));
     }
     return said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; ")));
 }
@@ -383,10 +400,11 @@ void ResponsePanel::showTypeNote()
 
 QString ResponsePanel::typeNote() const
 {
-    return m_saidType.isEmpty() ? QString()
-                                : LanguageManager::instance()
-                                      .translate(QStringLiteral("内容类型是 %1，但响应体不是图片：按文本显示"))
-                                      .arg(m_saidType);
+    return m_saidType.isEmpty()
+               ? QString()
+               : LanguageManager::instance()
+                     .translate(QStringLiteral("内容类型是 %1，但响应体不是图片：按文本显示"))
+                     .arg(m_saidType);
 }
 
 void ResponsePanel::save()

@@ -68,6 +68,9 @@ public:
     // A message the workbench words itself, in `color`; worded again when
     // the language changes.
     void showMessage(const QString& color, std::function<QString()> words);
+    // A request that did not go out, and why, in red: nothing of the
+    // previous response stays beside it.
+    void showRefused(std::function<QString()> words);
     // The time and size of the last response go from beside the status:
     // what the status says now is no answer's.
     void clearFigures();
@@ -99,6 +102,8 @@ private:
     void refreshFind();
     ResponseBodyView* headersText() const;
     void showStatus(const net::Response& response);
+    // Empties the pages and figures of the last response.
+    void clearResponse();
     // The page showing (Body, Headers or Exchange), and whether its text is
     // cut.
     ResponseTextEdit* shownView() const;

@@ -218,7 +218,7 @@ void HttpWidget::sendRequest()
     if (!request)
         return;
     if (const httpfile::VariableFault fault = captured.variableFault) {
-        m_response->showMessage(colours::kError, [fault] { return words::variableFault(fault); });
+        m_response->showRefused([fault] { return words::variableFault(fault); });
         return;
     }
     net::Unsendable problem = net::preflight(*request);
@@ -239,7 +239,7 @@ void HttpWidget::sendRequest()
         // The time the user typed, which the options hold only as invalid.
         if (problem.kind == net::Unsendable::TimeLimit)
             problem.about = m_request->optionsEditor()->badTime();
-        m_response->showMessage(colours::kError, [problem] { return words::unsendable(problem); });
+        m_response->showRefused([problem] { return words::unsendable(problem); });
         return;
     }
     if (!m_consent->allows(*request))

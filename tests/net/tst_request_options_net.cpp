@@ -348,31 +348,41 @@ private slots:
             << with([](Request& r) { r.options.caFile = QStringLiteral("/nonexistent/ca"); })
             << int(Kind::Unreadable) << QStringLiteral("/nonexistent/ca");
         QTest::newRow("a certificate that is a key") << with([&one](Request& r) {
+            r.url = QUrl(QStringLiteral("https://127.0.0.1:1/x"));
             r.options.certFile = one.key;
             r.options.keyFile = one.key;
         }) << int(Kind::NotPem) << one.key;
         QTest::newRow("another's key") << with([&one, &two](Request& r) {
+            r.url = QUrl(QStringLiteral("https://127.0.0.1:1/x"));
             r.options.certFile = one.cert;
             r.options.keyFile = two.key;
         }) << int(Kind::KeyMismatch) << two.key;
         const QString broken = m_pki.brokenPublicKey(one);
         QTest::newRow("a certificate whose key does not decode") << with([&one, &broken](Request& r) {
+            r.url = QUrl(QStringLiteral("https://127.0.0.1:1/x"));
             r.options.certFile = broken;
             r.options.keyFile = one.key;
         }) << int(Kind::PublicKey) << broken;
         QTest::newRow("an encrypted key, no passphrase") << with([&one, &locked](Request& r) {
+            r.url = QUrl(QStringLiteral("https://127.0.0.1:1/x"));
             r.options.certFile = one.cert;
             r.options.keyFile = locked;
         }) << int(Kind::NeedsPassphrase) << locked;
         QTest::newRow("the wrong passphrase") << with([&one, &locked](Request& r) {
+            r.url = QUrl(QStringLiteral("https://127.0.0.1:1/x"));
             r.options.certFile = one.cert;
             r.options.keyFile = locked;
             r.keyPassphrase = "wrong";
         }) << int(Kind::WrongPassphrase) << locked;
         QTest::newRow("the right passphrase") << with([&one, &locked](Request& r) {
+            r.url = QUrl(QStringLiteral("https://127.0.0.1:1/x"));
             r.options.certFile = one.cert;
             r.options.keyFile = locked;
             r.keyPassphrase = "s3cret";
+        }) << int(Kind::None) << QString();
+        QTest::newRow("a plain request does not open the key") << with([&one, &locked](Request& r) {
+            r.options.certFile = one.cert;
+            r.options.keyFile = locked;
         }) << int(Kind::None) << QString();
         QTest::newRow("the scheme before the files") << with([](Request& r) {
             r.url = QUrl(QStringLiteral("ftp://h/x"));

@@ -402,6 +402,24 @@ private slots:
         wb.language->setCurrentIndex(0);
     }
 
+    // A send refused before it starts leaves nothing of the last answer
+    // under its red status: no body, headers, time or size.
+    void aRefusedSendClearsTheLastAnswer()
+    {
+        Workbench wb;
+        wb.fill(QStringLiteral("GET"), m_server->url(QStringLiteral("/echo")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(!wb.responseBody->toPlainText().isEmpty());
+        QVERIFY(!wb.time->text().isEmpty());
+        wb.url->setText(QStringLiteral("ftp://127.0.0.1/x"));
+        wb.send->click();
+        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
+        QVERIFY(wb.responseBody->toPlainText().isEmpty());
+        QVERIFY(wb.responseHeaders->toPlainText().isEmpty());
+        QVERIFY(wb.time->text().isEmpty());
+        QVERIFY(wb.size->text().isEmpty());
+    }
+
     void keysOfTheTrade()
     {
         Workbench wb;

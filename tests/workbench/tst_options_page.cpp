@@ -150,6 +150,31 @@ private slots:
         QVERIFY(!wb.isBusy());
     }
 
+    // A plain http request does not use the client key: its passphrase is
+    // not asked for, and the request goes.
+    void aPlainRequestDoesNotAskThePassphrase()
+    {
+        testsupport::TestPki pki;
+        const testsupport::TestPki::Pair me = pki.issue(QStringLiteral("me"), QStringLiteral("DNS:me"));
+        const QString locked = pki.encryptedKey(me, QStringLiteral("s3cret"));
+        Workbench wb;
+        wb.widget.show();
+        wb.url->setText(m_server.url(QStringLiteral("/hop/10")));
+        wb.requestTabs->setCurrentIndex(3);
+        QTest::keyClicks(wb.find<QLineEdit>("certFileEdit"), me.cert);
+        QTest::keyClicks(wb.find<QLineEdit>("keyFileEdit"), locked);
+        bool asked = false;
+        {
+            const auto watch = testsupport::watchModal<QInputDialog>([&asked](QInputDialog* dialog) {
+                asked = true;
+                dialog->reject();
+            });
+            QVERIFY(wb.sendAndWait());
+        }
+        QVERIFY(!asked);
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200")), qPrintable(wb.status->text()));
+    }
+
     // A time that is no number of seconds sends nothing, and says which.
     void aBadValueSendsNothing()
     {
@@ -186,7 +211,8 @@ private slots:
         QVERIFY(!broken.isEmpty());
         Workbench wb;
         wb.widget.show();
-        wb.url->setText(m_server.url(QStringLiteral("/hop/10")));
+        // Over TLS, where the certificate is used (nothing listens there).
+        wb.url->setText(QStringLiteral("https://127.0.0.1:1/x"));
         wb.requestTabs->setCurrentIndex(3);
         QTest::keyClicks(wb.find<QLineEdit>("certFileEdit"), broken);
         QTest::keyClicks(wb.find<QLineEdit>("keyFileEdit"), me.key);
