@@ -237,6 +237,9 @@ constexpr CatalogueRow kCatalogue[] = {
     {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"没有发送：变量 %1 引用了自己", "Not sent: variable %1 refers to itself"},
     {"磁盘空间不足", "the disk is full"},
+    {"系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）",
+     "The system holds no trusted root certificates, so no HTTPS server can be verified (on Debian, install "
+     "ca-certificates)"},
     {"响应头太大（上限：共 %1，每行 %2，%3 行），请求已结束",
      "Response head too large (at most %1 in all, %2 a line, %3 lines): the request was ended"},
     {"响应体无法按它的 Content-Encoding 解压", "The body could not be decompressed as its Content-Encoding says"},

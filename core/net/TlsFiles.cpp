@@ -1,6 +1,8 @@
 #include "core/net/TlsFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace brontel::net::tls {
 
@@ -126,7 +128,40 @@ FileProblem readFile(const QString& path, QByteArray& bytes)
     return FileProblem::None;
 }
 
+// Where the TLS library looks for the system's trusted roots.
+QStringList& storePlaces()
+{
+    static QStringList places = {QStringLiteral("/etc/ssl/certs/ca-certificates.crt"),
+                                 QStringLiteral("/etc/pki/tls/certs/ca-bundle.crt"),
+                                 QStringLiteral("/etc/ssl/ca-bundle.pem"),
+                                 QStringLiteral("/etc/pki/tls/cacert.pem"),
+                                 QStringLiteral("/etc/ssl/cert.pem"),
+                                 QStringLiteral("/usr/local/share/certs/ca-root-nss.crt"),
+                                 QStringLiteral("/etc/ssl/certs"),
+                                 QStringLiteral("/etc/pki/tls/certs")};
+    return places;
+}
+
 } // namespace
+
+bool systemStoreHasRoots()
+{
+    for (const QString& place : std::as_const(storePlaces())) {
+        const QFileInfo info(place);
+        if (info.isFile() && info.size() > 0)
+            return true;
+        // A folder of certificates, by their hashed names ("5ad8a5d6.0").
+        if (info.isDir() && !QDir(place).entryList({QStringLiteral("*.0")}, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void setSystemStorePlaces(const QStringList& places)
+{
+    static const QStringList defaults = storePlaces();
+    storePlaces() = places.isEmpty() ? defaults : places;
+}
 
 FileProblem readCertificates(const QString& path, QList<QSslCertificate>& certificates)
 {

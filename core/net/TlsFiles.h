@@ -5,6 +5,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
+#include <QStringList>
 
 namespace brontel::net::tls {
 
@@ -34,6 +35,14 @@ QSslKey publicKeyOf(const QSslCertificate& certificate);
 // Whether the certificate's public key decodes: false for a key of RSA, EC
 // or DSA whose numbers are broken.
 bool publicKeyReadable(const QSslCertificate& certificate);
+
+// Whether the system holds trusted root certificates where the TLS library
+// looks for them (a bundle file or a folder of them, as Linux and the BSDs
+// keep them): on a bare system none are there, and no HTTPS server can be
+// verified. setSystemStorePlaces() points the check elsewhere (tests); an
+// empty list points it back.
+bool systemStoreHasRoots();
+void setSystemStorePlaces(const QStringList& places);
 
 // Whether `key` (a private key) belongs with `certificate`: its public
 // numbers (an RSA modulus, an EC point) are in the private key.

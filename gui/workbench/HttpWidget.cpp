@@ -7,6 +7,7 @@
 #include "core/log/CommunicationBase.h"
 #include "core/net/Preflight.h"
 #include "core/net/RequestRunner.h"
+#include "core/net/TlsFiles.h"
 #include "core/services/Services.h"
 #include "gui/history/HistoryPanel.h"
 #include "gui/history/HttpFilePanel.h"
@@ -96,6 +97,13 @@ void HttpWidget::setupUI()
     bindKeys();
     setAcceptDrops(true);
     retranslateUi();
+    // Said once, at the start: on a bare system every HTTPS request fails
+    // to verify, and the status row says why before the first one does.
+    if (!net::tls::systemStoreHasRoots())
+        m_response->showMessage(colours::kWarning, [] {
+            return LanguageManager::instance().translate(
+                QStringLiteral("系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）"));
+        });
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
     m_languageListener = LanguageManager::instance().addListener([self = QPointer<HttpWidget>(this)] {

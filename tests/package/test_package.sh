@@ -28,7 +28,7 @@ deb="$(ls "$work"/brontel_*_*.deb)"
 echo "built $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "dependencies were not worked out" >&2; exit 1; }
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for wanted in qt6-translations-l10n fonts-noto-cjk fonts-noto-color-emoji; do
+for wanted in ca-certificates qt6-translations-l10n fonts-noto-cjk fonts-noto-color-emoji; do
     case ", $recommends," in
         *", $wanted,"*) ;;
         *) echo "the package does not recommend $wanted (Recommends: $recommends)" >&2; exit 1 ;;

@@ -3,6 +3,7 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
+#include "core/net/TlsFiles.h"
 #include "core/i18n/LanguageManager.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -400,6 +403,27 @@ private slots:
         QCOMPARE(wb.status->text(),
                  QStringLiteral("Not sent: only http and https are supported, and this URL is %1:").arg(scheme));
         wb.language->setCurrentIndex(0);
+    }
+
+    // A start on a system with no trusted roots says so, once, in amber;
+    // with them it says nothing of the kind.
+    void aSystemWithoutRootsIsNamedAtTheStart()
+    {
+        QTemporaryDir empty;
+        brontel::net::tls::setSystemStorePlaces({empty.path(), empty.filePath(QStringLiteral("ca.crt"))});
+        const auto restore = qScopeGuard([] { brontel::net::tls::setSystemStorePlaces({}); });
+        {
+            Workbench wb;
+            QCOMPARE(wb.status->text(),
+                     QStringLiteral("系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）"));
+            QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
+        }
+        QFile bundle(empty.filePath(QStringLiteral("ca.crt")));
+        QVERIFY(bundle.open(QIODevice::WriteOnly));
+        bundle.write("-----BEGIN CERTIFICATE-----\n");
+        bundle.close();
+        Workbench wb;
+        QCOMPARE(wb.status->text(), QStringLiteral("就绪"));
     }
 
     // A send refused before it starts leaves nothing of the last answer
