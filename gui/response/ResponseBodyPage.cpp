@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -33,6 +34,7 @@ ResponseBodyPage::ResponseBodyPage(QWidget* parent)
     m_textView = new ResponseBodyView(m_text, this);
     m_textView->setObjectName(QStringLiteral("responseBodyView"));
     m_modeSwitch = buildModeSwitch();
+    connect(m_textView, &ResponseBodyView::shown, this, &ResponseBodyPage::markUnindented);
     // The hex dump's line is worded again; a text body's cut notice follows
     // the language by itself.
     wording::follow(this, "hexDump", [this] {
@@ -102,6 +104,12 @@ QWidget* ResponseBodyPage::buildModeSwitch()
     m_eventsButton->setStyleSheet(styles::kBodyModeButton);
     m_eventsButton->hide();
     layout->insertWidget(0, m_eventsButton);
+    m_notIndented = new QLabel(box);
+    m_notIndented->setObjectName(QStringLiteral("notIndentedLabel"));
+    m_notIndented->setStyleSheet(styles::kStatusBusy);
+    wording::setText(m_notIndented, "太大，未缩进");
+    m_notIndented->hide();
+    layout->insertWidget(0, m_notIndented);
     m_pretty->setChecked(true);
     wording::setToolTip(m_eventsButton, "服务器发来的事件，一个一行");
     wording::setToolTip(m_pretty, "缩进显示 JSON（键已排序）");
@@ -117,6 +125,7 @@ QWidget* ResponseBodyPage::buildModeSwitch()
         }
         m_eventsButton->setChecked(false);
         showEvents(false);
+        markUnindented();
     };
     connect(m_pretty, &QPushButton::clicked, this, [choose] { choose(false); });
     connect(m_raw, &QPushButton::clicked, this, [choose] { choose(true); });
@@ -149,6 +158,23 @@ void ResponseBodyPage::showEvents(bool events)
     }
 }
 
+void ResponseBodyPage::markUnindented()
+{
+    // A JSON body too large to indent is shown as it came: Raw is what is
+    // shown, whatever was chosen, and the page says why.
+    const QByteArray head = display::firstBytes(m_body, 64).trimmed();
+    const bool json = head.startsWith('{') || head.startsWith('[');
+    const bool unindented = m_kind == response::BodyKind::Text && !m_rawChosen && json &&
+                            m_textView->truncation() == display::Truncation::Size &&
+                            currentWidget() == m_text;
+    m_notIndented->setVisible(unindented);
+    if (!unindented)
+        return;
+    const QSignalBlocker pretty(m_pretty);
+    const QSignalBlocker raw(m_raw);
+    m_raw->setChecked(true);
+}
+
 void ResponseBodyPage::setRaw(bool raw)
 {
     // Only a text body is shown differently; the choice holds for the
@@ -162,6 +188,11 @@ void ResponseBodyPage::show(const net::Response& response)
 {
     m_body = response.body;
     m_bodyBytes = response.size;
+    m_notIndented->hide();
+    if (!m_eventsButton->isChecked() && !m_rawChosen) {
+        const QSignalBlocker pretty(m_pretty);
+        m_pretty->setChecked(true);
+    }
     m_pictureNote.clear();
     m_pictureTooLarge = false;
     const QByteArray contentType = response.header("Content-Type");

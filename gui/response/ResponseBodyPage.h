@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 class QButtonGroup;
+class QLabel;
 class QPushButton;
 
 namespace brontel {
@@ -63,6 +64,7 @@ signals:
 private:
     QWidget* buildModeSwitch();
     void setRaw(bool raw);
+    void markUnindented();
     void showHex(const QString& note);
 
     ResponseTextEdit* m_text;
@@ -75,6 +77,7 @@ private:
     QWidget* m_modeSwitch;
     QPushButton* m_pretty;
     QPushButton* m_raw;
+    QLabel* m_notIndented; // beside Pretty and Raw: a JSON body too large to indent
     response::BodyKind m_kind = response::BodyKind::Text;
     QList<QByteArray> m_body;
     qint64 m_bodyBytes = 0;

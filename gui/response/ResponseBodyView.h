@@ -74,6 +74,7 @@ public:
     bool isWorkingOnText() const { return m_textJob != nullptr; }
     // The view shows only part of the body's text.
     bool isTruncated() const { return m_truncation != display::Truncation::None; }
+    display::Truncation truncation() const { return m_truncation; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

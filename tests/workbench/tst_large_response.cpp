@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -360,6 +361,34 @@ private slots:
         QTest::keyClick(wb.language, Qt::Key_Up);
         QVERIFY(endsWith(notice)); // laid out by now: at once
         QVERIFY(wb.responseBody->toPlainText() == view);
+    }
+
+    // A JSON body too large to indent is shown as it came: Raw is lit over
+    // it, and the page says why ("Pretty" stayed lit over the raw text);
+    // the next body that can be indented is, under Pretty again.
+    void aJsonBodyTooLargeToIndentLightsRaw()
+    {
+        QByteArray body = "[";
+        while (body.size() < 17 * 1024 * 1024)
+            body += "{\"id\":12345,\"name\":\"abcdefghijklmnop\"},";
+        body.back() = ']';
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        QVERIFY(showServed(wb, "/huge.json", body, "application/json"));
+        BRONTEL_WAIT_UNTIL(!bodyView(wb)->isShowing(), 60000);
+        auto* pretty = wb.find<QPushButton>("prettyButton");
+        auto* raw = wb.find<QPushButton>("rawButton");
+        auto* note = wb.find<QLabel>("notIndentedLabel");
+        QVERIFY(raw->isChecked());
+        QVERIFY(!pretty->isChecked());
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("太大，未缩进"));
+        QVERIFY(showServed(wb, "/small.json", "{\"b\": 1}", "application/json"));
+        BRONTEL_WAIT_UNTIL(!bodyView(wb)->isShowing(), 60000);
+        QVERIFY(pretty->isChecked());
+        QVERIFY(!note->isVisible());
+        QCOMPARE(wb.responseBody->toPlainText(), QStringLiteral("{\n    \"b\": 1\n}\n"));
     }
 
     void aNewerSendSupersedesACopyInProgress()
