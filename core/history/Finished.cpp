@@ -21,4 +21,17 @@ HistoryEntry finished(HistoryEntry sent, const net::Response& response)
     return entry;
 }
 
+std::optional<net::Response> keptResponse(const HistoryEntry& entry)
+{
+    if (!entry.exchange.recorded || entry.exchange.hops.isEmpty())
+        return std::nullopt;
+    net::Response response;
+    response.exchange = entry.exchange;
+    if (!entry.responseBody.isEmpty())
+        response.body = {entry.responseBody};
+    response.size = entry.responseBody.size();
+    response.head = entry.method == QLatin1String("HEAD");
+    return response;
+}
+
 } // namespace brontel::history

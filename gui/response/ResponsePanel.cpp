@@ -1,5 +1,6 @@
 #include "gui/response/ResponsePanel.h"
 
+#include "core/history/History.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/i18n/ToolkitText.h"
 #include "core/net/Response.h"
@@ -200,6 +201,7 @@ void ResponsePanel::refreshFind()
 
 void ResponsePanel::showBusy()
 {
+    m_keptOf = -1;
     wording::setText(m_status, "请求中..");
     m_status->setStyleSheet(styles::kStatusBusy);
     clearResponse();
@@ -335,9 +337,30 @@ void ResponsePanel::clearFigures()
 
 void ResponsePanel::showReady()
 {
+    m_keptOf = -1;
+    showRequestNotes();
     m_status->setStyleSheet(colours::statusStyleSheet(colours::kSuccess));
     wording::setText(m_status, "就绪");
     clearFigures();
+}
+
+void ResponsePanel::showKept(const net::Response& response, qint64 wholeBytes)
+{
+    // The notes of the last send are not this answer's.
+    m_unsentLines.clear();
+    m_undefinedNames.clear();
+    show(response);
+    const bool part = wholeBytes > response.size;
+    m_keptOf = part ? wholeBytes : -1;
+    showRequestNotes();
+    if (!part)
+        return;
+    m_size->setText(response::sizeText(wholeBytes));
+    // What is kept is not what came: saved as an answer in part.
+    m_saver->setBody(response.body,
+                     save::proposedName(response.header("Content-Disposition"), response.url(),
+                                        response.header("Content-Type")),
+                     false, true);
 }
 
 void ResponsePanel::showUnsentHeaders(const QStringList& lines)
@@ -354,7 +377,7 @@ void ResponsePanel::showUndefinedVariables(const QStringList& names)
 
 void ResponsePanel::showRequestNotes()
 {
-    m_unsentHeaders->setVisible(!m_unsentLines.isEmpty() || !m_undefinedNames.isEmpty());
+    m_unsentHeaders->setVisible(!m_unsentLines.isEmpty() || !m_undefinedNames.isEmpty() || m_keptOf >= 0);
     wording::reword(m_unsentHeaders);
 }
 
@@ -376,6 +399,9 @@ QString ResponsePanel::requestNotes() const
         said << lm.translate(QStringLiteral("未发送的请求头行：%1（须为“名称: 值”，名称不含空格）"))
                     .arg(quoted.join(comma));
     }
+    if (m_keptOf >= 0)
+        said << lm.translate(QStringLiteral("历史只保存了响应体的前 %1（共 %2）"))
+                    .arg(response::sizeText(history::kKeptBodyBytes), response::sizeText(m_keptOf));
     return said.join(lm.pick(QStringLiteral("；"), QStringLiteral("; ")));
 }
 

@@ -76,6 +76,10 @@ public:
     void clearFigures();
     // "就绪", and no figures: the editors hold a request no answer belongs to.
     void showReady();
+    // A history entry's answer, as the entry kept it: all of it but the
+    // body beyond its first part, whose size `wholeBytes` the size shows and
+    // a note names.
+    void showKept(const net::Response& response, qint64 wholeBytes);
 
     // The header lines the request that runs does not carry, named in amber
     // beside the status until the next request; hidden when there are none.
@@ -126,6 +130,7 @@ private:
     LocalReadsNote* m_localReads;
     QStringList m_unsentLines;
     QStringList m_undefinedNames;
+    qint64 m_keptOf = -1; // a kept answer's whole size, when its body is only in part
     // Why the redirects ended at a redirect, in amber, with the button that
     // follows a held one.
     QLabel* m_redirectNote;

@@ -101,8 +101,8 @@ void HttpWidget::setupUI()
     // to verify, and the status row says why before the first one does.
     if (!net::tls::systemStoreHasRoots())
         m_response->showMessage(colours::kWarning, [] {
-            return LanguageManager::instance().translate(
-                QStringLiteral("系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）"));
+            return LanguageManager::instance().translate(QStringLiteral(
+                "系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）"));
         });
     // Removed with the window. The guard covers a window that another
     // listener closes during the same change.
@@ -164,29 +164,29 @@ void HttpWidget::buildResponsePanel(QSplitter* splitter)
     connect(m_response, &ResponsePanel::followRedirectRequested, this, &HttpWidget::followHeldRedirect);
     // The body is shown as it arrives.
     connect(m_runner, &net::RequestRunner::received, m_response->bodyPage(), &ResponseBodyPage::take);
-    connect(m_runner, &net::RequestRunner::uploadProgress, m_response->transferStatus(), &TransferStatus::uploaded);
+    connect(m_runner, &net::RequestRunner::uploadProgress, m_response->transferStatus(),
+            &TransferStatus::uploaded);
     connect(m_runner, &net::RequestRunner::downloadProgress, m_response->transferStatus(),
             &TransferStatus::downloaded);
 }
 
 void HttpWidget::bindKeys()
 {
-    m_keys = new KeyBindings(this,
-                    {[this] {
-                         if (!m_runner->isRunning())
-                             sendRequest();
-                     },
-                     [this] {
-                         if (m_runner->isRunning())
-                             cancelRequest();
-                     },
-                     [this] {
-                         m_request->urlEdit()->setFocus(Qt::ShortcutFocusReason);
-                         m_request->urlEdit()->selectAll();
-                     },
-                     [this] { m_response->save(); }, [this] { m_response->find(); },
-                     [this] { copyResponse(); }, [this] { followHeldRedirect(); },
-                     [this] { m_files->chooseToOpen(); }, [this] { saveRequest(); }});
+    m_keys = new KeyBindings(this, {[this] {
+                                        if (!m_runner->isRunning())
+                                            sendRequest();
+                                    },
+                                    [this] {
+                                        if (m_runner->isRunning())
+                                            cancelRequest();
+                                    },
+                                    [this] {
+                                        m_request->urlEdit()->setFocus(Qt::ShortcutFocusReason);
+                                        m_request->urlEdit()->selectAll();
+                                    },
+                                    [this] { m_response->save(); }, [this] { m_response->find(); },
+                                    [this] { copyResponse(); }, [this] { followHeldRedirect(); },
+                                    [this] { m_files->chooseToOpen(); }, [this] { saveRequest(); }});
 }
 
 void HttpWidget::retranslateUi()
@@ -236,8 +236,8 @@ void HttpWidget::sendRequest()
         bool given = false;
         const QString passphrase = QInputDialog::getText(
             window(), lm.translate(QStringLiteral("客户端密钥")),
-            lm.translate(QStringLiteral("客户端密钥 %1 的密码（不会保存）：")).arg(problem.about), QLineEdit::Password,
-            QString(), &given);
+            lm.translate(QStringLiteral("客户端密钥 %1 的密码（不会保存）：")).arg(problem.about),
+            QLineEdit::Password, QString(), &given);
         if (!given)
             return;
         request->keyPassphrase = passphrase.toUtf8();
@@ -255,6 +255,7 @@ void HttpWidget::sendRequest()
     m_request->applyBodyRule();
     m_sent = captured.editors;
     m_importShown = false;
+    m_shownSerial = 0;
     m_response->showBusy();
     m_response->showUnsentHeaders(captured.unsentHeaderLines);
     m_response->showUndefinedVariables(captured.undefined);
@@ -286,6 +287,7 @@ void HttpWidget::showResponse(const net::Response& response)
         m_historyPanel->settle(m_sentSerial, entry);
     else
         m_sentSerial = m_historyPanel->add(entry);
+    m_shownSerial = m_sentSerial;
     setSendButtonBusy(false);
 }
 
@@ -303,8 +305,16 @@ void HttpWidget::replay(const HistoryEntry& entry)
 {
     m_request->setEditors(entry);
     m_consent->loaded(entry, entry.imported ? localfiles::Origin::Archive : localfiles::Origin::Own);
-    // The status, time and size beside the editors were another request's.
-    m_response->showReady();
+    // The entry's own answer beside it, as it was kept; an entry with none
+    // leaves nothing of another request's. The answer shown already stays
+    // (whole, where the entry keeps its first part).
+    if (entry.serial != 0 && entry.serial == m_shownSerial)
+        return;
+    m_shownSerial = entry.serial;
+    if (const std::optional<net::Response> kept = history::keptResponse(entry))
+        m_response->showKept(*kept, entry.sizeBytes);
+    else
+        m_response->showReady();
 }
 
 // ---- The clipboard, the curl command and files -------------------------------
@@ -328,7 +338,8 @@ void HttpWidget::importCommand(const QString& command)
     const curl::ImportError error = curl::import(command, request, &detail);
     if (error != curl::ImportError::None) {
         // The editors stay as they were.
-        m_response->showMessage(colours::kError, [error, detail] { return words::importFailed(error, detail); });
+        m_response->showMessage(colours::kError,
+                                [error, detail] { return words::importFailed(error, detail); });
         return;
     }
     QStringList unreadable;
@@ -339,8 +350,9 @@ void HttpWidget::importCommand(const QString& command)
     // The editors hold another request now: the last answer's figures go.
     m_response->clearFigures();
     const bool whole = request.leftOut.isEmpty() && unreadable.isEmpty();
-    m_response->showMessage(whole ? colours::kSuccess : colours::kWarning,
-                            [leftOut = request.leftOut, unreadable] { return words::imported(leftOut, unreadable); });
+    m_response->showMessage(
+        whole ? colours::kSuccess : colours::kWarning,
+        [leftOut = request.leftOut, unreadable] { return words::imported(leftOut, unreadable); });
 }
 
 void HttpWidget::saveRequest()

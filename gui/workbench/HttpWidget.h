@@ -82,6 +82,7 @@ private:
     HistoryEntry m_sent;
     // The history entry of the last request that ended.
     quint64 m_sentSerial = 0;
+    quint64 m_shownSerial = 0; // the history entry whose answer is shown
     int m_languageListener = 0;
     // The method, URL, buttons and request pages.
     RequestPanel* m_request = nullptr;

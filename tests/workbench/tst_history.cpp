@@ -2,10 +2,12 @@
 // and the menu and dialog running while replies keep arriving.
 #include "LocalServer.h"
 #include "Modal.h"
+#include "Wait.h"
 #include "Workbench.h"
 
 #include <QContextMenuEvent>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -139,24 +141,56 @@ private slots:
         QCOMPARE(wb.history->count(), 1);
     }
 
-    // A click on an entry (a real one) leaves no other answer's status, time
-    // and size beside the request it puts back.
-    void replayEmptiesTheStatusRow()
+    // A click on an entry (a real one) shows that entry's own answer as it
+    // kept it (it left another request's answer under "就绪"): status, time,
+    // size, headers and body; a body beyond what the entry keeps shows its
+    // first part, its whole size, and a note saying so.
+    void replayShowsTheEntrysOwnAnswer()
     {
+        LocalServer::Response failing;
+        failing.status = 500;
+        failing.reason = "Internal Server Error";
+        failing.headers = {{"X-Which", "failing"}};
+        failing.body = "boom";
+        m_server->route("/failing", failing);
+        LocalServer::Response large;
+        large.body = QByteArray(2 * 1024 * 1024, 'L');
+        m_server->route("/large", large);
         Workbench wb;
         wb.widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        wb.url->setText(url(1));
+        wb.url->setText(m_server->url(QStringLiteral("/failing")));
+        QVERIFY(wb.sendAndWait());
+        const QString failingTime = wb.time->text();
+        wb.url->setText(m_server->url(QStringLiteral("/large")));
         QVERIFY(wb.sendAndWait());
         wb.url->setText(url(2));
         QVERIFY(wb.sendAndWait());
-        QVERIFY(!wb.time->text().isEmpty());
         QListWidget* list = wb.history;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-        QCOMPARE(wb.url->text(), url(1));
-        QCOMPARE(wb.status->text(), QStringLiteral("就绪"));
-        QCOMPARE(wb.time->text(), QString());
-        QCOMPARE(wb.size->text(), QString());
+        const auto click = [list](int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        };
+        click(2);
+        QCOMPARE(wb.url->text(), m_server->url(QStringLiteral("/failing")));
+        QCOMPARE(wb.status->text(), QStringLiteral("500 Internal Server Error"));
+        QCOMPARE(wb.time->text(), failingTime);
+        QCOMPARE(wb.size->text(), QStringLiteral("4 B"));
+        BRONTEL_WAIT_UNTIL(wb.responseBody->toPlainText().startsWith(QStringLiteral("boom")), 5000);
+        QVERIFY(wb.responseHeaders->toPlainText().contains(QStringLiteral("X-Which: failing")));
+        auto* note = wb.find<QLabel>("unsentHeadersLabel");
+        QVERIFY(!note->isVisible());
+
+        click(1);
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
+        QCOMPARE(wb.size->text(), QStringLiteral("2.0 MB"));
+        BRONTEL_WAIT_UNTIL(!wb.responseBody->toPlainText().isEmpty(), 10000);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("历史只保存了响应体的前 1.0 MB（共 2.0 MB）"));
+
+        // A whole body again: the note goes.
+        click(0);
+        QVERIFY(!note->isVisible());
+        QCOMPARE(wb.status->text(), QStringLiteral("200 OK"));
     }
 
     // Parameter rows come back as they were typed, whatever the query text
