@@ -38,7 +38,7 @@ done
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >/dev/null
 for file in /usr/bin/brontel /usr/share/applications/brontel.desktop \
     /usr/share/icons/hicolor/48x48/apps/brontel.png /usr/share/icons/hicolor/256x256/apps/brontel.png \
-    /usr/share/metainfo/example.halvery.Brontel.metainfo.xml; do
+    /usr/share/metainfo/example.halvery.Brontel.metainfo.xml /usr/share/mime/packages/brontel.xml; do
     [ -e "$file" ] || { echo "missing after install: $file" >&2; exit 1; }
 done
 
