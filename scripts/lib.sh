@@ -56,6 +56,7 @@ install_npm_references() {
         ensure_packages nodejs npm || return 1
     fi
     mkdir -p "$folder"
+    echo "Installing the tests' npm references (httpyac, har-validator) into $folder (up to 10 minutes)..."
     # Bounded: an unreachable registry must not hold the tests up for long.
     timeout 600 npm install --prefix "$folder" --no-audit --no-fund --loglevel=error \
         --fetch-timeout=60000 --fetch-retries=1 httpyac@6.16.7 har-validator@5.1.5 >/dev/null

@@ -149,12 +149,12 @@ private slots:
         chooseInMenu(wb, 1, QStringLiteral("导出为 HAR…"), one);
         BRONTEL_WAIT_UNTIL(QFile::exists(one), 10000);
 
-        // The schema's own validator takes both.
+        // The schema's own validator takes both (without it the rest is
+        // checked, and the function says at its end that this part was not).
+        const bool unchecked = testsupport::npmFolder().isEmpty();
         {
             const QString npm = testsupport::npmFolder();
-            if (npm.isEmpty()) {
-                qWarning("har-validator is not installed: the archives are not checked against the schema");
-            } else {
+            if (!npm.isEmpty()) {
                 QString said;
                 QVERIFY2(valid(npm, all, &said), qPrintable(said));
                 QVERIFY2(valid(npm, one, &said), qPrintable(said));
@@ -180,6 +180,9 @@ private slots:
                      targets.at(2 - row).startsWith("/hop") ? QByteArray("/hop/2") : targets.at(2 - row));
         }
         QCOMPARE(m_server.requests.constLast().headers.value("x-trace"), QByteArray("中文"));
+        if (unchecked)
+            QSKIP("har-validator is not installed (scripts/test installs it with Node.js): the archives were not "
+                  "checked against the HAR schema");
     }
 
     // An export leaves the credentials out unless the box in its dialog is
