@@ -36,6 +36,9 @@ struct ReadNotes
     // and what differed, once each.
     int contradicted = 0;
     QStringList differed;
+    // Entries the history holds already, and did not take again (the
+    // window's count).
+    int held = 0;
 };
 Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* field = nullptr,
              ReadNotes* notes = nullptr);

@@ -60,6 +60,13 @@ void clearUnpinned(QList<HistoryEntry>& list)
     list.removeIf([](const HistoryEntry& e) { return !e.pinned; });
 }
 
+bool sameExchange(const HistoryEntry& a, const HistoryEntry& b)
+{
+    return a.method == b.method && a.url == b.url && a.params == b.params && a.statusCode == b.statusCode &&
+           a.elapsedMs == b.elapsedMs && a.timestamp.isValid() &&
+           a.timestamp.toMSecsSinceEpoch() == b.timestamp.toMSecsSinceEpoch();
+}
+
 int indexOf(const QList<HistoryEntry>& list, quint64 serial)
 {
     for (int i = 0; i < list.size(); ++i) {

@@ -71,6 +71,11 @@ bool rename(QList<HistoryEntry>& list, int idx, const QString& answer);
 // Drops every unpinned entry; pinned ones keep their order.
 void clearUnpinned(QList<HistoryEntry>& list);
 
+// Whether two entries record the same exchange: the same request (method,
+// URL, query) that ended at the same moment with the same status and time,
+// as an entry exported and imported again does.
+bool sameExchange(const HistoryEntry& a, const HistoryEntry& b);
+
 // Position of the entry with that serial, or -1 when it is gone.
 int indexOf(const QList<HistoryEntry>& list, quint64 serial);
 

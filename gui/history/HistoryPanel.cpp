@@ -123,8 +123,9 @@ void HistoryPanel::openMenu(QPoint pos)
         // Held by serial: a reply may finish while the menu is open and shift the rows.
         const quint64 serial = m_entries.at(row).serial;
         menu.addAction(lm.translate(QStringLiteral("重命名")), this, [this, serial] { rename(serial); });
-        menu.addAction(lm.translate(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定")),
-                       this, [this, serial] { togglePin(serial); });
+        menu.addAction(
+            lm.translate(m_entries.at(row).pinned ? QStringLiteral("取消固定") : QStringLiteral("固定")),
+            this, [this, serial] { togglePin(serial); });
         menu.addSeparator();
         menu.addAction(lm.translate(QStringLiteral("导出为 HAR…")), this, [this, serial] {
             const int at = history::indexOf(m_entries, serial);
@@ -139,11 +140,20 @@ void HistoryPanel::openMenu(QPoint pos)
     menu.exec(m_list->viewport()->mapToGlobal(pos));
 }
 
-void HistoryPanel::addAll(const QList<HistoryEntry>& entries)
+qsizetype HistoryPanel::addAll(const QList<HistoryEntry>& entries)
 {
-    for (const HistoryEntry& entry : entries)
-        history::add(m_entries, entry);
+    qsizetype added = 0;
+    for (const HistoryEntry& entry : entries) {
+        const bool held = std::any_of(m_entries.cbegin(), m_entries.cend(), [&entry](const HistoryEntry& e) {
+            return history::sameExchange(e, entry);
+        });
+        if (!held) {
+            history::add(m_entries, entry);
+            ++added;
+        }
+    }
     refresh();
+    return added;
 }
 
 void HistoryPanel::renameAt(int row)
@@ -166,8 +176,8 @@ void HistoryPanel::rename(quint64 serial)
     bool ok = false;
     const QString answer =
         QInputDialog::getText(window(), LanguageManager::instance().translate(QStringLiteral("重命名")),
-                              LanguageManager::instance().translate(QStringLiteral("名称:")), QLineEdit::Normal,
-                              history::proposedName(m_entries.at(idx)), &ok);
+                              LanguageManager::instance().translate(QStringLiteral("名称:")),
+                              QLineEdit::Normal, history::proposedName(m_entries.at(idx)), &ok);
     if (!ok)
         return;
     // The dialog ran an event loop: find the entry again, it may have moved or gone.

@@ -36,7 +36,9 @@ public:
     // Drops every unpinned entry.
     void clear();
     // Adds entries read from an archive, oldest first.
-    void addAll(const QList<HistoryEntry>& entries);
+    // Adds the entries the history does not hold yet (an archive of it
+    // imported again adds nothing twice); how many it added.
+    qsizetype addAll(const QList<HistoryEntry>& entries);
     const QList<HistoryEntry>& entries() const { return m_entries; }
 
 signals:

@@ -286,8 +286,8 @@ void RequestFiles::importHar(const QString& path)
         });
         return;
     }
-    m_history->addAll(entries);
-    const qsizetype count = entries.size();
+    const qsizetype count = m_history->addAll(entries);
+    notes.held = int(entries.size() - count);
     // The lines whose values the archive left out do not go out as the
     // marker, and what its editors said against their requests was not
     // taken: both are named.

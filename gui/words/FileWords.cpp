@@ -74,6 +74,8 @@ QString importedArchive(const QString& name, int count, const har::ReadNotes& no
     const LanguageManager& lm = LanguageManager::instance();
     const QString comma = lm.pick(QStringLiteral("、"), QStringLiteral(", "));
     QStringList parts{lm.translate(QStringLiteral("已从 %1 导入 %2 条")).arg(name).arg(count)};
+    if (notes.held > 0)
+        parts << lm.translate(QStringLiteral("%1 条已在历史中")).arg(notes.held);
     if (!notes.leftOut.isEmpty())
         parts << lm.translate(QStringLiteral("归档中没有这些请求头的值，未导入：%1")).arg(notes.leftOut.join(comma));
     if (notes.contradicted > 0) {

@@ -185,6 +185,30 @@ private slots:
                   "checked against the HAR schema");
     }
 
+    // An archive of the history imported into the same window adds nothing
+    // twice (pinned entries came back as second copies).
+    void anArchiveImportedAgainAddsNothingTwice()
+    {
+        QTemporaryDir folder;
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/hop/0")));
+        QVERIFY(wb.sendAndWait());
+        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/missing")));
+        QVERIFY(wb.sendAndWait());
+        chooseInMenu(wb, 1, QStringLiteral("固定"), QString());
+        BRONTEL_WAIT_UNTIL(wb.history->item(0)->text().contains(QStringLiteral("/hop/0")), 5000);
+        const QString all = folder.filePath(QStringLiteral("all.har"));
+        chooseInMenu(wb, -1, QStringLiteral("全部导出为 HAR…"), all);
+        BRONTEL_WAIT_UNTIL(QFile::exists(all), 10000);
+        const QStringList before = shown(wb);
+        chooseInMenu(wb, -1, QStringLiteral("导入 HAR…"), all);
+        BRONTEL_WAIT_UNTIL(wb.status->text().startsWith(QStringLiteral("已从 all.har")), 10000);
+        QCOMPARE(shown(wb), before);
+        QCOMPARE(wb.status->text(), QStringLiteral("已从 all.har 导入 0 条；2 条已在历史中"));
+    }
+
     // An export leaves the credentials out unless the box in its dialog is
     // ticked; the archive read back names the lines it has no values for
     // and does not send them.
