@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace brontel {
 
 // One finished request, as the editors stood when it was sent.
@@ -33,6 +35,20 @@ struct HistoryEntry
     bool pinned = false;
     // Read from an archive: the files it names are the archive's choice.
     bool imported = false;
+    // A request of a .http file is recorded as it was sent, its placeholders
+    // filled; the texts as the file wrote them are kept here, for a replay
+    // while that file is open.
+    struct Typed
+    {
+        QString file; // the .http file's path
+        QString url;
+        QString headers;
+        QString params;
+        QList<query::Pair> paramRows;
+        QByteArray body;
+        QList<multipart::Part> form;
+    };
+    std::optional<Typed> typed;
     // The body was stopped at the size limit: not a complete answer.
     bool bodyStoppedAtLimit = false;
     // No whole answer came otherwise: cancelled, cut short, failed.

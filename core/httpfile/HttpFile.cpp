@@ -176,7 +176,8 @@ HistoryEntry toEntry(const Request& request, const QString& dir)
     return entry;
 }
 
-Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title, const QString& dir)
+Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title,
+                  const QString& dir)
 {
     Request request;
     request.title = title;
@@ -216,6 +217,27 @@ bool readsBackInline(const QString& body)
         afterEmpty = trimmed.isEmpty();
     }
     return true;
+}
+
+HistoryEntry filled(const HistoryEntry& typed, const Variables& values, const QString& file)
+{
+    const auto fill = [&values](const QString& text) {
+        return httpfile::fill(text, values, nullptr, nullptr);
+    };
+    HistoryEntry out = typed;
+    out.typed = HistoryEntry::Typed{file,       typed.url, typed.headers, typed.params, typed.paramRows,
+                                    typed.body, typed.form};
+    out.url = dispatch::withScheme(fill(typed.url));
+    out.headers = fill(typed.headers);
+    out.params = fill(typed.params);
+    for (query::Pair& row : out.paramRows)
+        row = {fill(row.first), fill(row.second)};
+    out.body = fill(QString::fromUtf8(typed.body)).toUtf8();
+    for (multipart::Part& part : out.form) {
+        if (!part.file)
+            part.value = fill(part.value);
+    }
+    return out;
 }
 
 QString label(const Request& request)

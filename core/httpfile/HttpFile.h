@@ -86,6 +86,13 @@ Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const Q
 //     "a\r\nb"                     -> false
 bool readsBackInline(const QString& body);
 
+// The editors' request as it went with an open .http file's `values`: its
+// URL, query rows, header lines, body and form texts filled (a text that
+// names a variable with a fault stays as typed), the texts as typed kept
+// in `typed` with the file's path.
+//     {{base}}/items, base = http://h  ->  url http://h/items, typed->url {{base}}/items
+HistoryEntry filled(const HistoryEntry& typed, const Variables& values, const QString& file);
+
 // The list's words for a request: its title, else method and URL.
 QString label(const Request& request);
 

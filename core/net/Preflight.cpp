@@ -34,6 +34,12 @@ Unsendable fromFileProblem(tls::FileProblem problem, const QString& path)
 
 Unsendable preflight(const Request& request)
 {
+    const QString scheme = request.url.scheme().toLower();
+    const bool http = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    // An http URL that does not parse (a placeholder left in its host) is
+    // no other scheme: it is named as it was given.
+    if (http && !request.url.isValid())
+        return {Unsendable::BadUrl, QString()};
     if (!dispatch::isHttpScheme(request.url.toString()))
         return {Unsendable::Scheme, request.url.scheme()};
     if (!request.bodyFile.isEmpty() && !QFileInfo(request.bodyFile).isReadable())

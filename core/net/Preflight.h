@@ -12,6 +12,7 @@ struct Unsendable
     enum Kind {
         None,
         Scheme,          // not http or https (about: the scheme)
+        BadUrl,          // an http or https URL that does not parse (a placeholder left in its host)
         BodyFile,        // the body's file cannot be read (about: its path)
         FormFile,        // a form's file cannot be read, or is a folder (about: its path)
         TimeLimit,       // a time limit is not a number of seconds from 0

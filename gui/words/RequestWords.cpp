@@ -21,6 +21,8 @@ QString unsendable(const net::Unsendable& problem)
         break;
     case Kind::Scheme:
         return said("没有发送：只支持 http 和 https，这个 URL 是 %1:").arg(problem.about);
+    case Kind::BadUrl:
+        return said("没有发送：URL 无法解析（主机名里是否还有未填的变量？）");
     case Kind::BodyFile:
         return said("无法读取请求体文件：%1").arg(problem.about);
     case Kind::FormFile:

@@ -3,6 +3,7 @@
 #include "core/curl/CurlCommand.h"
 #include "core/curl/ImportedEntry.h"
 #include "core/history/Finished.h"
+#include "core/httpfile/HttpFile.h"
 #include "core/i18n/LanguageManager.h"
 #include "core/log/CommunicationBase.h"
 #include "core/net/Preflight.h"
@@ -221,7 +222,8 @@ void HttpWidget::sendRequest()
     // The request as the editors hold it now; nothing reads them again, and
     // the history records this request, whatever the editors hold when its
     // reply finishes.
-    RequestPanel::Capture captured = m_request->capture(services::echoHost(), m_files->values());
+    const httpfile::Variables values = m_files->values();
+    RequestPanel::Capture captured = m_request->capture(services::echoHost(), values);
     std::optional<net::Request>& request = captured.request;
     if (!request)
         return;
@@ -253,7 +255,9 @@ void HttpWidget::sendRequest()
     if (!m_consent->allows(*request))
         return;
     m_request->applyBodyRule();
-    m_sent = captured.editors;
+    // With a .http file open, the history records the request as it went,
+    // and the file's texts beside it.
+    m_sent = values.isEmpty() ? captured.editors : httpfile::filled(captured.editors, values, m_filePanel->path());
     m_importShown = false;
     m_shownSerial = 0;
     m_response->showBusy();
@@ -303,7 +307,20 @@ void HttpWidget::closeEvent(QCloseEvent* event)
 
 void HttpWidget::replay(const HistoryEntry& entry)
 {
-    m_request->setEditors(entry);
+    // A request of the .http file that is open comes back as the file
+    // wrote it; else as it was sent.
+    if (entry.typed && entry.typed->file == m_filePanel->path()) {
+        HistoryEntry typed = entry;
+        typed.url = entry.typed->url;
+        typed.headers = entry.typed->headers;
+        typed.params = entry.typed->params;
+        typed.paramRows = entry.typed->paramRows;
+        typed.body = entry.typed->body;
+        typed.form = entry.typed->form;
+        m_request->setEditors(typed);
+    } else {
+        m_request->setEditors(entry);
+    }
     m_consent->loaded(entry, entry.imported ? localfiles::Origin::Archive : localfiles::Origin::Own);
     // The entry's own answer beside it, as it was kept; an entry with none
     // leaves nothing of another request's. The answer shown already stays

@@ -197,8 +197,9 @@ private slots:
                  QStringLiteral("Accept: application/json\nAuthorization: {{auth}}"));
         QCOMPARE(got.target, QByteArray("/items?page=2&size=10"));
         QCOMPARE(got.headers.value("authorization"), QByteArray("Bearer abc"));
-        // The history keeps the request as written: the placeholder brings its own scheme.
-        QVERIFY2(wb.history->item(0)->text().endsWith(QStringLiteral("] GET {{base}}/items")),
+        // The history keeps the request as it went (it kept the
+        // placeholders, which nothing fills once the file is closed).
+        QVERIFY2(wb.history->item(0)->text().endsWith(QStringLiteral("] GET ") + QString::fromUtf8(base()) + QStringLiteral("/items")),
                  qPrintable(wb.history->item(0)->text()));
         QVERIFY(!wb.find<QLabel>("unsentHeadersLabel")->isVisible());
 
@@ -212,6 +213,35 @@ private slots:
         QVERIFY(sendListed(wb, 2, &got));
         QCOMPARE(got.method, QByteArray("PUT"));
         QCOMPARE(got.body, bytes);
+    }
+
+    // An entry of a .http file's request replays as the file wrote it while
+    // the file is open, and as it went once it is closed: it still goes
+    // (it was refused: "只支持 http 和 https，这个 URL 是 http:").
+    void anEntryOfAFileReplaysWithOrWithoutIt()
+    {
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, QStringLiteral("api.http"),
+                                       "@base = " + base() + "\n@t = abc\nGET {{base}}/x?q={{t}}\nX-T: {{t}}\n");
+        Workbench wb;
+        QVERIFY(openedIn(wb, path, 1));
+        QVERIFY(sendListed(wb, 0));
+        QListWidget* history = wb.history;
+        const auto replay = [history] {
+            QTest::mouseClick(history->viewport(), Qt::LeftButton, {},
+                              history->visualItemRect(history->item(0)).center());
+        };
+        wb.fill(QStringLiteral("GET"), QStringLiteral("http://elsewhere/"));
+        replay();
+        QCOMPARE(wb.url->text(), QStringLiteral("{{base}}/x"));
+        QCOMPARE(wb.headers->toPlainText(), QStringLiteral("X-T: {{t}}"));
+        QTest::mouseClick(wb.find<QPushButton>("closeHttpFileButton"), Qt::LeftButton);
+        replay();
+        QCOMPARE(wb.url->text(), QString::fromUtf8(base()) + QStringLiteral("/x"));
+        QCOMPARE(wb.headers->toPlainText(), QStringLiteral("X-T: abc"));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.constLast().target, QByteArray("/x?q=abc"));
+        QCOMPARE(m_server.requests.constLast().headers.value("x-t"), QByteArray("abc"));
     }
 
     void anUndefinedVariableIsNamedAndSentAsTyped()
