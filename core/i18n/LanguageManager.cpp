@@ -237,6 +237,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"证书里的公钥无法读取：%1", "The certificate's public key cannot be read: %1"},
     {"没有发送：变量 %1 引用了自己", "Not sent: variable %1 refers to itself"},
     {"磁盘空间不足", "the disk is full"},
+    {"停顿 %1 s", "stalled for %1 s"},
     {"没有发送：URL 无法解析（主机名里是否还有未填的变量？）",
      "Not sent: the URL cannot be read (is a variable left unfilled in its host?)"},
     {"%1 条已在历史中", "%1 were in the history already"},

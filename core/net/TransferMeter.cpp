@@ -13,10 +13,13 @@ void TransferMeter::reset()
     m_done = 0;
     m_total = -1;
     m_samples.clear();
+    m_movedAt = -1;
 }
 
 void TransferMeter::update(qint64 done, qint64 total, qint64 nowMs)
 {
+    if (done > m_done || m_movedAt < 0)
+        m_movedAt = nowMs;
     m_done = done;
     m_total = total > 0 ? total : -1;
     if (!m_samples.isEmpty() && m_samples.last().first == nowMs)
@@ -28,9 +31,16 @@ void TransferMeter::update(qint64 done, qint64 total, qint64 nowMs)
         m_samples.removeFirst();
 }
 
+qint64 TransferMeter::stalledMs(qint64 nowMs) const
+{
+    if (m_done == 0 || m_movedAt < 0 || nowMs - m_movedAt < kStalledMs)
+        return 0;
+    return nowMs - m_movedAt;
+}
+
 double TransferMeter::bytesPerSecond(qint64 nowMs) const
 {
-    if (m_samples.size() < 2)
+    if (m_samples.size() < 2 || stalledMs(nowMs) > 0)
         return 0;
     // The bytes of the last second's reports over the time they took: from
     // the oldest report of the second before the latest one to it. A stream

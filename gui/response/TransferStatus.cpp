@@ -59,12 +59,14 @@ void TransferStatus::tick()
     m_done = meter.done();
     m_total = meter.total();
     m_bytesPerSecond = meter.bytesPerSecond(now);
+    m_stalledMs = meter.stalledMs(now);
     emit changed();
 }
 
 QString TransferStatus::words() const
 {
-    return m_waiting ? words::waiting(m_waitedMs) : words::progress(m_uploading, m_done, m_total, m_bytesPerSecond);
+    return m_waiting ? words::waiting(m_waitedMs)
+                     : words::progress(m_uploading, m_done, m_total, m_bytesPerSecond, m_stalledMs);
 }
 
 } // namespace brontel

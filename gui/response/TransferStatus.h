@@ -49,6 +49,7 @@ private:
     qint64 m_done = 0;
     qint64 m_total = -1;
     double m_bytesPerSecond = 0;
+    qint64 m_stalledMs = 0; // how long nothing has moved, once it has stalled
 };
 
 } // namespace brontel

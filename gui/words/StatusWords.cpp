@@ -47,13 +47,18 @@ QString timedOut(bool connect, qint64 limitMs)
                    : lm.translate(QStringLiteral("超时（总计 %1 s）")).arg(seconds);
 }
 
-QString progress(bool uploading, qint64 done, qint64 total, double bytesPerSecond)
+QString progress(bool uploading, qint64 done, qint64 total, double bytesPerSecond, qint64 stalledMs)
 {
     const LanguageManager& lm = LanguageManager::instance();
     QString amount = response::sizeText(done);
     if (total > 0)
         amount += QStringLiteral(" / ") + response::sizeText(total);
     const QString doing = lm.translate(uploading ? QStringLiteral("上传中..") : QStringLiteral("请求中.."));
+    // Nothing moves: the last speed is no longer true, how long it has
+    // stood is.
+    if (stalledMs > 0)
+        return QStringLiteral("%1 %2 · %3")
+            .arg(doing, amount, lm.translate(QStringLiteral("停顿 %1 s")).arg(stalledMs / 1000));
     return QStringLiteral("%1 %2 · %3").arg(doing, amount, net::rateText(bytesPerSecond));
 }
 

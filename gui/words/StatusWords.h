@@ -26,7 +26,8 @@ QString timedOut(bool connect, qint64 limitMs);
 //     (false, 1258291, 3145728, 307200) -> "请求中.. 1.2 MB / 3.0 MB · 300 KB/s"
 //     (false, 1258291, -1, 307200)      -> "请求中.. 1.2 MB · 300 KB/s"
 //     (true, 1258291, 3145728, 307200)  -> "上传中.. 1.2 MB / 3.0 MB · 300 KB/s"
-QString progress(bool uploading, qint64 done, qint64 total, double bytesPerSecond);
+//     (true, 1258291, 3145728, 0, 40000) -> "上传中.. 1.2 MB / 3.0 MB · 停顿 40 s"
+QString progress(bool uploading, qint64 done, qint64 total, double bytesPerSecond, qint64 stalledMs = 0);
 // While nothing has arrived yet: the seconds since the send.
 //     500 -> "请求中..", 12400 -> "请求中.. 12 s"
 QString waiting(qint64 elapsedMs);

@@ -29,6 +29,16 @@ private slots:
         QCOMPARE(qRound(meter.bytesPerSecond(3500) / 1024), 300);
         // Nothing more for two seconds: it slows down, and no report is needed for that.
         QVERIFY(meter.bytesPerSecond(5500) < 150 * 1024);
+        QCOMPARE(meter.stalledMs(5500), 0);
+        // Nothing for over three: it has stalled, its rate is 0 and it says
+        // for how long (it showed the last speed for as long as it stood).
+        QCOMPARE(meter.bytesPerSecond(43500), 0.0);
+        QCOMPARE(meter.stalledMs(43500), 40000);
+        // The same count again is no move; a byte more is.
+        meter.update(meter.done(), 3000 * 1024, 44000);
+        QCOMPARE(meter.stalledMs(44000), 40500);
+        meter.update(meter.done() + 1, 3000 * 1024, 44500);
+        QCOMPARE(meter.stalledMs(44500), 0);
         meter.reset();
         QCOMPARE(meter.done(), 0);
         QCOMPARE(meter.total(), -1);
@@ -101,6 +111,10 @@ private slots:
                                                  << "Requesting… 1.2 MB · 1.5 MB/s";
         QTest::newRow("English, uploading") << 1 << true << qint64(1048576) << qint64(3145728) << 2048.0
                                             << "Uploading… 1.0 MB / 3.0 MB · 2 KB/s";
+        QTest::newRow("stalled") << 0 << true << qint64(1258291) << qint64(3145728) << -40000.0
+                                 << "上传中.. 1.2 MB / 3.0 MB · 停顿 40 s";
+        QTest::newRow("English, stalled") << 1 << true << qint64(1258291) << qint64(3145728) << -40000.0
+                                          << "Uploading… 1.2 MB / 3.0 MB · stalled for 40 s";
     }
 
     void words()
@@ -113,7 +127,10 @@ private slots:
         QFETCH(QString, words);
         const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
         brontel::LanguageManager::instance().setLanguage(language);
-        QCOMPARE(brontel::words::progress(uploading, done, total, rate), words);
+        // A negative rate in the table is a stall of that many milliseconds.
+        QCOMPARE(rate < 0 ? brontel::words::progress(uploading, done, total, 0, qint64(-rate))
+                          : brontel::words::progress(uploading, done, total, rate),
+                 words);
     }
 };
 
