@@ -30,6 +30,12 @@ void UrlEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_End || event->key() == Qt::Key_Home)) {
+        emit responseEdgeAsked(event->key() == Qt::Key_End);
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

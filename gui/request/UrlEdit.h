@@ -20,6 +20,9 @@ public:
 signals:
     void commandPasted(const QString& command);
     void plainPasted();
+    // Ctrl+Home or Ctrl+End: a line has no top or bottom of its own, so
+    // they go to the response's (`end` for Ctrl+End).
+    void responseEdgeAsked(bool end);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -25,9 +25,11 @@
 #include "gui/words/StatusWords.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -464,6 +466,12 @@ ResponseTextEdit* ResponsePanel::shownView() const
 bool ResponsePanel::shownViewIsTruncated() const
 {
     return m_tabs->currentIndex() == 0 && m_bodyView->isTruncated();
+}
+
+void ResponsePanel::goToEdge(bool end)
+{
+    QKeyEvent key(QEvent::KeyPress, end ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+    QCoreApplication::sendEvent(shownView(), &key);
 }
 
 } // namespace brontel

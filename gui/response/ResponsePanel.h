@@ -88,6 +88,9 @@ public:
     // (sent as typed), named in amber beside them.
     void showUndefinedVariables(const QStringList& names);
 
+    // The top or the bottom (`end`) of the page shown, as Ctrl+Home and
+    // Ctrl+End in it go there.
+    void goToEdge(bool end);
     // Ctrl+S, Ctrl+F and Ctrl+Shift+C.
     void save();
     void find();

@@ -149,6 +149,8 @@ void HttpWidget::buildRequestPanel(QSplitter* splitter)
         });
     });
     connect(m_request->urlEdit(), &UrlEdit::commandPasted, this, &HttpWidget::importCommand);
+    connect(m_request->urlEdit(), &UrlEdit::responseEdgeAsked, this,
+            [this](bool end) { m_response->goToEdge(end); });
     // A plain paste after a command: the old import's words no longer apply.
     connect(m_request->urlEdit(), &UrlEdit::plainPasted, this, [this] {
         if (!m_importShown)

@@ -401,6 +401,34 @@ private slots:
         QCOMPARE(last.blockNumber(), wb.responseBody->document()->lastBlock().blockNumber());
     }
 
+    // Ctrl+End and Ctrl+Home with the focus in the URL field go to the
+    // response's bottom and top (a line has none of its own); the URL's
+    // text stays as it is.
+    void ctrlEndInTheUrlFieldGoesToTheResponsesEnd()
+    {
+        testsupport::LocalServer server;
+        testsupport::LocalServer::Response json;
+        json.headers = {{"Content-Type", "application/json"}};
+        json.body = testsupport::records(256 * 1024);
+        server.route("/some.json", json);
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        QSignalSpy laidOut(bodyView(wb), &brontel::ResponseBodyView::laidOut);
+        wb.url->setText(server.url(QStringLiteral("/some.json")));
+        QVERIFY(wb.sendAndWait());
+        QVERIFY(laidOut.count() == 1 || laidOut.wait(60000));
+        QScrollBar* bar = wb.responseBody->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_End, Qt::ControlModifier);
+        BRONTEL_WAIT_UNTIL(bar->value() == bar->maximum(), 5000);
+        QCOMPARE(wb.url->text(), server.url(QStringLiteral("/some.json")));
+        QTest::keyClick(wb.url, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+    }
+
     void closingTheWindowDuringDisplay()
     {
         auto wb = std::make_unique<Workbench>();
