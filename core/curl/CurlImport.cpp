@@ -285,10 +285,12 @@ private:
             choose(Kind::Head, spelt);
             break;
         case Does::Cookie:
+            // A name=value string is a Cookie line; anything else is a cookie
+            // file, which is named as not taken (it was read as a body file).
             if (argument.contains(u'='))
                 m_cookies << argument;
             else
-                fromFile(spelt, argument); // a cookie file
+                m_out.leftOut << spelt + QLatin1Char(' ') + argument;
             break;
         case Does::Insecure:
             m_out.insecure = true;

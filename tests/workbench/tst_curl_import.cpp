@@ -118,6 +118,18 @@ private slots:
             << "https://h"
             << "User-Agent: ua/1\nReferer: https://from/\nAuthorization: Bearer T0K\nCookie: a=1; b=2"
             << "" << false << "";
+        // A cookie file is named as not taken, and never read as a body
+        // (its name lost its first letter and went out as a body file).
+        QTest::newRow("a cookie file") << "curl -X POST -b xjar.txt https://h"
+                                       << "POST"
+                                       << "https://h"
+                                       << ""
+                                       << "" << false << "-b xjar.txt";
+        QTest::newRow("a cookie file with GET") << "curl -b cookies.txt https://h"
+                                                << "GET"
+                                                << "https://h"
+                                                << ""
+                                                << "" << false << "-b cookies.txt";
         QTest::newRow("-I") << "curl -I https://h"
                             << "HEAD"
                             << "https://h"
@@ -226,6 +238,8 @@ private slots:
         QTEST(request.body, "body");
         QTEST(request.insecure, "insecure");
         QTEST(request.leftOut.join(QStringLiteral(", ")), "leftOut");
+        QVERIFY2(request.bodyFile.isEmpty() || command.contains(u'@') || command.contains(QLatin1String("-T")),
+                 qPrintable(request.bodyFile));
     }
 
     // The words of a POSIX command are the words bash hands a program
