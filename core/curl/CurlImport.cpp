@@ -33,25 +33,25 @@ QString urlEncoded(const QString& text)
 
 // What an option does here.
 enum class Does : quint8 {
-    Method,      // -X
-    Header,      // -H
-    Data,        // -d, --data-ascii, --data-binary: @file is a file to send
-    DataRaw,     // --data-raw: taken as it is, @ too
-    DataEncoded, // --data-urlencode
-    Json,        // --json
-    Get,         // -G
-    Head,        // -I
-    User,        // -u
-    Bearer,      // --oauth2-bearer
-    Agent,       // -A
-    Referer,     // -e
-    Cookie,      // -b: name=value taken, a cookie file left out
-    Insecure,    // -k
-    Url,         // --url
-    Ignored,     // how curl runs, not what it sends: accepted silently
-    LeftOut,     // cannot be carried over (files, what cannot be sent): named
-    Form,        // -F, --form-string: a form field, the request is a POST
-    Upload,      // -T: left out and named, the request is a PUT
+    Method,        // -X
+    Header,        // -H
+    Data,          // -d, --data-ascii, --data-binary: @file is a file to send
+    DataRaw,       // --data-raw: taken as it is, @ too
+    DataEncoded,   // --data-urlencode
+    Json,          // --json
+    Get,           // -G
+    Head,          // -I
+    User,          // -u
+    Bearer,        // --oauth2-bearer
+    Agent,         // -A
+    Referer,       // -e
+    Cookie,        // -b: name=value taken, a cookie file left out
+    Insecure,      // -k
+    Url,           // --url
+    Ignored,       // how curl runs, not what it sends: accepted silently
+    LeftOut,       // cannot be carried over (files, what cannot be sent): named
+    Form,          // -F, --form-string: a form field, the request is a POST
+    Upload,        // -T: left out and named, the request is a PUT
     RequestOption, // -L, -m, -x, --cacert, …: an option of the request (OptionFlags.h)
 };
 enum class Takes : quint8 { Nothing, Argument };
@@ -346,7 +346,8 @@ private:
     {
         if (does == Does::User) {
             const QString pair = argument.contains(u':') ? argument : argument + QLatin1Char(':');
-            m_generated << QStringLiteral("Authorization: Basic ") + QString::fromLatin1(pair.toUtf8().toBase64());
+            m_generated << QStringLiteral("Authorization: Basic ") +
+                               QString::fromLatin1(pair.toUtf8().toBase64());
         } else if (does == Does::Bearer) {
             m_generated << QStringLiteral("Authorization: Bearer ") + argument;
         } else if (does == Does::Agent) {
@@ -434,7 +435,8 @@ private:
         }
         // A method that sends no body drops what the command sends: said, not
         // passed over in silence (the body stays in its editor).
-        if ((!body.isEmpty() || !m_out.bodyFile.isEmpty() || m_out.sendsForm) && dispatch::hasNoBody(method)) {
+        if ((!body.isEmpty() || !m_out.bodyFile.isEmpty() || m_out.sendsForm) &&
+            dispatch::hasNoBody(method)) {
             const QString spelt = m_kinds.value(Kind::Data, m_kinds.value(Kind::Form, QStringLiteral("-d")));
             m_out.leftOut << QStringLiteral("%1 (%2)").arg(spelt, method);
         }

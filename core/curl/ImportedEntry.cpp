@@ -5,6 +5,19 @@
 
 namespace brontel::curl {
 
+namespace {
+
+bool hasContentType(const QString& lines)
+{
+    for (const QString& line : lines.split(u'\n')) {
+        if (line.trimmed().startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 HistoryEntry toEntry(Imported& request, QStringList* unreadable)
 {
     HistoryEntry editors;
@@ -18,6 +31,12 @@ HistoryEntry toEntry(Imported& request, QStringList* unreadable)
             request.leftOut.removeOne(request.bodyFileSpelt);
             if (!request.bodyFileDropsLineEnds) {
                 editors.bodyFile = QFileInfo(file).absoluteFilePath();
+                // curl sends a data file as a form's data, as it sends -d:
+                // the type a file chosen in the Body page would get from its
+                // name is not what the command sends.
+                if (!hasContentType(editors.headers))
+                    editors.headers += (editors.headers.isEmpty() ? QString() : QStringLiteral("\n")) +
+                                       QStringLiteral("Content-Type: application/x-www-form-urlencoded");
             } else {
                 QByteArray bytes = file.readAll();
                 bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
