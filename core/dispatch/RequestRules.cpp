@@ -10,10 +10,9 @@ namespace brontel::dispatch {
 
 const QStringList& methods()
 {
-    static const QStringList list = {QStringLiteral("GET"),   QStringLiteral("POST"),
-                                     QStringLiteral("PUT"),   QStringLiteral("DELETE"),
-                                     QStringLiteral("PATCH"), QStringLiteral("HEAD"),
-                                     QStringLiteral("OPTIONS")};
+    static const QStringList list = {
+        QStringLiteral("GET"),   QStringLiteral("POST"), QStringLiteral("PUT"),    QStringLiteral("DELETE"),
+        QStringLiteral("PATCH"), QStringLiteral("HEAD"), QStringLiteral("OPTIONS")};
     return list;
 }
 
@@ -82,6 +81,10 @@ QList<QPair<QString, QString>> sentHeaders(const QString& text)
             sent.append({name, value});
             continue;
         }
+        // A request has one host: the first line names it, as curl takes it
+        // (a list of hosts is no Host line).
+        if (name.compare(QLatin1String("Host"), Qt::CaseInsensitive) == 0)
+            continue;
         const bool cookie = name.compare(QLatin1String("Cookie"), Qt::CaseInsensitive) == 0;
         same->second += (cookie ? QStringLiteral("; ") : QStringLiteral(", ")) + value;
     }
@@ -91,9 +94,9 @@ QList<QPair<QString, QString>> sentHeaders(const QString& text)
 QString withScheme(const QString& url)
 {
     // Schemes written without "//": they stay, to be named and refused.
-    static const QStringList kOpaque = {QStringLiteral("data:"), QStringLiteral("file:"),
+    static const QStringList kOpaque = {QStringLiteral("data:"),   QStringLiteral("file:"),
                                         QStringLiteral("mailto:"), QStringLiteral("javascript:"),
-                                        QStringLiteral("about:"), QStringLiteral("qrc:")};
+                                        QStringLiteral("about:"),  QStringLiteral("qrc:")};
     const QString trimmed = url.trimmed();
     if (trimmed.isEmpty() || trimmed.contains(QLatin1String("://")))
         return url;

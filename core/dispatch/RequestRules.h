@@ -36,7 +36,8 @@ QStringList unsentHeaderLines(const QString& text);
 
 // The header lines as they go on the wire: the lines of one name (in any
 // case) joined on the first one's place, with "; " for Cookie and ", " for
-// any other name, as RFC 9110 allows a list to be written.
+// any other name, as RFC 9110 allows a list to be written; of Host lines,
+// the first (a request has one host).
 //     "X: 1\nY: a\nx: 2\nCookie: a=1\nCookie: b=2"
 //  -> {("X", "1, 2"), ("Y", "a"), ("Cookie", "a=1; b=2")}
 QList<QPair<QString, QString>> sentHeaders(const QString& text);

@@ -81,10 +81,12 @@ private slots:
         QTest::newRow("one name twice") << "X-Dup: 1\nX-Dup: 2" << headers({{"X-Dup", "1, 2"}});
         QTest::newRow("names in any case, on the first one's place")
             << "X: 1\nY: a\nx: 2" << headers({{"X", "1, 2"}, {"Y", "a"}});
-        QTest::newRow("cookies joined as a cookie line") << "Cookie: a=1\ncookie: b=2"
-                                                         << headers({{"Cookie", "a=1; b=2"}});
+        QTest::newRow("cookies joined as a cookie line")
+            << "Cookie: a=1\ncookie: b=2" << headers({{"Cookie", "a=1; b=2"}});
         QTest::newRow("lines it cannot send left out") << "none\nA: 1" << headers({{"A", "1"}});
         QTest::newRow("each name once") << "A: 1\nB: 2" << headers({{"A", "1"}, {"B", "2"}});
+        QTest::newRow("one host, the first")
+            << "Host: a\nX: 1\nhost: b\nHost: c" << headers({{"Host", "a"}, {"X", "1"}});
     }
 
     void sentHeaders()
@@ -98,14 +100,22 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("address and port") << "127.0.0.1:8080/x" << "http://127.0.0.1:8080/x";
-        QTest::newRow("localhost and port") << "localhost:8080/x" << "http://localhost:8080/x";
-        QTest::newRow("a name") << "  example.com/x" << "http://example.com/x";
-        QTest::newRow("http kept") << "http://h/x" << "http://h/x";
-        QTest::newRow("https kept") << "https://h/x" << "https://h/x";
-        QTest::newRow("blank") << "  " << "  ";
-        QTest::newRow("data: stays, to be refused") << "data:text/plain,hi" << "data:text/plain,hi";
-        QTest::newRow("file: stays, to be refused") << "file:/etc/hostname" << "file:/etc/hostname";
+        QTest::newRow("address and port") << "127.0.0.1:8080/x"
+                                          << "http://127.0.0.1:8080/x";
+        QTest::newRow("localhost and port") << "localhost:8080/x"
+                                            << "http://localhost:8080/x";
+        QTest::newRow("a name") << "  example.com/x"
+                                << "http://example.com/x";
+        QTest::newRow("http kept") << "http://h/x"
+                                   << "http://h/x";
+        QTest::newRow("https kept") << "https://h/x"
+                                    << "https://h/x";
+        QTest::newRow("blank") << "  "
+                               << "  ";
+        QTest::newRow("data: stays, to be refused") << "data:text/plain,hi"
+                                                    << "data:text/plain,hi";
+        QTest::newRow("file: stays, to be refused") << "file:/etc/hostname"
+                                                    << "file:/etc/hostname";
     }
 
     void schemes()
@@ -133,8 +143,8 @@ private slots:
                                            << "x=1"
                                            << "http://h/a?x=1#top";
         QTest::newRow("a question mark in the fragment is the fragment's") << "http://h/a#top?y=2"
-                                                                          << "x=1"
-                                                                          << "http://h/a?x=1#top?y=2";
+                                                                           << "x=1"
+                                                                           << "http://h/a?x=1#top?y=2";
         QTest::newRow("no query") << "http://h/get"
                                   << ""
                                   << "http://h/get";
@@ -187,8 +197,9 @@ private slots:
         QFETCH(QString, result);
         QCOMPARE(applyVariables(text, QStringLiteral("echo")), result);
         // An open .http file fills the same two the same way, under its own.
-        QCOMPARE(brontel::httpfile::substitute(text, brontel::dispatch::builtInVariables(QStringLiteral("echo"))),
-                 result);
+        QCOMPARE(
+            brontel::httpfile::substitute(text, brontel::dispatch::builtInVariables(QStringLiteral("echo"))),
+            result);
     }
 };
 
