@@ -12,6 +12,7 @@
 #include "app/Startup.h"
 #include "core/log/CommunicationBase.h"
 #include "core/services/Services.h"
+#include "gui/history/HistoryPanel.h"
 #include "gui/log/LogViewWidget.h"
 #include "gui/request/FormEditor.h"
 #include "gui/request/OptionsEditor.h"
@@ -458,6 +459,12 @@ int main(int argc, char** argv)
         wb.language->setCurrentIndex(1);
         wb.requestTabs->setCurrentIndex(3);
         wb.responseTabs->setCurrentIndex(2);
+    } else if (scenario == QLatin1String("har-export")) {
+        // The export's dialog, with its choice to include credentials.
+        wb.fill(QStringLiteral("GET"), echo + QStringLiteral("/get"), QStringLiteral("Authorization: Bearer s3cret"));
+        wb.sendAndWait();
+        auto* panel = wb.widget.findChild<brontel::HistoryPanel*>();
+        QTimer::singleShot(100, panel, [panel] { emit panel->exportRequested(panel->entries()); });
     } else if (scenario.startsWith(QLatin1String("local-files"))) {
         // A .http file someone else wrote, whose body is a link out of its
         // folder: named beside the status once loaded; "-ask": the question
