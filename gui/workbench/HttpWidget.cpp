@@ -364,7 +364,12 @@ void HttpWidget::importCommand(const QString& command)
     QStringList unreadable;
     const HistoryEntry entry = curl::toEntry(request, &unreadable);
     m_request->setEditors(entry);
-    m_consent->loaded(entry, localfiles::Origin::Pasted);
+    // A data file (-d @file) is read into the body as the command is taken:
+    // it is named with the rest, as the file it came from.
+    HistoryEntry named = entry;
+    if (named.bodyFile.isEmpty() && !request.bodyFile.isEmpty() && !named.sendsForm)
+        named.bodyFile = QFileInfo(request.bodyFile).absoluteFilePath();
+    m_consent->loaded(named, localfiles::Origin::Pasted);
     m_request->sslCheck()->setChecked(request.insecure);
     // The editors hold another request now: the last answer's figures go.
     m_response->clearFigures();

@@ -238,6 +238,20 @@ private slots:
         QVERIFY(sendAnswering(wb, QMessageBox::No).isEmpty());
         QCOMPARE(m_server.requests.size(), 1);
         QCOMPARE(m_server.requests.constLast().body, QByteArray("PRIVATE KEY BYTES"));
+
+        // -d @file reads the file into the body at once: named all the same.
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("curl -d @%1 %2").arg(secret, m_server.url(QStringLiteral("/pasted"))));
+        wb.url->setFocus();
+        wb.url->selectAll();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(note(wb)->text(), QStringLiteral("读取本地文件：") + secret);
+        // A command that reads nothing leaves no note.
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("curl %1").arg(m_server.url(QStringLiteral("/plain"))));
+        wb.url->selectAll();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!note(wb)->isVisible());
     }
 };
 
