@@ -328,6 +328,9 @@ void RequestPanel::methodChanged()
 RequestPanel::Capture RequestPanel::capture(const QString& host, const httpfile::Variables& values)
 {
     Capture capture;
+    // Keys typed during a paste are part of what is read.
+    bodyEdit()->settle();
+    m_headers->settle();
     capture.request = request(host, values, &capture.undefined, &capture.variableFault);
     capture.editors = editors();
     capture.command = command();

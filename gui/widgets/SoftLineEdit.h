@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace brontel {
 
@@ -74,14 +75,32 @@ public:
     // Whether text is still being added.
     bool isAdding() const { return m_feeder != nullptr; }
 
+    // Keys typed while a paste goes in wait for it (the window stays free);
+    // before the text is read for what it holds, they land: the paste goes
+    // in whole first, then they do.
+    void settle()
+    {
+        if (!m_waitingKeys.empty())
+            finishAdding();
+    }
+
 protected:
     display::LineMeasure measure() const { return viewMeasure(this, this->document(), this->tabStopDistance()); }
     qreal room() const { return lineRoom(this, this->document()); }
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        // A key goes after a text still going in, as in any editor: the
-        // rest goes in first (the cursor is only where it has reached).
+        // A key goes after a text still going in, as in any editor: during a
+        // paste it waits for the paste's end, where the cursor lands (the
+        // cursor is only where the paste has reached); during another
+        // text's loading, the rest goes in first.
+        if (m_feeder && m_moveCursor) {
+            m_waitingKeys.push_back(std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(),
+                                                                event->text(), event->isAutoRepeat(),
+                                                                event->count()));
+            event->accept();
+            return;
+        }
         finishAdding();
         QTextCursor cursor = this->textCursor();
         if (!this->isReadOnly() && softlines::handleKey(cursor, event)) {
@@ -204,6 +223,11 @@ private:
         m_placeAt = -1;
         m_feeder.reset();
         m_textValid = false;
+        // The keys typed meanwhile, in order, where the paste ended.
+        std::vector<std::unique_ptr<QKeyEvent>> keys;
+        keys.swap(m_waitingKeys);
+        for (const std::unique_ptr<QKeyEvent>& key : keys)
+            keyPressEvent(key.get());
     }
 
     void finishAdding()
@@ -217,6 +241,7 @@ private:
     // What is not in yet is dropped (a new text replaces it).
     void stopAdding()
     {
+        m_waitingKeys.clear();
         m_step.stop();
         m_feeder.reset();
         m_placeAt = -1;
@@ -224,6 +249,7 @@ private:
     }
 
     std::unique_ptr<softlines::Feeder> m_feeder;
+    std::vector<std::unique_ptr<QKeyEvent>> m_waitingKeys;
     QTimer m_step;
     QTimer m_reflow;
     qreal m_room = 0;         // the room of a line the soft paragraphs were made for

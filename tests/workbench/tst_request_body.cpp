@@ -135,7 +135,8 @@ private slots:
     void keysDuringAPasteGoAfterIt()
     {
         const QString json = oneLineJson(6 * 1024 * 1024);
-        for (const bool typed : {true, false}) {
+        enum Then { TypedThenSent, Sent, TypedThenWaited };
+        for (const Then then : {TypedThenSent, Sent, TypedThenWaited}) {
             Workbench wb;
             wb.widget.resize(1000, 700);
             wb.widget.show();
@@ -148,11 +149,18 @@ private slots:
             wb.body->setFocus();
             QTest::keyClick(wb.body, Qt::Key_V, Qt::ControlModifier);
             QVERIFY(body(wb)->isAdding());
+            const bool typed = then != Sent;
             if (typed)
                 QTest::keyClicks(wb.body, QStringLiteral("XYZ"));
+            const QByteArray expected = (typed ? json + QStringLiteral("XYZ") : json).toUtf8();
+            if (then == TypedThenWaited) {
+                // The keys waited for the paste, and landed at its end.
+                QVERIFY(body(wb)->isAdding());
+                QVERIFY(testsupport::waitUntil([&] { return !body(wb)->isAdding(); }, 60000));
+                QVERIFY(body(wb)->text() == QString::fromUtf8(expected));
+            }
             QTest::keyClick(wb.body, Qt::Key_Return, Qt::ControlModifier);
             QVERIFY(testsupport::waitUntil([&] { return m_server.requests.size() == 1 && !wb.isBusy(); }, 60000));
-            const QByteArray expected = (typed ? json + QStringLiteral("XYZ") : json).toUtf8();
             const QByteArray got = m_server.requests.first().body;
             QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 bytes, first difference at %2")
                                                      .arg(got.size())
