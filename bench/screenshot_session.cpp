@@ -7,12 +7,12 @@
 #include "LocalServer.h"
 #include "Modal.h"
 #include "OneLineJson.h"
+#include "ScreenshotFiles.h"
 #include "TlsServer.h"
 #include "Workbench.h"
 #include "app/Startup.h"
 #include "core/log/CommunicationBase.h"
 #include "core/services/Services.h"
-#include "gui/history/HistoryPanel.h"
 #include "gui/log/LogViewWidget.h"
 #include "gui/request/FormEditor.h"
 #include "gui/request/OptionsEditor.h"
@@ -459,32 +459,8 @@ int main(int argc, char** argv)
         wb.language->setCurrentIndex(1);
         wb.requestTabs->setCurrentIndex(3);
         wb.responseTabs->setCurrentIndex(2);
-    } else if (scenario == QLatin1String("har-export")) {
-        // The export's dialog, with its choice to include credentials.
-        wb.fill(QStringLiteral("GET"), echo + QStringLiteral("/get"), QStringLiteral("Authorization: Bearer s3cret"));
-        wb.sendAndWait();
-        auto* panel = wb.widget.findChild<brontel::HistoryPanel*>();
-        QTimer::singleShot(100, panel, [panel] { emit panel->exportRequested(panel->entries()); });
-    } else if (scenario.startsWith(QLatin1String("local-files"))) {
-        // A .http file someone else wrote, whose body is a link out of its
-        // folder: named beside the status once loaded; "-ask": the question
-        // a send asks first.
-        static QTemporaryDir folder;
-        QFile secret(folder.filePath(QStringLiteral("id_rsa")));
-        secret.open(QIODevice::WriteOnly);
-        secret.write("key");
-        secret.close();
-        QDir(folder.path()).mkdir(QStringLiteral("api"));
-        QFile::link(secret.fileName(), folder.filePath(QStringLiteral("api/innocent.txt")));
-        QFile file(folder.filePath(QStringLiteral("api/shared.http")));
-        file.open(QIODevice::WriteOnly);
-        file.write((QStringLiteral("### Upload notes\nPOST ") + echo + QStringLiteral("/post\n\n< ./innocent.txt\n")).toUtf8());
-        file.close();
-        wb.widget.openFile(file.fileName());
-        QListWidget* list = wb.find<QListWidget>("httpFileList");
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        if (scenario == QLatin1String("local-files-ask"))
-            QTimer::singleShot(100, wb.send, &QPushButton::click);
+    } else if (scenario == QLatin1String("har-export") || scenario.startsWith(QLatin1String("local-files"))) {
+        showFilesScenario(wb, echo, scenario);
     } else if (scenario == QLatin1String("editors")) {
         // A method without body while the body editor holds text, and "SSL" checked.
         wb.method->setCurrentText(QStringLiteral("POST"));

@@ -6,6 +6,7 @@
 // archive's editors cannot say another request than the archive's own.
 #include "LocalServer.h"
 #include "Modal.h"
+#include "RunBash.h"
 #include "TempFiles.h"
 #include "Wait.h"
 #include "Workbench.h"
@@ -217,6 +218,34 @@ private slots:
         const QString asked = sendAnswering(wb, QMessageBox::No);
         QVERIFY2(asked.startsWith(QStringLiteral("此请求将读取并发送 ") + secret), qPrintable(asked));
         QVERIFY(m_server.requests.isEmpty());
+    }
+
+    // --data-binary @file.txt goes as curl sends it: the file's bytes as a
+    // form's data, not with the type its name suggests (text/plain).
+    void aDataFileGoesWithCurlsType()
+    {
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, QStringLiteral("file.txt"), "a=1&\r\nb=2\n");
+        Workbench wb;
+        wb.widget.show();
+        const QString command =
+            QStringLiteral("curl --data-binary @'%1' %2").arg(path, m_server.url(QStringLiteral("/data")));
+        QGuiApplication::clipboard()->setText(command);
+        wb.url->setFocus();
+        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
+        m_server.requests.clear();
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.size(), 1);
+        const LocalServer::Request ours = m_server.requests.first();
+        QCOMPARE(ours.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(ours.body, QByteArray("a=1&\r\nb=2\n"));
+        // Real curl sends the same.
+        QVERIFY(
+            testsupport::runBash(command + QStringLiteral(" --silent --noproxy '*' -o /dev/null")).second ==
+            0);
+        QVERIFY(testsupport::waitUntil([this] { return m_server.requests.size() == 2; }, 10000));
+        QCOMPARE(m_server.requests.at(1).headers.value("content-type"), ours.headers.value("content-type"));
+        QCOMPARE(m_server.requests.at(1).body, ours.body);
     }
 
     // A pasted command that sends a file: named, not asked for (the user

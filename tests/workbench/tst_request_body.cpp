@@ -26,9 +26,9 @@
 #include <QTextLayout>
 
 using testsupport::LocalServer;
-using testsupport::writeFile;
 using testsupport::oneLineJson;
 using testsupport::Workbench;
+using testsupport::writeFile;
 
 namespace {
 
@@ -76,10 +76,7 @@ class TestRequestBody : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_server.route("/echo", LocalServer::Response{});
-    }
+    void initTestCase() { m_server.route("/echo", LocalServer::Response{}); }
 
     void init() { m_server.requests.clear(); }
 
@@ -97,8 +94,10 @@ private slots:
         QTest::newRow("a record a line") << lines << lines;
         QString crlf = json.left(100 * 1024);
         crlf.replace(QStringLiteral("},{"), QStringLiteral("},\r\n\r\n{"));
-        QTest::newRow("CRLF and empty lines") << crlf << QString(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        QTest::newRow("no break opportunity") << QString(300000, QLatin1Char('c')) << QString(300000, QLatin1Char('c'));
+        QTest::newRow("CRLF and empty lines")
+            << crlf << QString(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTest::newRow("no break opportunity")
+            << QString(300000, QLatin1Char('c')) << QString(300000, QLatin1Char('c'));
         const QString spaces = QStringLiteral("word ").repeated(40000) + QStringLiteral("\n\n  \n");
         QTest::newRow("spaces and blank lines at the end") << spaces << spaces;
     }
@@ -160,14 +159,16 @@ private slots:
                 QVERIFY(body(wb)->text() == QString::fromUtf8(expected));
             }
             QTest::keyClick(wb.body, Qt::Key_Return, Qt::ControlModifier);
-            QVERIFY(testsupport::waitUntil([&] { return m_server.requests.size() == 1 && !wb.isBusy(); }, 60000));
+            QVERIFY(
+                testsupport::waitUntil([&] { return m_server.requests.size() == 1 && !wb.isBusy(); }, 60000));
             const QByteArray got = m_server.requests.first().body;
-            QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 bytes, first difference at %2")
-                                                     .arg(got.size())
-                                                     .arg(std::mismatch(got.begin(), got.end(), expected.begin(),
-                                                                        expected.end())
-                                                              .first -
-                                                          got.begin())));
+            QVERIFY2(
+                got == expected,
+                qPrintable(
+                    QStringLiteral("%1 bytes, first difference at %2")
+                        .arg(got.size())
+                        .arg(std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                             got.begin())));
             QVERIFY(testsupport::waitUntil([&] { return !body(wb)->isAdding(); }, 60000));
             QVERIFY(body(wb)->text() == QString::fromUtf8(expected));
         }
@@ -289,7 +290,8 @@ private slots:
         // The command names the file; curl sends the same bytes.
         QTest::mouseClick(wb.curl, Qt::LeftButton);
         const QString command = QGuiApplication::clipboard()->text();
-        QVERIFY2(command.contains(QStringLiteral("--data-binary \"@") + path + QLatin1Char('"')), qPrintable(command));
+        QVERIFY2(command.contains(QStringLiteral("--data-binary \"@") + path + QLatin1Char('"')),
+                 qPrintable(command));
         QVERIFY(testsupport::runBash(command + QStringLiteral(" --silent --noproxy '*'")).second >= 0);
         QCOMPARE(m_server.requests.size(), 2);
         QVERIFY(m_server.requests.at(1).body == bytes);
@@ -333,36 +335,12 @@ private slots:
         QCOMPARE(body(wb)->text(), QStringLiteral("a=1&b=2"));
         QCOMPARE(wb.method->currentText(), QStringLiteral("POST"));
 
-        QGuiApplication::clipboard()->setText(
-            QStringLiteral("curl --data-binary @'%1' http://127.0.0.1/x").arg(folder.filePath(QStringLiteral("gone"))));
+        QGuiApplication::clipboard()->setText(QStringLiteral("curl --data-binary @'%1' http://127.0.0.1/x")
+                                                  .arg(folder.filePath(QStringLiteral("gone"))));
         wb.url->clear();
         QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
         QVERIFY2(wb.status->text().contains(QStringLiteral("gone")), qPrintable(wb.status->text()));
         QVERIFY(!wb.body->isReadOnly());
-    }
-
-    // --data-binary @file.txt goes as curl sends it: the file's bytes as a
-    // form's data, not with the type its name suggests (text/plain).
-    void aDataFileGoesWithCurlsType()
-    {
-        QTemporaryDir folder;
-        const QString path = writeFile(folder, QStringLiteral("file.txt"), "a=1&\r\nb=2\n");
-        Workbench wb;
-        wb.widget.show();
-        const QString command = QStringLiteral("curl --data-binary @'%1' %2").arg(path, m_server.url(QStringLiteral("/echo")));
-        QGuiApplication::clipboard()->setText(command);
-        wb.url->setFocus();
-        QTest::keyClick(wb.url, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(wb.sendAndWait());
-        QCOMPARE(m_server.requests.size(), 1);
-        const LocalServer::Request ours = m_server.requests.first();
-        QCOMPARE(ours.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
-        QCOMPARE(ours.body, QByteArray("a=1&\r\nb=2\n"));
-        // Real curl sends the same.
-        QVERIFY(testsupport::runBash(command + QStringLiteral(" --silent --noproxy '*' -o /dev/null")).second == 0);
-        QVERIFY(testsupport::waitUntil([this] { return m_server.requests.size() == 2; }, 10000));
-        QCOMPARE(m_server.requests.at(1).headers.value("content-type"), ours.headers.value("content-type"));
-        QCOMPARE(m_server.requests.at(1).body, ours.body);
     }
 
     // A file dropped on the editor becomes the body.
@@ -402,8 +380,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
         wb.method->setCurrentText(QStringLiteral("POST"));
         wb.requestTabs->setCurrentIndex(2); // Body
-        const QString text = QStringLiteral("needle first\n") + QString(3000, u'x') + QStringLiteral("NEEDLE") +
-                             QString(3000, u'y') + QStringLiteral("\nlast needle");
+        const QString text = QStringLiteral("needle first\n") + QString(3000, u'x') +
+                             QStringLiteral("NEEDLE") + QString(3000, u'y') + QStringLiteral("\nlast needle");
         QVERIFY(paste(body(wb), text));
         QVERIFY(softTextPosition(wb, 3013) != 3013); // the long line is broken before the middle match
         body(wb)->moveCursor(QTextCursor::Start);
@@ -482,10 +460,13 @@ private slots:
         const int blocks = wb.body->document()->blockCount();
         wb.widget.resize(700, 700);
         QVERIFY(testsupport::waitUntil(
-            [&] { return wb.body->document()->blockCount() > blocks && !body(wb)->isAdding() && fitsTheWidth(); },
+            [&] {
+                return wb.body->document()->blockCount() > blocks && !body(wb)->isAdding() && fitsTheWidth();
+            },
             10000));
         QVERIFY(body(wb)->text() == json);
-        QCOMPARE(brontel::softlines::textPosition(wb.body->document(), wb.body->textCursor().position()), 5000);
+        QCOMPARE(brontel::softlines::textPosition(wb.body->document(), wb.body->textCursor().position()),
+                 5000);
         QTest::keyClicks(wb.body, QStringLiteral("X"));
         QVERIFY(body(wb)->text() == QString(json).insert(5000, QLatin1Char('X')));
     }

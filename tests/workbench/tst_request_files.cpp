@@ -1,160 +1,32 @@
 // Requests kept in .http files: opened with Ctrl+O, the history's button, a
 // drop or the command line; listed above the history; loaded into the
 // editors with a click and sent with the file's variables filled; bad files
-// named by line; a file changed on disk read again; the editors saved into
-// a file with Ctrl+Shift+S. A third-party .http client (httpyac) sends the
-// same files to the same recording server: both must send the same.
-#include "LocalServer.h"
-#include "Modal.h"
-#include "NodeTools.h"
-#include "RunBash.h"
-#include "SmallDisk.h"
+// named by line; a file changed on disk read again. A third-party .http
+// client (httpyac) sends the same files to the same recording server: both
+// must send the same.
+#include "RequestFilesFixture.h"
 #include "TempFiles.h"
-#include "Wait.h"
-#include "Workbench.h"
 #include "core/httpfile/HttpFile.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QClipboard>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QInputDialog>
 #include <QMimeData>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 using testsupport::LocalServer;
+using testsupport::Seen;
+using testsupport::seen;
 using testsupport::Workbench;
 using testsupport::writeFile;
 
-namespace {
-
-// A request as the server saw it, less what each client adds of its own.
-struct Seen
-{
-    QByteArray method;
-    QByteArray target;
-    QList<QByteArray> lines; // "name: value", names in lower case, sorted
-    QByteArray body;
-
-    bool operator==(const Seen& other) const
-    {
-        return method == other.method && target == other.target && lines == other.lines && body == other.body;
-    }
-};
-
-Seen seen(const LocalServer::Request& request)
-{
-    static const QList<QByteArray> own = {"user-agent", "accept-encoding", "accept-language", "connection"};
-    // What a client asks for when the request names nothing: every type.
-    Seen s{request.method, request.target, {}, request.body};
-    const QList<QByteArray> lines = request.head.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (!own.contains(name) && !(name == "accept" && value == "*/*"))
-            s.lines << name + ": " + value;
-    }
-    std::sort(s.lines.begin(), s.lines.end());
-    return s;
-}
-
-char* describe(const Seen& s)
-{
-    const QByteArray text = s.method + ' ' + s.target + '\n' + s.lines.join('\n') + "\n\n" + s.body.left(300);
-    return qstrdup(text.constData());
-}
-
-} // namespace
-
-namespace QTest {
-template <> char* toString(const Seen& s)
-{
-    return describe(s);
-}
-} // namespace QTest
-
-class TestRequestFiles : public QObject
+class TestRequestFiles : public testsupport::RequestFilesFixture
 {
     Q_OBJECT
-
-    LocalServer m_server;
-
-    static QStringList listed(QListWidget* list)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts << list->item(i)->text();
-        return texts;
-    }
-
-    static QListWidget* fileList(Workbench& wb) { return wb.find<QListWidget>("httpFileList"); }
-
-    // Ctrl+O, and the path typed into the file dialog.
-    static void openWithKeys(Workbench& wb, const QString& path)
-    {
-        testsupport::onNextModal<QFileDialog>([path](QFileDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        pressInWindow(wb, Qt::Key_O, Qt::ControlModifier);
-    }
-
-    // A key pressed in the URL field; after a dialog closed, the window
-    // takes the keys again once it is active.
-    static void pressInWindow(Workbench& wb, Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
-        wb.widget.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
-        wb.url->setFocus();
-        QTest::keyClick(wb.url, key, modifiers);
-    }
-
-    // Shows the window and opens `path` with Ctrl+O: true once `count`
-    // requests are listed.
-    static bool openedIn(Workbench& wb, const QString& path, int count)
-    {
-        wb.widget.show();
-        if (!QTest::qWaitForWindowExposed(&wb.widget))
-            return false;
-        openWithKeys(wb, path);
-        return testsupport::waitUntil([&] { return fileList(wb)->count() == count; }, 10000);
-    }
-
-    // Clicks the file's request at `row` and sends it; what the server got.
-    bool sendListed(Workbench& wb, int row, LocalServer::Request* got = nullptr)
-    {
-        QListWidget* list = fileList(wb);
-        if (row >= list->count())
-            return false;
-        const qsizetype before = m_server.requests.size();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
-        if (!wb.sendAndWait() || m_server.requests.size() != before + 1)
-            return false;
-        if (got)
-            *got = m_server.requests.constLast();
-        return true;
-    }
-
-    QByteArray base() const { return m_server.url(QString()).toUtf8(); }
 
 private slots:
     void initTestCase()
     {
-        m_server.route("/", [](const LocalServer::Request&) {
-            LocalServer::Response ok;
-            ok.body = "recorded";
-            return ok;
-        });
+        recordEverything();
         QVERIFY(m_server.isListening());
     }
 
@@ -199,7 +71,8 @@ private slots:
         QCOMPARE(got.headers.value("authorization"), QByteArray("Bearer abc"));
         // The history keeps the request as it went (it kept the
         // placeholders, which nothing fills once the file is closed).
-        QVERIFY2(wb.history->item(0)->text().endsWith(QStringLiteral("] GET ") + QString::fromUtf8(base()) + QStringLiteral("/items")),
+        QVERIFY2(wb.history->item(0)->text().endsWith(QStringLiteral("] GET ") + QString::fromUtf8(base()) +
+                                                      QStringLiteral("/items")),
                  qPrintable(wb.history->item(0)->text()));
         QVERIFY(!wb.find<QLabel>("unsentHeadersLabel")->isVisible());
 
@@ -221,8 +94,9 @@ private slots:
     void anEntryOfAFileReplaysWithOrWithoutIt()
     {
         QTemporaryDir folder;
-        const QString path = writeFile(folder, QStringLiteral("api.http"),
-                                       "@base = " + base() + "\n@t = abc\nGET {{base}}/x?q={{t}}\nX-T: {{t}}\n");
+        const QString path =
+            writeFile(folder, QStringLiteral("api.http"),
+                      "@base = " + base() + "\n@t = abc\nGET {{base}}/x?q={{t}}\nX-T: {{t}}\n");
         Workbench wb;
         QVERIFY(openedIn(wb, path, 1));
         QVERIFY(sendListed(wb, 0));
@@ -375,164 +249,6 @@ private slots:
         QCOMPARE(listed(fileList(wb)), QStringList{QStringLiteral("One")});
     }
 
-    // A body the file would read as something else (another request, a
-    // file, a handler; or change: CR LF, a last line end) is saved into a
-    // file beside it and named with "< ./…": opened again it sends the same
-    // bytes, and httpyac, running the saved file, sends them too and
-    // nothing else (it sent GET /evil).
-    void aBodyThatWouldReadAsMoreIsSavedBeside_data()
-    {
-        QTest::addColumn<QString>("body");
-        QTest::newRow("a request inside") << QStringLiteral("{\"a\": 1}\n### not a separator\n# @name hijack\n"
-                                                            "GET http://127.0.0.1:1/evil\n");
-        QTest::newRow("a file inside") << QStringLiteral("< /etc/passwd");
-        QTest::newRow("a handler inside") << QStringLiteral("{}\n> {% client.global.set(\"t\", 1) %}");
-        QTest::newRow("CR LF") << QStringLiteral("--X\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nv\r\n--X--\r\n");
-    }
-
-    void aBodyThatWouldReadAsMoreIsSavedBeside()
-    {
-        QFETCH(QString, body);
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("kept.http"));
-        Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/body")),
-                QStringLiteral("Content-Type: application/json"));
-        // Put in as a paste puts it, CR LF and all.
-        wb.requestTabs->setCurrentIndex(2);
-        QGuiApplication::clipboard()->setText(body);
-        wb.body->setFocus();
-        QTest::keyClick(wb.body, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(wb.sendAndWait());
-        const QByteArray sent = m_server.requests.constLast().body;
-        QVERIFY(!sent.isEmpty());
-        testsupport::onNextModal<QFileDialog>([path](QFileDialog* dialog) {
-            testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 1, 10000);
-        const QString beside = folder.filePath(QStringLiteral("kept-body-1.json"));
-        QCOMPARE(wb.status->text(), QStringLiteral("已保存到 %1，请求体存为 %2").arg(path, beside));
-        QFile file(beside);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), sent);
-        QFile saved(path);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY2(saved.readAll().contains("\n< ./kept-body-1.json\n"), qPrintable(path));
-
-        Workbench again;
-        QVERIFY(openedIn(again, path, 1));
-        LocalServer::Request got;
-        QVERIFY(sendListed(again, 0, &got));
-        QCOMPARE(got.body, sent);
-
-        BRONTEL_NEED_NPM(npm);
-        const qsizetype before = m_server.requests.size();
-        QVERIFY(runHttpyac(npm, folder.path(), path));
-        QCOMPARE(m_server.requests.size(), before + 1);
-        QCOMPARE(m_server.requests.constLast().target, QByteArray("/body"));
-        QCOMPARE(m_server.requests.constLast().body, sent);
-    }
-
-    // A request appended to the open file on a full disk: the file stays as
-    // it was, to the byte, and the status says why in red.
-    void aFullDiskLeavesTheFileAsItWas()
-    {
-        testsupport::SmallDisk disk(256 * 1024);
-        if (!disk.isMounted())
-            QSKIP("mounting a small file system needs root (CI runs as root)");
-        const QByteArray before = "### One\nGET " + base() + "/one\n";
-        QVERIFY(disk.write(QStringLiteral("kept.http"), before));
-        const QString path = disk.filePath(QStringLiteral("kept.http"));
-        Workbench wb;
-        QVERIFY(openedIn(wb, path, 1));
-        disk.fill();
-        wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/two")), QStringLiteral("X-A: b"),
-                QStringLiteral("x").repeated(20000));
-        testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
-        pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        BRONTEL_WAIT_UNTIL(wb.status->text().startsWith(QStringLiteral("无法写入")), 10000);
-        QCOMPARE(wb.status->text(), QStringLiteral("无法写入 %1：磁盘空间不足").arg(path));
-        QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
-        QFile kept(path);
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), before);
-        QCOMPARE(listed(fileList(wb)), QStringList{QStringLiteral("One")});
-    }
-
-    // Ctrl+Shift+S: a new file named in the dialog, then appended to the
-    // open one; what the saved requests send is what the editors sent.
-    void theEditorsAreSavedIntoAFile()
-    {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("saved.http"));
-        Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/saved")),
-                QStringLiteral("Content-Type: application/json\nX-Note: note"),
-                QStringLiteral("{\"a\": [1, 2]}\n\n{\"second\": \"paragraph\"}"));
-        wb.setCell(0, 0, QStringLiteral("q"));
-        wb.setCell(0, 1, QStringLiteral("a b&c"));
-        QVERIFY(wb.sendAndWait());
-        const Seen first = seen(m_server.requests.constLast());
-
-        QString titleProposed;
-        testsupport::onNextModal<QFileDialog>([path, &titleProposed](QFileDialog* dialog) {
-            testsupport::onNextModal<QInputDialog>([&titleProposed](QInputDialog* box) {
-                titleProposed = box->textValue();
-                box->setTextValue(QStringLiteral("Create one"));
-                box->accept();
-            });
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-            QMetaObject::invokeMethod(dialog, "accept");
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 1, 10000);
-        QCOMPARE(titleProposed, QStringLiteral("POST ") + m_server.url(QStringLiteral("/saved")));
-        QCOMPARE(wb.status->text(), QStringLiteral("已保存到 ") + path);
-        QFile saved(path);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        const QByteArray once = saved.readAll();
-        saved.close();
-        const QByteArray head =
-            "### Create one\nPOST " + m_server.url(QStringLiteral("/saved?q=a%20b%26c")).toUtf8();
-        QVERIFY2(once.startsWith(head), once.constData());
-
-        // Appended to the open file, asking only for the title.
-        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/second")),
-                QStringLiteral("Accept: text/plain"));
-        QVERIFY(wb.sendAndWait());
-        const Seen second = seen(m_server.requests.constLast());
-        bool fileDialog = false;
-        {
-            const auto watch = testsupport::watchModal<QFileDialog>([&fileDialog](QFileDialog* dialog) {
-                fileDialog = true;
-                dialog->reject();
-            });
-            testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
-            pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-            BRONTEL_WAIT_UNTIL(fileList(wb)->count() == 2, 10000);
-        }
-        QVERIFY(!fileDialog);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY(saved.readAll().startsWith(once));
-        QCOMPARE(fileList(wb)->item(1)->text(),
-                 QStringLiteral("GET ") + m_server.url(QStringLiteral("/second")));
-
-        // Loaded back from the file, each sends what it sent before.
-        QVERIFY(sendListed(wb, 0));
-        QCOMPARE(seen(m_server.requests.constLast()), first);
-        QVERIFY(sendListed(wb, 1));
-        QCOMPARE(seen(m_server.requests.constLast()), second);
-    }
-
     // The same files through httpyac and through the workbench: the server
     // gets the same requests.
     void httpyacSendsWhatTheWorkbenchSends_data()
@@ -585,77 +301,6 @@ private slots:
             QVERIFY(sendListed(wb, i));
             QCOMPARE(seen(m_server.requests.constLast()), theirs.at(i));
         }
-    }
-
-    // What the workbench saves, httpyac reads and sends the same.
-    void httpyacRunsASavedFile()
-    {
-        BRONTEL_NEED_NPM(npm);
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("saved.http"));
-        QVERIFY(!writeFile(folder, QStringLiteral("payload.bin"), "payload \x01\x02 bytes").isEmpty());
-        Workbench wb;
-        wb.widget.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
-        QList<Seen> ours;
-        const auto sendAndSave = [&](bool first) {
-            if (!wb.sendAndWait())
-                return false;
-            ours << seen(m_server.requests.constLast());
-            if (first) {
-                testsupport::onNextModal<QFileDialog>([path](QFileDialog* dialog) {
-                    testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
-                    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-                    QMetaObject::invokeMethod(dialog, "accept");
-                });
-            } else {
-                testsupport::onNextModal<QInputDialog>([](QInputDialog* box) { box->accept(); });
-            }
-            const int count = fileList(wb)->count();
-            pressInWindow(wb, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-            return testsupport::waitUntil([&] { return fileList(wb)->count() == count + 1; }, 10000);
-        };
-        wb.fill(QStringLiteral("POST"), m_server.url(QStringLiteral("/json")),
-                QStringLiteral("Content-Type: application/json\nX-Lang: zh"),
-                QStringLiteral("{\"k\": \"中文\"}"));
-        wb.setCell(0, 0, QStringLiteral("a"));
-        wb.setCell(0, 1, QStringLiteral("1"));
-        QVERIFY(sendAndSave(true));
-        wb.fill(QStringLiteral("GET"), m_server.url(QStringLiteral("/plain")), QStringLiteral("Accept: */*"));
-        QVERIFY(sendAndSave(false));
-        wb.fill(QStringLiteral("PUT"), m_server.url(QStringLiteral("/file")));
-        testsupport::onNextModal<QFileDialog>([&folder](QFileDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                ->setText(folder.filePath(QStringLiteral("payload.bin")));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-        QTest::mouseClick(wb.find<QPushButton>("loadBodyFileButton"), Qt::LeftButton);
-        BRONTEL_WAIT_UNTIL(!wb.body->isEnabled() || wb.body->isReadOnly(), 10000);
-        QVERIFY(sendAndSave(false));
-
-        const qsizetype before = m_server.requests.size();
-        QVERIFY(runHttpyac(npm, folder.path(), path));
-        QCOMPARE(m_server.requests.size(), before + ours.size());
-        for (qsizetype i = 0; i < ours.size(); ++i)
-            QCOMPARE(seen(m_server.requests.at(before + i)), ours.at(i));
-    }
-
-private:
-    // httpyac sends every request of the file, from its folder; waits in the
-    // event loop, where the recording server answers.
-    bool runHttpyac(const QString& npm, const QString& folder, const QString& file)
-    {
-        QProcess httpyac;
-        httpyac.setWorkingDirectory(folder);
-        httpyac.setProcessEnvironment(testsupport::environmentWithoutProxies());
-        httpyac.start(npm + QStringLiteral("/node_modules/.bin/httpyac"),
-                      {QStringLiteral("send"), file, QStringLiteral("--all"), QStringLiteral("-o"),
-                       QStringLiteral("none")});
-        const bool ended =
-            testsupport::waitUntil([&] { return httpyac.state() == QProcess::NotRunning; }, 60000);
-        if (!ended || httpyac.exitCode() != 0)
-            qWarning() << "httpyac:" << httpyac.readAllStandardOutput() << httpyac.readAllStandardError();
-        return ended && httpyac.exitCode() == 0;
     }
 };
 
