@@ -361,6 +361,18 @@ private:
         }
     }
 
+    // The lines that go whatever the editors say: the network layer's own,
+    // and the workbench's User-Agent (a typed one replaces it; none removes it).
+    static bool addedByTheNetworkLayer(const QString& name)
+    {
+        for (const char* own :
+             {"Host", "Accept-Language", "Accept-Encoding", "Connection", "Content-Length", "User-Agent"}) {
+            if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
     void header(const QString& spelt, const QString& line)
     {
         if (line.startsWith(u'@')) {
@@ -372,11 +384,22 @@ private:
             if (!line.mid(colon + 1).trimmed().isEmpty())
                 m_headers << line.left(colon).trimmed() + QStringLiteral(": ") +
                                  line.mid(colon + 1).trimmed();
-            // "Name:" alone removes a header curl would add: nothing to add.
+            // "Name:" alone removes a header curl would add: nothing to add,
+            // unless the network layer adds it of its own, which the
+            // workbench cannot take out: then it is named as not taken.
+            else if (addedByTheNetworkLayer(line.left(colon).trimmed()))
+                m_out.leftOut << spelt + QLatin1Char(' ') + line;
             return;
         }
-        if (line.endsWith(u';') && line.size() > 1)
-            m_headers << line.chopped(1).trimmed() + QLatin1Char(':'); // sent with an empty value
+        if (line.endsWith(u';') && line.size() > 1) {
+            // Sent with an empty value; the network layer's own lines keep
+            // theirs.
+            const QString name = line.chopped(1).trimmed();
+            if (addedByTheNetworkLayer(name))
+                m_out.leftOut << spelt + QLatin1Char(' ') + line;
+            else
+                m_headers << name + QLatin1Char(':');
+        }
     }
 
     void urlencoded(const QString& spelt, const QString& argument)

@@ -112,6 +112,14 @@ private slots:
                                                          << "https://h"
                                                          << "X-Empty:"
                                                          << "" << false << "";
+        // Lines the network layer writes of its own cannot be taken out or
+        // sent empty: named as not taken (it said all was taken, and sent them).
+        QTest::newRow("removing the network layer's lines")
+            << "curl -H 'Host:' -H 'Accept-Language:' -H 'Host;' -H 'X-Gone:' -H 'User-Agent:' https://h"
+            << "GET"
+            << "https://h"
+            << ""
+            << "" << false << "-H Host:, -H Accept-Language:, -H Host;, -H User-Agent:";
         QTest::newRow("agent, referer, bearer, cookies")
             << "curl -A ua/1 -e https://from/ --oauth2-bearer T0K -b 'a=1' -b 'b=2' https://h"
             << "GET"
