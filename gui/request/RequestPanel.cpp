@@ -261,8 +261,9 @@ void RequestPanel::showBodyFile()
     const QFileInfo info(m_bodyFile);
     const QString type = QMimeDatabase().mimeTypeForFile(info).name();
     const LanguageManager& lm = LanguageManager::instance();
-    QString shown = lm.translate(QStringLiteral("[文件：%1，%2 字节，%3；按原样发送]"))
-                        .arg(QDir::toNativeSeparators(m_bodyFile), QLocale(QLocale::English).toString(info.size()), type);
+    QString shown =
+        lm.translate(QStringLiteral("[文件：%1，%2 字节，%3；按原样发送]"))
+            .arg(QDir::toNativeSeparators(m_bodyFile), QLocale(QLocale::English).toString(info.size()), type);
     QFile file(m_bodyFile);
     if (info.size() <= kFilePreviewBytes && file.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = file.readAll();
@@ -310,7 +311,8 @@ QString RequestPanel::headersAsSent() const
         return line.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
     });
     return typeGiven ? typed
-                     : typed + QStringLiteral("\nContent-Type: ") + QMimeDatabase().mimeTypeForFile(m_bodyFile).name();
+                     : typed + QStringLiteral("\nContent-Type: ") +
+                           QMimeDatabase().mimeTypeForFile(m_bodyFile).name();
 }
 
 void RequestPanel::methodChanged()
@@ -321,7 +323,8 @@ void RequestPanel::methodChanged()
     bodyEdit()->setEnabled(!withoutBody);
     m_form->setEnabled(!withoutBody);
     wording::setPlaceholder(m_body, [withoutBody] {
-        return withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body")) : kBodyPlaceholder;
+        return withoutBody ? LanguageManager::instance().translate(QStringLiteral("此方法不支持 Body"))
+                           : kBodyPlaceholder;
     });
 }
 
@@ -392,8 +395,7 @@ std::optional<net::Request> RequestPanel::request(const QString& host, const htt
         }
     } else if (!dispatch::hasNoBody(request.method) && !m_bodyFile.isEmpty()) {
         request.bodyFile = m_bodyFile;
-    }
-    else if (!dispatch::hasNoBody(request.method))
+    } else if (!dispatch::hasNoBody(request.method))
         request.body = fill(m_body->text()).toUtf8();
     request.insecure = m_ssl->isChecked();
     request.options = optionsEditor()->options();
@@ -408,7 +410,7 @@ HistoryEntry RequestPanel::editors() const
     // As sent: a URL without a scheme went to http://; one that starts with
     // a placeholder takes its scheme from the variable.
     entry.url = m_url->text().trimmed().startsWith(QLatin1String("{{")) ? m_url->text()
-                                                                          : dispatch::withScheme(m_url->text());
+                                                                        : dispatch::withScheme(m_url->text());
     if (sendsForm()) {
         entry.sendsForm = true;
         entry.form = m_form->parts();
@@ -426,6 +428,10 @@ HistoryEntry RequestPanel::editors() const
 void RequestPanel::setEditors(const HistoryEntry& entry)
 {
     m_bodyTab->content();
+    // A method of its own (an archive's PROPFIND, a command's -X PURGE)
+    // joins the list, so that what is sent is what was imported.
+    if (!entry.method.isEmpty() && m_method->findText(entry.method) < 0)
+        m_method->addItem(entry.method);
     m_method->setCurrentText(entry.method);
     m_url->setText(entry.url);
     m_headers->setText(entry.headers);

@@ -10,7 +10,9 @@
 #include "Workbench.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,8 +183,41 @@ private slots:
         }
         QCOMPARE(m_server.requests.constLast().headers.value("x-trace"), QByteArray("中文"));
         if (unchecked)
-            QSKIP("har-validator is not installed (scripts/test installs it with Node.js): the archives were not "
+            QSKIP("har-validator is not installed (scripts/test installs it with Node.js): the archives were "
+                  "not "
                   "checked against the HAR schema");
+    }
+
+    // An entry of a method the selector does not list (WebDAV's PROPFIND)
+    // goes as that method, and the copied command says so (it went as GET).
+    void anArchivesOwnMethodGoesAsItIs()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("dav.har"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(
+                       "{\"log\": {\"version\": \"1.2\", \"entries\": [{\"startedDateTime\": "
+                       "\"2026-12-18T08:00:00.000Z\", \"time\": 1, \"request\": {\"method\": \"PROPFIND\", "
+                       "\"url\": \"%1\", \"headers\": [{\"name\": \"Depth\", \"value\": \"1\"}]}, "
+                       "\"response\": {\"status\": 207, \"headers\": []}}]}}")
+                       .arg(m_server.url(QStringLiteral("/hop/0")))
+                       .toUtf8());
+        file.close();
+        Workbench wb;
+        wb.widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wb.widget));
+        chooseInMenu(wb, -1, QStringLiteral("导入 HAR…"), path);
+        BRONTEL_WAIT_UNTIL(wb.history->count() == 1, 10000);
+        QTest::mouseClick(wb.history->viewport(), Qt::LeftButton, {},
+                          wb.history->visualItemRect(wb.history->item(0)).center());
+        QCOMPARE(wb.method->currentText(), QStringLiteral("PROPFIND"));
+        QVERIFY(wb.sendAndWait());
+        QCOMPARE(m_server.requests.constLast().method, QByteArray("PROPFIND"));
+        QCOMPARE(m_server.requests.constLast().headers.value("depth"), QByteArray("1"));
+        wb.curl->click();
+        QVERIFY2(QGuiApplication::clipboard()->text().contains(QStringLiteral("-X PROPFIND")),
+                 qPrintable(QGuiApplication::clipboard()->text()));
     }
 
     // An archive of the history imported into the same window adds nothing
@@ -227,13 +262,14 @@ private slots:
         const auto exported = [&](const QString& name, bool tick) {
             const QString path = folder.filePath(name);
             bool boxSeen = false;
-            chooseInMenu(wb, -1, QStringLiteral("全部导出为 HAR…"), path, [tick, &boxSeen](QFileDialog* dialog) {
-                auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("includeCredentialsCheck"));
-                boxSeen = box && box->isVisible() && !box->isChecked() &&
-                          box->text() == QStringLiteral("包含凭据和 Cookie");
-                if (box && tick)
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-            });
+            chooseInMenu(
+                wb, -1, QStringLiteral("全部导出为 HAR…"), path, [tick, &boxSeen](QFileDialog* dialog) {
+                    auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("includeCredentialsCheck"));
+                    boxSeen = box && box->isVisible() && !box->isChecked() &&
+                              box->text() == QStringLiteral("包含凭据和 Cookie");
+                    if (box && tick)
+                        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+                });
             if (!testsupport::waitUntil([&] { return QFile::exists(path); }, 10000) || !boxSeen)
                 return QByteArray();
             QFile file(path);
