@@ -3,6 +3,7 @@
 #include "core/common/Version.h"
 #include "core/exchange/Timeline.h"
 #include "core/har/Editors.h"
+#include "core/har/PostParams.h"
 #include "core/har/Reconcile.h"
 #include "core/response/BodyKind.h"
 
@@ -188,6 +189,21 @@ QJsonObject responseJson(const Hop& hop, const HistoryEntry& entry, bool last)
         {QStringLiteral("redirectURL"), headerText(hop.location)},
         {QStringLiteral("headersSize"), -1},
         {QStringLiteral("bodySize"), bodySize}};
+}
+
+// A multipart request the archive gives by its params: the form, under
+// the form's own type (the archive's boundary is not this form's).
+void takeForm(HistoryEntry& entry, const QList<multipart::Part>& form)
+{
+    entry.sendsForm = true;
+    entry.form = form;
+    entry.body.clear();
+    QStringList kept;
+    for (const QString& line : entry.headers.split(u'\n')) {
+        if (!line.startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive))
+            kept << line;
+    }
+    entry.headers = kept.join(u'\n');
 }
 
 // An entry that recorded no exchange (nothing went out): its request as the
@@ -384,6 +400,9 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
             parsed.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
         const QJsonObject post = request.value(QLatin1String("postData")).toObject();
         hop.request.body = takeBody(post, QStringLiteral("_encoding"));
+        QList<multipart::Part> form;
+        if (!post.contains(QLatin1String("text")) && post.value(QLatin1String("params")).isArray())
+            takeParams(post, hop.request.body, form);
         const qint64 bodySize = request.value(QLatin1String("bodySize")).toInteger(-1);
         if (bodySize > hop.request.body.size())
             hop.request.bodySize = bodySize;
@@ -433,6 +452,8 @@ Problem read(const QByteArray& bytes, QList<HistoryEntry>& entries, QString* fie
             }
             entry.headers = lines.join(u'\n');
             entry.body = hop.request.body;
+            if (!form.isEmpty())
+                takeForm(entry, form);
             entry.statusCode = hop.status;
             entry.elapsedMs = qint64(
                 std::llround(std::clamp(item.value(QLatin1String("time")).toDouble(), 0.0, kLongestPhaseMs)));

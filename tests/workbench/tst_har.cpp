@@ -108,6 +108,8 @@ QJsonArray entriesOf(const QByteArray& har)
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<brontel::multipart::Part>)
+
 class TestHar : public QObject
 {
     Q_OBJECT
@@ -192,7 +194,8 @@ private slots:
         HistoryEntry entry;
         entry.method = QStringLiteral("GET");
         entry.url = QStringLiteral("http://me:urlpass@127.0.0.1:8080/in");
-        entry.headers = QStringLiteral("Cookie: sid=cookiesecret\nauthorization: Bearer tokensecret\nX-Keep: 1");
+        entry.headers =
+            QStringLiteral("Cookie: sid=cookiesecret\nauthorization: Bearer tokensecret\nX-Keep: 1");
         entry.timestamp = QDateTime(QDate(2026, 12, 18), QTime(8, 0), Qt::UTC);
         entry.exchange.recorded = true;
         exchange::Hop h = hop(QStringLiteral("http://me@127.0.0.1:8080/in"), 200, 0);
@@ -204,8 +207,8 @@ private slots:
         entry.exchange.hops = {h};
 
         const QByteArray left = har::write({entry});
-        for (const char* secret : {"urlpass", "bWU6dXJscGFzcw", "cookiesecret", "tokensecret", "proxysecret",
-                                   "setcookiesecret"})
+        for (const char* secret :
+             {"urlpass", "bWU6dXJscGFzcw", "cookiesecret", "tokensecret", "proxysecret", "setcookiesecret"})
             QVERIFY2(!left.contains(secret), secret);
         const QJsonObject first = entriesOf(left).at(0).toObject();
         QCOMPARE(get(first, "request.headers.0.name").toString(), QStringLiteral("Authorization"));
@@ -215,8 +218,8 @@ private slots:
         QCOMPARE(get(first, "_brontel.url").toString(), QStringLiteral("http://me@127.0.0.1:8080/in"));
 
         const QByteArray included = har::write({entry}, har::Credentials::Included);
-        for (const char* secret : {"urlpass", "bWU6dXJscGFzcw", "cookiesecret", "tokensecret", "proxysecret",
-                                   "setcookiesecret"})
+        for (const char* secret :
+             {"urlpass", "bWU6dXJscGFzcw", "cookiesecret", "tokensecret", "proxysecret", "setcookiesecret"})
             QVERIFY2(included.contains(secret), secret);
 
         QList<HistoryEntry> read;
@@ -227,6 +230,55 @@ private slots:
         QCOMPARE(notes.contradicted, 0);
         QVERIFY(read.at(0).imported);
         QCOMPARE(read.at(0).url, QStringLiteral("http://me@127.0.0.1:8080/in"));
+    }
+
+    // A request given by its params (HAR 1.2 allows them in place of the
+    // text): a form-encoded body made of them, or a multipart form of them
+    // under the form's own type (it went with an empty body).
+    void paramsInPlaceOfTheText_data()
+    {
+        QTest::addColumn<QByteArray>("post");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QList<multipart::Part>>("form");
+        QTest::newRow("form-encoded")
+            << QByteArray("{\"mimeType\": \"application/x-www-form-urlencoded\", \"params\": ["
+                          "{\"name\": \"foo\", \"value\": \"bar\"}, {\"name\": \"hello\", \"value\": \"world "
+                          "& all\"}]}")
+            << QByteArray("foo=bar&hello=world+%26+all") << QList<multipart::Part>();
+        QTest::newRow("multipart") << QByteArray(
+                                          "{\"mimeType\": \"multipart/form-data; boundary=X\", \"params\": ["
+                                          "{\"name\": \"a\", \"value\": \"1\"}, {\"name\": \"f\", "
+                                          "\"fileName\": \"notes.txt\", \"contentType\": \"text/plain\"}]}")
+                                   << QByteArray()
+                                   << QList<multipart::Part>{
+                                          {QStringLiteral("a"), QStringLiteral("1"), false, QString()},
+                                          {QStringLiteral("f"), QStringLiteral("notes.txt"), true,
+                                           QStringLiteral("text/plain")}};
+        QTest::newRow("text wins") << QByteArray(
+                                          "{\"mimeType\": \"text/plain\", \"text\": \"as is\", \"params\": ["
+                                          "{\"name\": \"x\", \"value\": \"y\"}]}")
+                                   << QByteArray("as is") << QList<multipart::Part>();
+    }
+
+    void paramsInPlaceOfTheText()
+    {
+        QFETCH(QByteArray, post);
+        QFETCH(QByteArray, body);
+        QFETCH(QList<multipart::Part>, form);
+        const QByteArray archive =
+            "{\"log\": {\"entries\": [{\"startedDateTime\": \"2026-12-18T08:00:00Z\", "
+            "\"request\": {\"method\": \"POST\", \"url\": \"http://h/f\", \"headers\": "
+            "[{\"name\": \"Content-Type\", \"value\": \"multipart/form-data; boundary=X\"}, "
+            "{\"name\": \"X-A\", \"value\": \"1\"}], \"postData\": " +
+            post + "}, \"response\": {\"status\": 200, \"headers\": []}}]}}";
+        QList<HistoryEntry> read;
+        QCOMPARE(har::read(archive, read), har::Problem::None);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.at(0).sendsForm, !form.isEmpty());
+        QCOMPARE(read.at(0).form, form);
+        QCOMPARE(read.at(0).body, body);
+        if (!form.isEmpty())
+            QCOMPARE(read.at(0).headers, QStringLiteral("X-A: 1"));
     }
 
     // A browser's archive: no editors of ours; each entry one history entry.
