@@ -47,6 +47,10 @@ RequestRunner::RequestRunner(QObject* parent)
     connect(m_network, &QNetworkAccessManager::finished, this, &RequestRunner::finish);
     m_connectTimer->setSingleShot(true);
     m_totalTimer->setSingleShot(true);
+    // A limit ends the exchange at its time, not up to 5 % before it (a
+    // coarse timer's leeway): the time beside it is never shorter.
+    m_connectTimer->setTimerType(Qt::PreciseTimer);
+    m_totalTimer->setTimerType(Qt::PreciseTimer);
     connect(m_connectTimer, &QTimer::timeout, this, [this] { timeOut(true); });
     connect(m_totalTimer, &QTimer::timeout, this, [this] { timeOut(false); });
 }

@@ -171,6 +171,9 @@ private slots:
         QVERIFY(response.size > 0);
         QCOMPARE(response.body.join(), QByteArray(response.size, 'x'));
         QVERIFY(page(response).contains(QStringLiteral("总时限 0.6 s（已超时）")));
+        // One clock for the limit and the time beside it: a limit of 0.6 s
+        // never ends an exchange timed shorter (5 s showed 4,750 ms).
+        QVERIFY2(response.elapsedMs() >= 600, qPrintable(QString::number(response.elapsedMs())));
     }
 
     // The proxy the request names gets it (in the form a proxy reads),
