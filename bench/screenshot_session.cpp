@@ -2,8 +2,9 @@
 // session on it, prints "ready" and stays open for a screenshot.
 //
 //     screenshot_session <scenario> <echo-base-url> [feed-base-url]
-// scenarios: start, post, unsent, redirect, type-note, events, picture, hex, raw, gbk, laying-out, history, english, chinese, logview,
-// banner-text, banner-picture, exchange, exchange-english, options, options-english, pages-english
+// scenarios: start, post, unsent, redirect, type-note, events, picture, hex, raw, gbk, laying-out, history,
+// english, chinese, logview, banner-text, banner-picture, exchange, exchange-english, options,
+// options-english, pages-english
 #include "LocalServer.h"
 #include "Modal.h"
 #include "OneLineJson.h"
@@ -28,18 +29,18 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QSslConfiguration>
 #include <QStringEncoder>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
-#include <QTableView>
 
 #include <cstdio>
 
@@ -52,9 +53,11 @@ void exchangeScenario(testsupport::Workbench& wb)
     QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
     trusted.addCaCertificate(pki.authority());
     QSslConfiguration::setDefaultConfiguration(trusted);
-    static testsupport::TlsServer landing(pki.issue(QStringLiteral("api.landing"), QStringLiteral("IP:127.0.0.1")));
-    static testsupport::TlsServer front(pki.issue(QStringLiteral("localhost"), QStringLiteral("DNS:localhost")),
-                                        landing.url(QStringLiteral("/v2/orders?page=1")));
+    static testsupport::TlsServer landing(
+        pki.issue(QStringLiteral("api.landing"), QStringLiteral("IP:127.0.0.1")));
+    static testsupport::TlsServer front(
+        pki.issue(QStringLiteral("localhost"), QStringLiteral("DNS:localhost")),
+        landing.url(QStringLiteral("/v2/orders?page=1")));
     wb.fill(QStringLiteral("GET"), front.url(QStringLiteral("/redir?page=1"), QStringLiteral("localhost")),
             QStringLiteral("Accept: application/json\nX-Trace: demo-1"));
     wb.sendAndWait();
@@ -63,9 +66,11 @@ void exchangeScenario(testsupport::Workbench& wb)
     // The redirects and the timing at the top of the view.
     auto* view = wb.widget.findChild<QTextEdit*>(QStringLiteral("exchangeView"));
     QTextCursor redirects(view->document());
-    const QString title = wb.language->currentIndex() == 0 ? QStringLiteral("重定向\n") : QStringLiteral("Redirects\n");
+    const QString title =
+        wb.language->currentIndex() == 0 ? QStringLiteral("重定向\n") : QStringLiteral("Redirects\n");
     redirects.setPosition(int(view->toPlainText().indexOf(title)));
-    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + view->cursorRect(redirects).top());
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() +
+                                        view->cursorRect(redirects).top());
 }
 
 // A POST with credentials redirected (302) to another origin over https,
@@ -137,8 +142,9 @@ void showBodyScenario(testsupport::Workbench& wb, testsupport::LocalServer& serv
         response.headers = {{"Content-Type", "application/json"}};
     } else {
         QStringEncoder gbk("GBK");
-        response.body = gbk.encode(QStringLiteral(
-            "<html><head><title>中文页面</title></head>\n<body><p>这是一个 GBK 编码的网页：你好，世界。</p></body></html>"));
+        response.body =
+            gbk.encode(QStringLiteral("<html><head><title>中文页面</title></head>\n<body><p>这是一个 GBK "
+                                      "编码的网页：你好，世界。</p></body></html>"));
         response.headers = {{"Content-Type", "text/html; charset=GBK"}};
     }
     server.route("/body", response);
@@ -243,8 +249,9 @@ int main(int argc, char** argv)
         stream.custom = [](QTcpSocket* socket) {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n"
                           ": stream opened\nretry: 3000\n\n");
-            const QStringList words = {QStringLiteral("你好"), QStringLiteral("，这是"), QStringLiteral("一个"),
-                                       QStringLiteral("流式"), QStringLiteral("回答"), QStringLiteral("。")};
+            const QStringList words = {QStringLiteral("你好"), QStringLiteral("，这是"),
+                                       QStringLiteral("一个"), QStringLiteral("流式"),
+                                       QStringLiteral("回答"), QStringLiteral("。")};
             // A word every 120 ms, as a model answers.
             for (int i = 0; i <= words.size(); ++i) {
                 QTimer::singleShot(120 * (i + 1), socket, [socket, words, i] {
@@ -253,10 +260,11 @@ int main(int argc, char** argv)
                         socket->disconnectFromHost();
                         return;
                     }
-                    socket->write(QStringLiteral("event: delta\nid: %1\ndata: {\"index\": %1, \"text\": \"%2\"}\n\n")
-                                      .arg(i + 1)
-                                      .arg(words.at(i))
-                                      .toUtf8());
+                    socket->write(
+                        QStringLiteral("event: delta\nid: %1\ndata: {\"index\": %1, \"text\": \"%2\"}\n\n")
+                            .arg(i + 1)
+                            .arg(words.at(i))
+                            .toUtf8());
                 });
             }
         };
@@ -279,8 +287,9 @@ int main(int argc, char** argv)
         page.status = 502;
         page.reason = "Bad Gateway";
         page.headers = {{"Content-Type", "image/png"}};
-        page.body = "<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\n<center><h1>502 Bad Gateway</h1>"
-                    "</center>\n</body>\n</html>\n";
+        page.body =
+            "<html>\n<head><title>502 Bad Gateway</title></head>\n<body>\n<center><h1>502 Bad Gateway</h1>"
+            "</center>\n</body>\n</html>\n";
         feed.route("/avatar.png", page);
         wb.url->setText(feed.url(QStringLiteral("/avatar.png")));
         wb.sendAndWait();
@@ -402,9 +411,10 @@ int main(int argc, char** argv)
         wb.requestTabs->setCurrentIndex(2);
         auto* panel = wb.widget.findChild<brontel::RequestPanel*>();
         panel->setSendsForm(true);
-        panel->formEditor()->setParts({{QStringLiteral("name"), QStringLiteral("张三"), false, QString()},
-                                       {QStringLiteral("photo"), photo.fileName(), true, QString()},
-                                       {QStringLiteral("notes"), notes.fileName(), true, QStringLiteral("text/markdown")}});
+        panel->formEditor()->setParts(
+            {{QStringLiteral("name"), QStringLiteral("张三"), false, QString()},
+             {QStringLiteral("photo"), photo.fileName(), true, QString()},
+             {QStringLiteral("notes"), notes.fileName(), true, QStringLiteral("text/markdown")}});
         wb.sendAndWait();
     } else if (scenario.startsWith(QLatin1String("http-file"))) {
         // A .http file opened above the history, its second request loaded
@@ -412,13 +422,16 @@ int main(int argc, char** argv)
         static QTemporaryDir folder;
         QFile file(folder.filePath(QStringLiteral("api.http")));
         file.open(QIODevice::WriteOnly);
-        file.write((QStringLiteral("@base = ") + echo + QStringLiteral("\n@token = abc123\n\n"
-                    "### List items\nGET {{base}}/get?page=2&size=10\nAccept: application/json\n\n"
-                    "### Create an item\nPOST {{base}}/post\nContent-Type: application/json\n"
-                    "Authorization: Bearer {{token}}\n\n{\"name\": \"中文\", \"tags\": [\"a\", \"b\"]}\n\n"
-                    "###\nDELETE {{base}}/delete?id=7\n\n"
-                    "### Upload\nPUT {{base}}/put\n\n< ./body.bin\n"))
-                       .toUtf8());
+        file.write(
+            (QStringLiteral("@base = ") + echo +
+             QStringLiteral(
+                 "\n@token = abc123\n\n"
+                 "### List items\nGET {{base}}/get?page=2&size=10\nAccept: application/json\n\n"
+                 "### Create an item\nPOST {{base}}/post\nContent-Type: application/json\n"
+                 "Authorization: Bearer {{token}}\n\n{\"name\": \"中文\", \"tags\": [\"a\", \"b\"]}\n\n"
+                 "###\nDELETE {{base}}/delete?id=7\n\n"
+                 "### Upload\nPUT {{base}}/put\n\n< ./body.bin\n"))
+                .toUtf8());
         file.close();
         wb.widget.openFile(file.fileName());
         QListWidget* list = wb.find<QListWidget>("httpFileList");
@@ -433,10 +446,12 @@ int main(int argc, char** argv)
         // Ctrl+F in the body editor: a term found in the body.
         wb.method->setCurrentText(QStringLiteral("POST"));
         wb.requestTabs->setCurrentIndex(2);
-        wb.body->setPlainText(QStringLiteral("{\n  \"name\": \"needle\",\n  \"items\": [\"a needle\", \"hay\"]\n}"));
+        wb.body->setPlainText(
+            QStringLiteral("{\n  \"name\": \"needle\",\n  \"items\": [\"a needle\", \"hay\"]\n}"));
         wb.body->setFocus();
         QTest::keyClick(wb.body, Qt::Key_F, Qt::ControlModifier);
-        QTest::keyClicks(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")), QStringLiteral("needle"));
+        QTest::keyClicks(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")),
+                         QStringLiteral("needle"));
         QTest::keyClick(wb.widget.findChild<QLineEdit*>(QStringLiteral("bodyFindField")), Qt::Key_Return);
     } else if (scenario == QLatin1String("options") || scenario == QLatin1String("options-english")) {
         // The Options page with a few options set, after a request that

@@ -1,22 +1,11 @@
 #include "core/curl/ImportedEntry.h"
 
+#include "core/dispatch/RequestRules.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace brontel::curl {
-
-namespace {
-
-bool hasContentType(const QString& lines)
-{
-    for (const QString& line : lines.split(u'\n')) {
-        if (line.trimmed().startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 HistoryEntry toEntry(Imported& request, QStringList* unreadable)
 {
@@ -34,7 +23,7 @@ HistoryEntry toEntry(Imported& request, QStringList* unreadable)
                 // curl sends a data file as a form's data, as it sends -d:
                 // the type a file chosen in the Body page would get from its
                 // name is not what the command sends.
-                if (!hasContentType(editors.headers))
+                if (!dispatch::headerValue(editors.headers, QStringLiteral("Content-Type")))
                     editors.headers += (editors.headers.isEmpty() ? QString() : QStringLiteral("\n")) +
                                        QStringLiteral("Content-Type: application/x-www-form-urlencoded");
             } else {

@@ -70,6 +70,15 @@ QStringList unsentHeaderLines(const QString& text)
     return unsent;
 }
 
+std::optional<QString> headerValue(const QString& text, const QString& name)
+{
+    for (const auto& [key, value] : headerLines(text)) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
 QList<QPair<QString, QString>> sentHeaders(const QString& text)
 {
     QList<QPair<QString, QString>> sent;

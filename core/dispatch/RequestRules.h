@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace brontel::dispatch {
 
 // The methods the selector offers, in its order:
@@ -28,6 +30,10 @@ bool isHeaderName(const QString& name);
 // same name is kept as well.
 //     "A: 1\n:x\nnone\nB:\nBad Name: 2" -> {("A", "1"), ("B", "")}
 QList<QPair<QString, QString>> headerLines(const QString& text);
+
+// The value of the first usable line of that name (any case), when there is one.
+//     ("Content-Type: a/b\nX: 1", "content-type") -> "a/b";  ("X: 1", "Y") -> nothing
+std::optional<QString> headerValue(const QString& text, const QString& name);
 
 // The lines headerLines() leaves out, blank lines aside, trimmed, in order:
 // what the user typed and the request does not carry.

@@ -54,18 +54,18 @@ struct Hop
     qint64 endUs = -1;        // redirected on, or the last byte arrived
     int status = 0;           // 0: no answer
     QByteArray reason;
-    QByteArray location;      // the Location line of a redirect, as sent
-    bool http2 = false;       // the answer came over HTTP/2
+    QByteArray location; // the Location line of a redirect, as sent
+    bool http2 = false;  // the answer came over HTTP/2
     bool hasTls = false;
     TlsSession tls;
-    SentRequest request;      // this hop's request as it went on the wire
+    SentRequest request;       // this hop's request as it went on the wire
     bool http2Avoided = false; // kept to HTTP/1.1: a header value outside ASCII
     // The proxy this hop went through ("http://host:port"), empty when none,
     // and for https through an HTTP proxy, what opened the tunnel.
     QString proxy;
     SentRequest tunnel;
     qint64 bodyBytesSent = -1; // as the upload progress last reported; -1: never
-    HeaderList answerLines;   // the answer's header lines, as received
+    HeaderList answerLines;    // the answer's header lines, as received
     // Typed lines this hop's request did not carry: credentials held back
     // from another origin, and the lines of a body dropped with the method.
     QList<QByteArray> heldBack;
@@ -91,13 +91,13 @@ enum class RedirectStop {
 
 // How the exchange ended.
 enum class Outcome {
-    Completed, // an answer arrived whole
-    HttpError, // an answer arrived whole, with a status the network layer counts as an error (4xx, 5xx)
-    Failed,    // the connection failed, before or during the answer (networkError says how)
-    Cancelled, // the user stopped it
-    Stopped,   // its body went beyond the size limit and was not taken further
-    Incomplete, // its body ended short of the length its answer announced
-    TimedOut,   // a time limit of the request ran out (timeLimitMs)
+    Completed,    // an answer arrived whole
+    HttpError,    // an answer arrived whole, with a status the network layer counts as an error (4xx, 5xx)
+    Failed,       // the connection failed, before or during the answer (networkError says how)
+    Cancelled,    // the user stopped it
+    Stopped,      // its body went beyond the size limit and was not taken further
+    Incomplete,   // its body ended short of the length its answer announced
+    TimedOut,     // a time limit of the request ran out (timeLimitMs)
     HeadTooLarge, // the answer's head was beyond what the network layer reads (kLargestHead)
 };
 
@@ -112,16 +112,16 @@ constexpr int kMostHeadLines = 100;
 // was handed over to its end.
 struct Exchange
 {
-    bool recorded = false; // false: no request has run
-    bool verifyPeer = true;    // false: "SSL" checked, certificates not verified
-    QList<Hop> hops;           // at least one once recorded
+    bool recorded = false;  // false: no request has run
+    bool verifyPeer = true; // false: "SSL" checked, certificates not verified
+    QList<Hop> hops;        // at least one once recorded
     Outcome outcome = Outcome::Completed;
     // The network layer's code for how the last request ended
     // (QNetworkReply::NetworkError; 0: no error), and its words for it
     // (also for an answer that did not come whole without an error code).
     int networkError = 0;
     QString error;
-    qint64 bodyBytes = -1; // the last answer's body as received, decoded; -1: not ended
+    qint64 bodyBytes = -1;      // the last answer's body as received, decoded; -1: not ended
     qint64 announcedBytes = -1; // the length an incomplete answer announced
     // Where the chain of redirects ended, and the Location it did not go to
     // (as sent) when it ended at a redirect.

@@ -18,15 +18,15 @@ namespace brontel {
 struct HistoryEntry
 {
     QString method;
-    QString url;     // as typed: untrimmed, variables and query text not applied
-    QString name;    // set by renaming; empty otherwise
-    QByteArray body; // UTF-8
-    QString bodyFile; // the body was this file's bytes (the path)
+    QString url;            // as typed: untrimmed, variables and query text not applied
+    QString name;           // set by renaming; empty otherwise
+    QByteArray body;        // UTF-8
+    QString bodyFile;       // the body was this file's bytes (the path)
     bool sendsForm = false; // the body was this form (multipart/form-data)
     QList<multipart::Part> form;
     RequestOptions options; // as they were set for the request
     QString headers;
-    QString params; // the query text
+    QString params;               // the query text
     QList<query::Pair> paramRows; // the parameter rows as typed, which the query text encodes
     int statusCode = 0;
     qint64 elapsedMs = 0;

@@ -240,6 +240,20 @@ HistoryEntry filled(const HistoryEntry& typed, const Variables& values, const QS
     return out;
 }
 
+HistoryEntry asWritten(const HistoryEntry& entry)
+{
+    if (!entry.typed)
+        return entry;
+    HistoryEntry out = entry;
+    out.url = entry.typed->url;
+    out.headers = entry.typed->headers;
+    out.params = entry.typed->params;
+    out.paramRows = entry.typed->paramRows;
+    out.body = entry.typed->body;
+    out.form = entry.typed->form;
+    return out;
+}
+
 QString label(const Request& request)
 {
     return request.title.isEmpty() ? request.method + u' ' + request.url : request.title;

@@ -24,8 +24,9 @@ struct Request
 
     bool operator==(const Request& other) const
     {
-        return title == other.title && method == other.method && url == other.url && headers == other.headers &&
-               body == other.body && bodyFile == other.bodyFile && line == other.line;
+        return title == other.title && method == other.method && url == other.url &&
+               headers == other.headers && body == other.body && bodyFile == other.bodyFile &&
+               line == other.line;
     }
 };
 
@@ -73,7 +74,8 @@ HistoryEntry toEntry(const Request& request, const QString& dir);
 // The editors' request as a file in `dir` keeps it, under `title`: the query
 // text joined to the URL, the header lines given (those that go), a body
 // file's path relative to `dir` when it is under it.
-Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title, const QString& dir);
+Request fromEntry(const HistoryEntry& entry, const QString& headerLines, const QString& title,
+                  const QString& dir);
 
 // Whether `body`, written inline after a request, reads back as this body
 // and nothing else: false when a line would read as part of the format (a
@@ -92,6 +94,8 @@ bool readsBackInline(const QString& body);
 // in `typed` with the file's path.
 //     {{base}}/items, base = http://h  ->  url http://h/items, typed->url {{base}}/items
 HistoryEntry filled(const HistoryEntry& typed, const Variables& values, const QString& file);
+// An entry filled() made, with the texts as the file wrote them again.
+HistoryEntry asWritten(const HistoryEntry& entry);
 
 // The list's words for a request: its title, else method and URL.
 QString label(const Request& request);

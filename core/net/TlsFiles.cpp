@@ -119,6 +119,20 @@ bool readableAlgorithm(const QByteArray& info)
     return identifier.startsWith(kRsa) || identifier.startsWith(kEc) || identifier.startsWith(kDsa);
 }
 
+// The public key a SubjectPublicKeyInfo holds, as the toolkit reads it;
+// null when it does not decode.
+QSslKey keyOfInfo(const QByteArray& info)
+{
+    if (info.isEmpty())
+        return QSslKey();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+        QSslKey key(info, algorithm, QSsl::Der, QSsl::PublicKey);
+        if (!key.isNull())
+            return key;
+    }
+    return QSslKey();
+}
+
 FileProblem readFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
@@ -204,15 +218,7 @@ QSslKey publicKeyOf(const QSslCertificate& certificate)
 {
     // Not QSslCertificate::publicKey(): it reads through a null key when the
     // certificate's own does not decode.
-    const QByteArray info = publicKeyInfo(certificate.toDer());
-    if (info.isEmpty())
-        return QSslKey();
-    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
-        QSslKey key(info, algorithm, QSsl::Der, QSsl::PublicKey);
-        if (!key.isNull())
-            return key;
-    }
-    return QSslKey();
+    return keyOfInfo(publicKeyInfo(certificate.toDer()));
 }
 
 bool publicKeyReadable(const QSslCertificate& certificate)
@@ -220,7 +226,7 @@ bool publicKeyReadable(const QSslCertificate& certificate)
     // A key of another algorithm (Ed25519, say) is read by the TLS library
     // but not by the toolkit: it is no client key the workbench can pair.
     const QByteArray info = publicKeyInfo(certificate.toDer());
-    return !info.isEmpty() && (!publicKeyOf(certificate).isNull() || !readableAlgorithm(info));
+    return !info.isEmpty() && (!keyOfInfo(info).isNull() || !readableAlgorithm(info));
 }
 
 bool keyMatches(const QSslCertificate& certificate, const QSslKey& key)

@@ -193,11 +193,8 @@ void RequestFiles::save(const HistoryEntry& editors, const QString& headerLines)
 QString RequestFiles::freeName(const QString& httpFile, const QString& headerLines)
 {
     const QFileInfo file(httpFile);
-    QString type;
-    for (const QString& line : headerLines.split(u'\n')) {
-        if (line.startsWith(QLatin1String("content-type:"), Qt::CaseInsensitive))
-            type = line.toLower();
-    }
+    const QString type =
+        dispatch::headerValue(headerLines, QStringLiteral("Content-Type")).value_or(QString()).toLower();
     const QString suffix = type.contains(QLatin1String("json"))  ? QStringLiteral("json")
                            : type.contains(QLatin1String("xml")) ? QStringLiteral("xml")
                                                                  : QStringLiteral("txt");
@@ -241,9 +238,7 @@ QString RequestFiles::chooseArchive(bool* withCredentials) const
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* credentials = new QCheckBox(said("包含凭据和 Cookie"), &dialog);
     credentials->setObjectName(QStringLiteral("includeCredentialsCheck"));
-    credentials->setToolTip(
-        said("不勾选时，Authorization、Proxy-Authorization、Cookie 和 Set-Cookie 的值以及 URL "
-             "中的密码不写入文件"));
+    credentials->setToolTip(said("不勾选时，凭据、Cookie 和 URL 中的密码不写入文件"));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(credentials, grid->rowCount(), 0, 1, grid->columnCount());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

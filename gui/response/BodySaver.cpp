@@ -46,8 +46,8 @@ void BodySaver::save()
     const LanguageManager& lm = LanguageManager::instance();
     const QString title =
         m_stoppedAtLimit ? lm.translate(QStringLiteral("保存响应（响应体在上限处被截断，只保存收到的部分）"))
-        : m_incomplete   ? lm.translate(QStringLiteral("保存响应（响应不完整，只保存收到的部分）"))
-                         : lm.translate(QStringLiteral("保存响应"));
+        : m_incomplete ? lm.translate(QStringLiteral("保存响应（响应不完整，只保存收到的部分）"))
+                       : lm.translate(QStringLiteral("保存响应"));
     QString folder = m_lastFolder;
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);

@@ -115,7 +115,7 @@ private:
     QTimer m_drainTimer;
     QTimer m_layoutTimer;
     QTimer m_reflowTimer;
-    qreal m_room = 0; // the room of a line when the text was broken
+    qreal m_room = 0;                               // the room of a line when the text was broken
     std::pair<qsizetype, qsizetype> m_keep{-1, -1}; // a selection to put back once the text is shown again
     std::unique_ptr<FallbackFonts> m_fonts;
     std::shared_ptr<Job> m_job;

@@ -40,7 +40,8 @@ public:
         m_reflow.setSingleShot(true);
         m_reflow.setInterval(kReflowDelayMs);
         QObject::connect(&m_reflow, &QTimer::timeout, this, [this] { reflow(); });
-        QObject::connect(this->document(), &QTextDocument::contentsChanged, this, [this] { m_textValid = false; });
+        QObject::connect(this->document(), &QTextDocument::contentsChanged, this,
+                         [this] { m_textValid = false; });
     }
 
     // The text as typed, line ends as "\n" (what is still being added too).
@@ -85,7 +86,10 @@ public:
     }
 
 protected:
-    display::LineMeasure measure() const { return viewMeasure(this, this->document(), this->tabStopDistance()); }
+    display::LineMeasure measure() const
+    {
+        return viewMeasure(this, this->document(), this->tabStopDistance());
+    }
     qreal room() const { return lineRoom(this, this->document()); }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -95,9 +99,9 @@ protected:
         // cursor is only where the paste has reached); during another
         // text's loading, the rest goes in first.
         if (m_feeder && m_moveCursor) {
-            m_waitingKeys.push_back(std::make_unique<QKeyEvent>(event->type(), event->key(), event->modifiers(),
-                                                                event->text(), event->isAutoRepeat(),
-                                                                event->count()));
+            m_waitingKeys.push_back(std::make_unique<QKeyEvent>(event->type(), event->key(),
+                                                                event->modifiers(), event->text(),
+                                                                event->isAutoRepeat(), event->count()));
             event->accept();
             return;
         }

@@ -42,7 +42,8 @@ QString bodyPreview(const QByteArray& body)
     const QByteArray first = body.left(kBodyPreviewBytes);
     // A character cut at the preview's end is not what makes a body binary.
     const QByteArray whole = first.size() < body.size() ? first.left(first.size() - 3) : first;
-    const bool text = QString::fromUtf8(whole).indexOf(QChar::ReplacementCharacter) < 0 && !whole.contains('\0');
+    const bool text =
+        QString::fromUtf8(whole).indexOf(QChar::ReplacementCharacter) < 0 && !whole.contains('\0');
     QString out = text ? visible(first) : display::hexDump(first);
     if (!out.endsWith(QLatin1Char('\n')))
         out += QLatin1Char('\n');
@@ -53,9 +54,10 @@ QString bodyPreview(const QByteArray& body)
 
 QString requestLine(const SentRequest& request)
 {
-    const QString version = request.version.isEmpty() ? tr("（HTTP 版本未知）") : QString::fromLatin1(request.version);
-    return visible(request.method) + QLatin1Char(' ') + visible(request.target) + QLatin1Char(' ') +
-           version + QLatin1Char('\n');
+    const QString version =
+        request.version.isEmpty() ? tr("（HTTP 版本未知）") : QString::fromLatin1(request.version);
+    return visible(request.method) + QLatin1Char(' ') + visible(request.target) + QLatin1Char(' ') + version +
+           QLatin1Char('\n');
 }
 
 // Whether the request went, and how much of its body.
@@ -119,14 +121,18 @@ QString requestText(const Exchange& exchange, int index)
                 QLatin1Char('\n');
     }
     if (!hop.tunnel.method.isEmpty()) {
-        text += (given ? tr("经代理 %1 的隧道发出（选项中的代理）：上面是服务器在隧道里收到的请求，代理收到的是：")
-                       : tr("经代理 %1 的隧道发出（环境变量里的代理）：上面是服务器在隧道里收到的请求，代理收到的是："))
-                    .arg(hop.proxy) +
-                QLatin1Char('\n') + headText(hop.tunnel);
+        text +=
+            (given
+                 ? tr("经代理 %1 的隧道发出（选项中的代理）：上面是服务器在隧道里收到的请求，代理收到的是：")
+                 : tr("经代理 %1 "
+                      "的隧道发出（环境变量里的代理）：上面是服务器在隧道里收到的请求，代理收到的是："))
+                .arg(hop.proxy) +
+            QLatin1Char('\n') + headText(hop.tunnel);
     }
     if (hop.http2Avoided)
-        text += tr("（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节，网络层的 HTTP/2 写法会把它们的长度写错）") +
-                QLatin1Char('\n');
+        text +=
+            tr("（走 HTTP/1.1：请求头的值里有 ASCII 以外的字节，网络层的 HTTP/2 写法会把它们的长度写错）") +
+            QLatin1Char('\n');
     text += leftOutText(hop);
     text += sendingNote(exchange, hop, index + 1 == exchange.hops.size());
     if (request.body.isEmpty())
@@ -166,7 +172,8 @@ QString redirectText(const Exchange& exchange)
         if (chain)
             text += headerText(hop.answerLines, QStringLiteral("     "));
         if (i + 1 < exchange.hops.size())
-            text += QStringLiteral("   → ") + tr("下一个请求：%1").arg(exchange.hops.at(i + 1).url.toDisplayString()) +
+            text += QStringLiteral("   → ") +
+                    tr("下一个请求：%1").arg(exchange.hops.at(i + 1).url.toDisplayString()) +
                     QLatin1Char('\n');
     }
     const QString stop = redirectStopText(exchange);
@@ -271,7 +278,8 @@ QString redirectStopText(const Exchange& exchange, bool brief)
     case RedirectStop::HttpsToHttp:
         if (brief)
             return tr("从 https 重定向到 http：%1，默认不跟随。").arg(location);
-        return tr("从 https 重定向到 http：%1，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。").arg(location);
+        return tr("从 https 重定向到 http：%1，默认不跟随（“仍然跟随”或 Ctrl+Shift+Enter 跟随）。")
+            .arg(location);
     case RedirectStop::TooMany:
         return tr("已跟随 %1 次重定向，不再跟随：%2。").arg(exchange.maxHops).arg(location);
     case RedirectStop::Off:
@@ -311,7 +319,8 @@ QString bodySizeText(const Exchange& exchange)
     const QString size = response::sizeText(exchange.bodyBytes);
     const auto [name, length] = coding(exchange);
     if (name.isEmpty())
-        return tr("%1（%2 字节）").arg(size, QLocale(QLocale::English).toString(exchange.bodyBytes)) + QLatin1Char('\n');
+        return tr("%1（%2 字节）").arg(size, QLocale(QLocale::English).toString(exchange.bodyBytes)) +
+               QLatin1Char('\n');
     if (length >= 0)
         return tr("%1（线上 %2，%3）").arg(size, response::sizeText(length), name) + QLatin1Char('\n');
     return tr("%1（%2 解码后；网络层没有报告线上的字节数）").arg(size, name) + QLatin1Char('\n');
@@ -327,8 +336,9 @@ QString sizeToolTip(const Exchange& exchange)
     QString text = tr("解码后的响应体：%1 字节").arg(grouped.toString(exchange.bodyBytes));
     const auto [name, length] = coding(exchange);
     if (!name.isEmpty())
-        text += QLatin1Char('\n') + (length >= 0 ? tr("线上 %1 字节（%2）").arg(grouped.toString(length), name)
-                                                 : tr("网络层没有报告线上的字节数（%1）").arg(name));
+        text +=
+            QLatin1Char('\n') + (length >= 0 ? tr("线上 %1 字节（%2）").arg(grouped.toString(length), name)
+                                             : tr("网络层没有报告线上的字节数（%1）").arg(name));
     return text + QLatin1Char('\n') + tr("1 KB = 1,024 字节，1 MB = 1,024 KB");
 }
 

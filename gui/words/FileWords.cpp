@@ -77,7 +77,8 @@ QString importedArchive(const QString& name, int count, const har::ReadNotes& no
     if (notes.held > 0)
         parts << lm.translate(QStringLiteral("%1 条已在历史中")).arg(notes.held);
     if (!notes.leftOut.isEmpty())
-        parts << lm.translate(QStringLiteral("归档中没有这些请求头的值，未导入：%1")).arg(notes.leftOut.join(comma));
+        parts << lm.translate(QStringLiteral("归档中没有这些请求头的值，未导入：%1"))
+                     .arg(notes.leftOut.join(comma));
     if (notes.contradicted > 0) {
         QStringList differed;
         for (const QString& what : notes.differed)

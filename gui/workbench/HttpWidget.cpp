@@ -125,14 +125,15 @@ QWidget* HttpWidget::buildHistoryPanel()
     m_historyPanel = new HistoryPanel(column);
     layout->addWidget(m_historyPanel, 3);
     m_files = new RequestFiles(m_filePanel, m_historyPanel, this);
-    connect(m_historyPanel, &HistoryPanel::replayRequested, this, &HttpWidget::replay);
+    connect(m_historyPanel, &HistoryPanel::replayRequested, this, [this](const HistoryEntry& entry) {
+        replay(entry, entry.imported ? localfiles::Origin::Archive : localfiles::Origin::Own);
+    });
     connect(m_historyPanel, &HistoryPanel::openRequested, m_files, &RequestFiles::chooseToOpen);
     connect(m_historyPanel, &HistoryPanel::exportRequested, m_files, &RequestFiles::exportHar);
     connect(m_historyPanel, &HistoryPanel::importRequested, m_files, &RequestFiles::chooseHarToImport);
     // A request of a .http file: its files are those of the file's folder.
     connect(m_filePanel, &HttpFilePanel::chosen, this, [this](const HistoryEntry& entry) {
-        replay(entry);
-        m_consent->loaded(entry, localfiles::Origin::HttpFile, QFileInfo(m_filePanel->path()).absolutePath());
+        replay(entry, localfiles::Origin::HttpFile, QFileInfo(m_filePanel->path()).absolutePath());
     });
     return column;
 }
@@ -259,7 +260,8 @@ void HttpWidget::sendRequest()
     m_request->applyBodyRule();
     // With a .http file open, the history records the request as it went,
     // and the file's texts beside it.
-    m_sent = values.isEmpty() ? captured.editors : httpfile::filled(captured.editors, values, m_filePanel->path());
+    m_sent =
+        values.isEmpty() ? captured.editors : httpfile::filled(captured.editors, values, m_filePanel->path());
     m_importShown = false;
     m_shownSerial = 0;
     m_response->showBusy();
@@ -307,23 +309,13 @@ void HttpWidget::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void HttpWidget::replay(const HistoryEntry& entry)
+void HttpWidget::replay(const HistoryEntry& entry, localfiles::Origin origin, const QString& folder)
 {
     // A request of the .http file that is open comes back as the file
     // wrote it; else as it was sent.
-    if (entry.typed && entry.typed->file == m_filePanel->path()) {
-        HistoryEntry typed = entry;
-        typed.url = entry.typed->url;
-        typed.headers = entry.typed->headers;
-        typed.params = entry.typed->params;
-        typed.paramRows = entry.typed->paramRows;
-        typed.body = entry.typed->body;
-        typed.form = entry.typed->form;
-        m_request->setEditors(typed);
-    } else {
-        m_request->setEditors(entry);
-    }
-    m_consent->loaded(entry, entry.imported ? localfiles::Origin::Archive : localfiles::Origin::Own);
+    const bool asWritten = entry.typed && entry.typed->file == m_filePanel->path();
+    m_request->setEditors(asWritten ? httpfile::asWritten(entry) : entry);
+    m_consent->loaded(entry, origin, folder);
     // The entry's own answer beside it, as it was kept; an entry with none
     // leaves nothing of another request's. The answer shown already stays
     // (whole, where the entry keeps its first part).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/history/History.h"
+#include "core/localfiles/LocalFiles.h"
 
 #include <QWidget>
 
@@ -62,8 +63,9 @@ private:
     void buildRequestPanel(QSplitter* splitter);
     void buildResponsePanel(QSplitter* splitter);
     void bindKeys();
-    // Puts a history entry's request back into the editors.
-    void replay(const HistoryEntry& entry);
+    // Puts `entry` into the editors, from `origin` (a .http file's in
+    // `folder`), and its own answer beside them.
+    void replay(const HistoryEntry& entry, localfiles::Origin origin, const QString& folder = QString());
     void setSendButtonBusy(bool busy);
     void cancelRequest();
     // Follows the redirect from https to http the last request stopped at.

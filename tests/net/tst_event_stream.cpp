@@ -67,33 +67,39 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QList<Item>>("items");
-        QTest::newRow("one message") << QByteArray("data: hi\n\n") << QList<Item>{anEvent("message", "", "hi")};
-        QTest::newRow("type, id, two data lines")
-            << QByteArray("event: tick\ndata: 1\ndata: 2\nid: 7\n\n") << QList<Item>{anEvent("tick", "7", "1\n2")};
+        QTest::newRow("one message") << QByteArray("data: hi\n\n")
+                                     << QList<Item>{anEvent("message", "", "hi")};
+        QTest::newRow("type, id, two data lines") << QByteArray("event: tick\ndata: 1\ndata: 2\nid: 7\n\n")
+                                                  << QList<Item>{anEvent("tick", "7", "1\n2")};
         QTest::newRow("the id carries over, the type does not")
             << QByteArray("event: a\nid: 1\ndata: x\n\ndata: y\n\n")
             << QList<Item>{anEvent("a", "1", "x"), anEvent("message", "1", "y")};
-        QTest::newRow("CRLF") << QByteArray("data: a\r\ndata: b\r\n\r\n") << QList<Item>{anEvent("message", "", "a\nb")};
-        QTest::newRow("CR alone") << QByteArray("data: a\rdata: b\r\r") << QList<Item>{anEvent("message", "", "a\nb")};
-        QTest::newRow("a byte-order mark") << QByteArray("\xef\xbb\xbf" "data: bom\n\n")
+        QTest::newRow("CRLF") << QByteArray("data: a\r\ndata: b\r\n\r\n")
+                              << QList<Item>{anEvent("message", "", "a\nb")};
+        QTest::newRow("CR alone") << QByteArray("data: a\rdata: b\r\r")
+                                  << QList<Item>{anEvent("message", "", "a\nb")};
+        QTest::newRow("a byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                         "data: bom\n\n")
                                            << QList<Item>{anEvent("message", "", "bom")};
         QTest::newRow("comments and retry")
             << QByteArray(": keep-alive\nretry: 3000\nretry: 3s\ndata: x\n\n")
             << QList<Item>{comment(" keep-alive"), retry(3000), anEvent("message", "", "x")};
-        QTest::newRow("a field without a colon") << QByteArray("data\ndata\n\n")
-                                                 << QList<Item>{anEvent("message", "", "\n")};
-        QTest::newRow("only the first space is dropped") << QByteArray("data:  two\ndata:none\n\n")
-                                                         << QList<Item>{anEvent("message", "", " two\nnone")};
-        QTest::newRow("a blank line without data is no event") << QByteArray("event: x\n\n\n: c\n")
-                                                                << QList<Item>{comment(" c")};
-        QTest::newRow("an id with NUL is ignored") << QByteArray("id: 1\nid: a") + '\0' + QByteArray("b\ndata: x\n\n")
-                                                   << QList<Item>{anEvent("message", "1", "x")};
-        QTest::newRow("unknown fields ignored") << QByteArray("foo: bar\ndata: x\n\n")
-                                                << QList<Item>{anEvent("message", "", "x")};
-        QTest::newRow("JSON data and Chinese") << QStringLiteral("data: {\"msg\": \"你好\"}\n\n").toUtf8()
-                                               << QList<Item>{anEvent("message", "", QStringLiteral("{\"msg\": \"你好\"}"))};
-        QTest::newRow("an unfinished event is not one") << QByteArray("data: x\n\ndata: y\n")
-                                                        << QList<Item>{anEvent("message", "", "x")};
+        QTest::newRow("a field without a colon")
+            << QByteArray("data\ndata\n\n") << QList<Item>{anEvent("message", "", "\n")};
+        QTest::newRow("only the first space is dropped")
+            << QByteArray("data:  two\ndata:none\n\n") << QList<Item>{anEvent("message", "", " two\nnone")};
+        QTest::newRow("a blank line without data is no event")
+            << QByteArray("event: x\n\n\n: c\n") << QList<Item>{comment(" c")};
+        QTest::newRow("an id with NUL is ignored")
+            << QByteArray("id: 1\nid: a") + '\0' + QByteArray("b\ndata: x\n\n")
+            << QList<Item>{anEvent("message", "1", "x")};
+        QTest::newRow("unknown fields ignored")
+            << QByteArray("foo: bar\ndata: x\n\n") << QList<Item>{anEvent("message", "", "x")};
+        QTest::newRow("JSON data and Chinese")
+            << QStringLiteral("data: {\"msg\": \"你好\"}\n\n").toUtf8()
+            << QList<Item>{anEvent("message", "", QStringLiteral("{\"msg\": \"你好\"}"))};
+        QTest::newRow("an unfinished event is not one")
+            << QByteArray("data: x\n\ndata: y\n") << QList<Item>{anEvent("message", "", "x")};
     }
 
     // Whole, and cut into pieces of every size from one byte: the same items

@@ -387,8 +387,8 @@ private slots:
             r.options.certFile = one.cert;
             r.options.keyFile = locked;
         }) << int(Kind::None) << QString();
-        QTest::newRow("a placeholder left in the host") << get(QStringLiteral("http://{{base}}/x")) << int(Kind::BadUrl)
-                                                        << QString();
+        QTest::newRow("a placeholder left in the host")
+            << get(QStringLiteral("http://{{base}}/x")) << int(Kind::BadUrl) << QString();
         QTest::newRow("the scheme before the files") << with([](Request& r) {
             r.url = QUrl(QStringLiteral("ftp://h/x"));
             r.bodyFile = QStringLiteral("/nonexistent/b");

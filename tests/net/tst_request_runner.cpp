@@ -205,7 +205,8 @@ private slots:
         QTest::addColumn<QByteArray>("head");
         const QByteArray mb(1024 * 1024, 'a');
         QTest::newRow("a long line") << "HTTP/1.1 200 OK\r\nX-Big: " + mb + "\r\nContent-Length: 2\r\n\r\nok";
-        QTest::newRow("a long Location") << "HTTP/1.1 302 Found\r\nLocation: /" + mb + "\r\nContent-Length: 0\r\n\r\n";
+        QTest::newRow("a long Location")
+            << "HTTP/1.1 302 Found\r\nLocation: /" + mb + "\r\nContent-Length: 0\r\n\r\n";
         QTest::newRow("many lines") << "HTTP/1.1 200 OK\r\n" + QByteArray("X-A: b\r\n").repeated(20000) +
                                            "Content-Length: 2\r\n\r\nok";
         QTest::newRow("101 lines") << "HTTP/1.1 200 OK\r\n" + QByteArray("X-A: b\r\n").repeated(101) +

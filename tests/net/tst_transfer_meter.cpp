@@ -60,7 +60,8 @@ private slots:
                 if (t == 6000)
                     QCOMPARE(rate, 0.0); // one report with bytes: no rate yet
                 else
-                    QVERIFY2(rate >= 25 && rate <= 31, qPrintable(QStringLiteral("%1 at %2").arg(rate).arg(tick)));
+                    QVERIFY2(rate >= 25 && rate <= 31,
+                             qPrintable(QStringLiteral("%1 at %2").arg(rate).arg(tick)));
             }
         }
         // A drip of 10 B every 100 ms: 100 B/s.
@@ -101,14 +102,14 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::newRow("known length") << 0 << false << qint64(1258291) << qint64(3145728) << 307200.0
                                       << "请求中.. 1.2 MB / 3.0 MB · 300 KB/s";
-        QTest::newRow("unknown length") << 0 << false << qint64(1258291) << qint64(-1) << 307200.0
-                                        << "请求中.. 1.2 MB · 300 KB/s";
+        QTest::newRow("unknown length")
+            << 0 << false << qint64(1258291) << qint64(-1) << 307200.0 << "请求中.. 1.2 MB · 300 KB/s";
         QTest::newRow("uploading") << 0 << true << qint64(512) << qint64(2048) << 500.0
                                    << "上传中.. 512 B / 2.0 KB · 500 B/s";
         QTest::newRow("English, known length") << 1 << false << qint64(1258291) << qint64(3145728) << 307200.0
                                                << "Requesting… 1.2 MB / 3.0 MB · 300 KB/s";
-        QTest::newRow("English, unknown length") << 1 << false << qint64(1258291) << qint64(0) << 1572864.0
-                                                 << "Requesting… 1.2 MB · 1.5 MB/s";
+        QTest::newRow("English, unknown length")
+            << 1 << false << qint64(1258291) << qint64(0) << 1572864.0 << "Requesting… 1.2 MB · 1.5 MB/s";
         QTest::newRow("English, uploading") << 1 << true << qint64(1048576) << qint64(3145728) << 2048.0
                                             << "Uploading… 1.0 MB / 3.0 MB · 2 KB/s";
         QTest::newRow("stalled") << 0 << true << qint64(1258291) << qint64(3145728) << -40000.0

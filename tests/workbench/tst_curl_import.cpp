@@ -31,13 +31,20 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("dropsLineEnds");
         QTest::addColumn<QString>("leftOut");
-        QTest::newRow("--data-binary") << "curl --data-binary @a.bin h" << "a.bin" << false << "--data-binary @a.bin";
-        QTest::newRow("-d") << "curl -d @'my file.txt' h" << "my file.txt" << true << "-d @my file.txt";
-        QTest::newRow("--json") << "curl --json @j.json h" << "j.json" << false << "--json @j.json";
-        QTest::newRow("among other data") << "curl -d a=1 -d @f h" << "" << false << "-d @f";
-        QTest::newRow("two files") << "curl -d @f -d @g h" << "" << false << "-d @f, -d @g";
-        QTest::newRow("with -G") << "curl -G -d @f h" << "" << false << "-d @f";
-        QTest::newRow("--data-raw is text") << "curl --data-raw @f h" << "" << false << "";
+        QTest::newRow("--data-binary") << "curl --data-binary @a.bin h"
+                                       << "a.bin" << false << "--data-binary @a.bin";
+        QTest::newRow("-d") << "curl -d @'my file.txt' h"
+                            << "my file.txt" << true << "-d @my file.txt";
+        QTest::newRow("--json") << "curl --json @j.json h"
+                                << "j.json" << false << "--json @j.json";
+        QTest::newRow("among other data") << "curl -d a=1 -d @f h"
+                                          << "" << false << "-d @f";
+        QTest::newRow("two files") << "curl -d @f -d @g h"
+                                   << "" << false << "-d @f, -d @g";
+        QTest::newRow("with -G") << "curl -G -d @f h"
+                                 << "" << false << "-d @f";
+        QTest::newRow("--data-raw is text") << "curl --data-raw @f h"
+                                            << "" << false << "";
     }
 
     void dataFiles()
@@ -246,7 +253,8 @@ private slots:
         QTEST(request.body, "body");
         QTEST(request.insecure, "insecure");
         QTEST(request.leftOut.join(QStringLiteral(", ")), "leftOut");
-        QVERIFY2(request.bodyFile.isEmpty() || command.contains(u'@') || command.contains(QLatin1String("-T")),
+        QVERIFY2(request.bodyFile.isEmpty() || command.contains(u'@') ||
+                     command.contains(QLatin1String("-T")),
                  qPrintable(request.bodyFile));
     }
 
@@ -258,7 +266,8 @@ private slots:
     {
         QString script;
         for (const QString& command : commands)
-            script += QStringLiteral("set -- %1\nprintf '%s\\0' \"$@\"; printf '\\1\\2\\3\\0'\n").arg(command);
+            script +=
+                QStringLiteral("set -- %1\nprintf '%s\\0' \"$@\"; printf '\\1\\2\\3\\0'\n").arg(command);
         QProcess bash;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -288,9 +297,11 @@ private slots:
         QTest::newRow("\\x and \\u without hex digits") << "curl -d $'a\\x' -d $'\\u' -d $'\\Ug' u";
         QTest::newRow("control characters") << "curl -d $'\\cA\\ca\\c[' u";
         QTest::newRow("a NUL ends the quoted part") << "curl -d $'@\\0rest'x -d $'a\\x00b' -d $'c\\u0000d' u";
-        QTest::newRow("bytes spelt in octal and hex") << "curl -d $'\\303\\251\\xc3\\xa9\\u00e9\\U0001F600' u";
+        QTest::newRow("bytes spelt in octal and hex")
+            << "curl -d $'\\303\\251\\xc3\\xa9\\u00e9\\U0001F600' u";
         QTest::newRow("quotes and question mark") << "curl -d $'\\'\\\"\\?\\\\' u";
-        QTest::newRow("backslashes inside double quotes") << "curl -d \"{\\\"re\\\": \\\"a\\\\\\\\d\\\"} \\$x \\`\" u";
+        QTest::newRow("backslashes inside double quotes")
+            << "curl -d \"{\\\"re\\\": \\\"a\\\\\\\\d\\\"} \\$x \\`\" u";
         QTest::newRow("caret in a URL") << "curl https://h/a^b";
         QTest::newRow("continuations") << "curl \\\n  -H 'a: 1' \\\n  u";
         QTest::newRow("a caret before a quote inside single quotes") << "curl -d '{\"op\":\"^\"}' https://h/";
@@ -322,11 +333,12 @@ private slots:
     void randomCommandsAsBashReadsThem()
     {
         static const char* const pieces[] = {
-            "a", "b1", "x=y", "-d", "https://h/p", ":", ",", ".", "/", "^", "a^b", "%",
-            "'s q'", "'^\"'", "'^&|<>%^^'", "'\\'", "'#'", "'\"x\"'", "'a^\nb'",
-            "\"d q\"", "\"^\"", "\"\\\"\"", "\"\\$x\"", "\"'\"", "\"a\\\\b\"", "\"#\"",
-            "$'\\n'", "$'\\t\\x41\\101'", "$'\\c'", "$'\\cA'", "$'\\''", "$'^\"'",
-            "$\"m n\"", "\\^", "\\#", "\\\"", "\\'", "\\ ",
+            "a",          "b1",       "x=y",    "-d",         "https://h/p", ":",       ",",
+            ".",          "/",        "^",      "a^b",        "%",           "'s q'",   "'^\"'",
+            "'^&|<>%^^'", "'\\'",     "'#'",    "'\"x\"'",    "'a^\nb'",     "\"d q\"", "\"^\"",
+            "\"\\\"\"",   "\"\\$x\"", "\"'\"",  "\"a\\\\b\"", "\"#\"",       "$'\\n'",  "$'\\t\\x41\\101'",
+            "$'\\c'",     "$'\\cA'",  "$'\\''", "$'^\"'",     "$\"m n\"",    "\\^",     "\\#",
+            "\\\"",       "\\'",      "\\ ",
         };
         const int count = int(std::size(pieces));
         quint32 seed = 20261216;
@@ -355,8 +367,9 @@ private slots:
             QStringList literal;
             QVERIFY2(brontel::curl::splitCommand(commands.at(n), words, literal), qPrintable(commands.at(n)));
             QVERIFY2(words == expected.at(n),
-                     qPrintable(commands.at(n) + QStringLiteral("\nours: ") + words.join(QStringLiteral(" | ")) +
-                                QStringLiteral("\nbash: ") + expected.at(n).join(QStringLiteral(" | "))));
+                     qPrintable(commands.at(n) + QStringLiteral("\nours: ") +
+                                words.join(QStringLiteral(" | ")) + QStringLiteral("\nbash: ") +
+                                expected.at(n).join(QStringLiteral(" | "))));
         }
     }
 
@@ -369,9 +382,10 @@ private slots:
         QTest::newRow("unbalanced $'") << "curl $'https://h" << ImportError::UnbalancedQuote;
         QTest::newRow("no URL") << "curl -H 'X: 1'" << ImportError::NoUrl;
         QTest::newRow("data without its argument") << "curl https://h -d" << ImportError::MissingArgument;
-        QTest::newRow("-X without its argument") << "curl https://h -H 'X: 1' -X" << ImportError::MissingArgument;
-        QTest::newRow("long option without its argument") << "curl https://h --header"
-                                                          << ImportError::MissingArgument;
+        QTest::newRow("-X without its argument")
+            << "curl https://h -H 'X: 1' -X" << ImportError::MissingArgument;
+        QTest::newRow("long option without its argument")
+            << "curl https://h --header" << ImportError::MissingArgument;
         QTest::newRow("HEAD and data") << "curl -I -d a=1 https://h" << ImportError::TwoMethods;
         QTest::newRow("data and a form") << "curl -d a -F b=1 https://h" << ImportError::TwoMethods;
         QTest::newRow("a query and a form") << "curl -G -d a -F b=1 https://h" << ImportError::TwoMethods;
@@ -410,25 +424,76 @@ private slots:
         QTest::addColumn<bool>("file");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("leftOut");
-        QTest::newRow("text") << "-F" << "a=1" << "a" << "1" << false << "" << "";
-        QTest::newRow("empty text") << "-F" << "a=" << "a" << "" << false << "" << "";
-        QTest::newRow("text ends at ;") << "-F" << "a=x;y" << "a" << "x" << false << "" << "-F a=…;y";
-        QTest::newRow("quoted text") << "-F" << "a=\"x;\\\"q\\\" \\\\z\";type=text/x" << "a" << "x;\"q\" \\z" << false
-                                     << "text/x" << "";
-        QTest::newRow("leading blanks dropped") << "-F" << "a=  v" << "a" << "v" << false << "" << "";
-        QTest::newRow("file") << "-F" << "f=@/tmp/a.png" << "f" << "/tmp/a.png" << true << "" << "";
-        QTest::newRow("file with type and name") << "--form" << "f=@a.bin;type=image/png;filename=z.png" << "f"
-                                                 << "a.bin" << true << "image/png" << "-F f=…;filename=z.png";
-        QTest::newRow("type with parameters") << "-F" << "f=@a.txt;type=text/plain; charset=utf-8" << "f" << "a.txt"
-                                              << true << "text/plain; charset=utf-8" << "";
-        QTest::newRow("quoted path") << "-F" << "f=@\"/t/a;b,c \\\"d\\\".bin\"" << "f" << "/t/a;b,c \"d\".bin"
-                                     << true << "" << "";
-        QTest::newRow("form-string is literal") << "--form-string" << "s=@x;type=y" << "s" << "@x;type=y" << false
-                                                << "" << "";
-        QTest::newRow("Chinese") << "-F" << "名=值" << "名" << "值" << false << "" << "";
-        QTest::newRow("text from a file") << "-F" << "a=<body.txt" << "" << "" << false << "" << "-F a=<body.txt";
-        QTest::newRow("two files in one field") << "-F" << "f=@a,b" << "" << "" << false << "" << "-F f=@a,b";
-        QTest::newRow("no equals sign") << "-F" << "oops" << "" << "" << false << "" << "-F oops";
+        QTest::newRow("text") << "-F"
+                              << "a=1"
+                              << "a"
+                              << "1" << false << ""
+                              << "";
+        QTest::newRow("empty text") << "-F"
+                                    << "a="
+                                    << "a"
+                                    << "" << false << ""
+                                    << "";
+        QTest::newRow("text ends at ;") << "-F"
+                                        << "a=x;y"
+                                        << "a"
+                                        << "x" << false << ""
+                                        << "-F a=…;y";
+        QTest::newRow("quoted text") << "-F"
+                                     << "a=\"x;\\\"q\\\" \\\\z\";type=text/x"
+                                     << "a"
+                                     << "x;\"q\" \\z" << false << "text/x"
+                                     << "";
+        QTest::newRow("leading blanks dropped") << "-F"
+                                                << "a=  v"
+                                                << "a"
+                                                << "v" << false << ""
+                                                << "";
+        QTest::newRow("file") << "-F"
+                              << "f=@/tmp/a.png"
+                              << "f"
+                              << "/tmp/a.png" << true << ""
+                              << "";
+        QTest::newRow("file with type and name") << "--form"
+                                                 << "f=@a.bin;type=image/png;filename=z.png"
+                                                 << "f"
+                                                 << "a.bin" << true << "image/png"
+                                                 << "-F f=…;filename=z.png";
+        QTest::newRow("type with parameters") << "-F"
+                                              << "f=@a.txt;type=text/plain; charset=utf-8"
+                                              << "f"
+                                              << "a.txt" << true << "text/plain; charset=utf-8"
+                                              << "";
+        QTest::newRow("quoted path") << "-F"
+                                     << "f=@\"/t/a;b,c \\\"d\\\".bin\""
+                                     << "f"
+                                     << "/t/a;b,c \"d\".bin" << true << ""
+                                     << "";
+        QTest::newRow("form-string is literal") << "--form-string"
+                                                << "s=@x;type=y"
+                                                << "s"
+                                                << "@x;type=y" << false << ""
+                                                << "";
+        QTest::newRow("Chinese") << "-F"
+                                 << "名=值"
+                                 << "名"
+                                 << "值" << false << ""
+                                 << "";
+        QTest::newRow("text from a file") << "-F"
+                                          << "a=<body.txt"
+                                          << ""
+                                          << "" << false << ""
+                                          << "-F a=<body.txt";
+        QTest::newRow("two files in one field") << "-F"
+                                                << "f=@a,b"
+                                                << ""
+                                                << "" << false << ""
+                                                << "-F f=@a,b";
+        QTest::newRow("no equals sign") << "-F"
+                                        << "oops"
+                                        << ""
+                                        << "" << false << ""
+                                        << "-F oops";
     }
 
     void forms()
@@ -441,8 +506,9 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QString, leftOut);
         Imported request;
-        QCOMPARE(import(QStringLiteral("curl %1 %2 https://h/up").arg(option, quotedForBash(argument)), request),
-                 ImportError::None);
+        QCOMPARE(
+            import(QStringLiteral("curl %1 %2 https://h/up").arg(option, quotedForBash(argument)), request),
+            ImportError::None);
         QVERIFY(request.sendsForm);
         QCOMPARE(request.method, QStringLiteral("POST"));
         QCOMPARE(request.leftOut.join(QStringLiteral(", ")), leftOut);
@@ -461,13 +527,15 @@ private slots:
         using brontel::multipart::Part;
         const QList<Part> parts{
             {QStringLiteral("plain"), QStringLiteral("v"), false, QString()},
-            {QStringLiteral("hostile"), QStringLiteral("@x;y \"q\" \\z , <w"), false, QStringLiteral("text/x")},
+            {QStringLiteral("hostile"), QStringLiteral("@x;y \"q\" \\z , <w"), false,
+             QStringLiteral("text/x")},
             {QStringLiteral("spaces"), QStringLiteral("  both  "), false, QString()},
             {QStringLiteral("lines"), QStringLiteral("a\nb\r\n"), false, QString()},
             {QStringLiteral("名"), QStringLiteral("值 $HOME `id` 'q'"), false, QString()},
             {QStringLiteral("empty"), QString(), false, QString()},
             {QStringLiteral("file"), QStringLiteral("/t/a;b,c \"d\" e\\f.png"), true, QString()},
-            {QStringLiteral("typed"), QStringLiteral("/t/x.bin"), true, QStringLiteral("application/x-thing")},
+            {QStringLiteral("typed"), QStringLiteral("/t/x.bin"), true,
+             QStringLiteral("application/x-thing")},
         };
         Request original;
         original.method = QStringLiteral("POST");
@@ -477,7 +545,8 @@ private slots:
         Imported request;
         const QString command = build(original, Shell::Posix);
         QCOMPARE(import(command, request), ImportError::None);
-        QVERIFY2(request.leftOut.isEmpty(), qPrintable(command + QStringLiteral(" → ") + request.leftOut.join(u',')));
+        QVERIFY2(request.leftOut.isEmpty(),
+                 qPrintable(command + QStringLiteral(" → ") + request.leftOut.join(u',')));
         QCOMPARE(request.form.size(), parts.size());
         for (qsizetype i = 0; i < parts.size(); ++i) {
             Part expected = parts.at(i);

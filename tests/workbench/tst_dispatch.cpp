@@ -3,11 +3,12 @@
 #include "LocalServer.h"
 #include "Wait.h"
 #include "Workbench.h"
-#include "core/net/TlsFiles.h"
 #include "core/i18n/LanguageManager.h"
+#include "core/net/TlsFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +17,6 @@
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QFile>
 #include <QTest>
 
 using testsupport::LocalServer;
@@ -59,10 +59,10 @@ private slots:
         QTest::newRow("a Cookie line as typed, after a page set cookies")
             << "Cookie: a=1" << QByteArray("cookie") << QByteArray("a=1");
         QTest::newRow("no cookie line, no cookies") << "X-A: 1" << QByteArray("cookie") << QByteArray();
-        QTest::newRow("every value of a name") << "X-Dup: 1\nX-Dup: 2" << QByteArray("x-dup")
-                                               << QByteArray("1, 2");
-        QTest::newRow("two cookie lines") << "Cookie: a=1\nCookie: b=2" << QByteArray("cookie")
-                                          << QByteArray("a=1; b=2");
+        QTest::newRow("every value of a name")
+            << "X-Dup: 1\nX-Dup: 2" << QByteArray("x-dup") << QByteArray("1, 2");
+        QTest::newRow("two cookie lines")
+            << "Cookie: a=1\nCookie: b=2" << QByteArray("cookie") << QByteArray("a=1; b=2");
     }
 
     void theWireCarriesWhatWasTyped()
@@ -159,13 +159,15 @@ private slots:
         QLabel* unsent = wb.find<QLabel>("unsentHeadersLabel");
         QVERIFY(!unsent->isHidden());
         QVERIFY(unsent->styleSheet().contains(QLatin1String("#F59E0B")));
-        QCOMPARE(unsent->text(), QStringLiteral("未发送的请求头行：“: nameless”、“no colon here”、“Bad Name: spaced”"
-                                                "（须为“名称: 值”，名称不含空格）"));
+        QCOMPARE(unsent->text(),
+                 QStringLiteral("未发送的请求头行：“: nameless”、“no colon here”、“Bad Name: spaced”"
+                                "（须为“名称: 值”，名称不含空格）"));
         const auto chinese = qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(0); });
         wb.language->setFocus();
         QTest::keyClick(wb.language, Qt::Key_Down);
-        QCOMPARE(unsent->text(), QStringLiteral("Header lines not sent: “: nameless”, “no colon here”, “Bad Name: spaced” "
-                                                "(a line reads “Name: value”, no spaces in the name)"));
+        QCOMPARE(unsent->text(),
+                 QStringLiteral("Header lines not sent: “: nameless”, “no colon here”, “Bad Name: spaced” "
+                                "(a line reads “Name: value”, no spaces in the name)"));
         QTest::keyClick(wb.language, Qt::Key_Up);
         QVERIFY(unsent->text().startsWith(QStringLiteral("未发送的请求头行")));
         QCOMPARE(headers.value("user-agent"), QByteArray("Corvantis-HTTP/1.0"));
@@ -260,7 +262,8 @@ private slots:
         QCOMPARE(wb.time->text(), QString());
         QCOMPARE(wb.size->text(), QString());
         // While nothing arrives, the seconds since the send are counted.
-        QVERIFY(testsupport::waitUntil([&] { return wb.status->text() == QStringLiteral("请求中.. 2 s"); }, 4000));
+        QVERIFY(testsupport::waitUntil([&] { return wb.status->text() == QStringLiteral("请求中.. 2 s"); },
+                                       4000));
         wb.send->click(); // cancel
         QVERIFY(!wb.isBusy());
     }
@@ -378,11 +381,16 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("scheme");
-        QTest::newRow("file") << "file:///etc/hostname" << "file";
-        QTest::newRow("file without slashes") << "file:/etc/hostname" << "file";
-        QTest::newRow("ftp") << "ftp://127.0.0.1/x" << "ftp";
-        QTest::newRow("data") << "data:text/plain,local" << "data";
-        QTest::newRow("a scheme of its own") << "gopherx://127.0.0.1/x" << "gopherx";
+        QTest::newRow("file") << "file:///etc/hostname"
+                              << "file";
+        QTest::newRow("file without slashes") << "file:/etc/hostname"
+                                              << "file";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/x"
+                             << "ftp";
+        QTest::newRow("data") << "data:text/plain,local"
+                              << "data";
+        QTest::newRow("a scheme of its own") << "gopherx://127.0.0.1/x"
+                                             << "gopherx";
     }
 
     void otherSchemesAreRefused()
@@ -393,15 +401,17 @@ private slots:
         wb.url->setText(url);
         wb.send->click();
         QVERIFY(!wb.isBusy());
-        QCOMPARE(wb.status->text(), QStringLiteral("没有发送：只支持 http 和 https，这个 URL 是 %1:").arg(scheme));
+        QCOMPARE(wb.status->text(),
+                 QStringLiteral("没有发送：只支持 http 和 https，这个 URL 是 %1:").arg(scheme));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#EF4444")));
         QCOMPARE(wb.history->count(), 0);
         QVERIFY(wb.widget.findChild<QNetworkReply*>() == nullptr);
         QTest::qWait(50);
         QVERIFY(wb.responseBody->toPlainText().isEmpty());
         wb.language->setCurrentIndex(1);
-        QCOMPARE(wb.status->text(),
-                 QStringLiteral("Not sent: only http and https are supported, and this URL is %1:").arg(scheme));
+        QCOMPARE(
+            wb.status->text(),
+            QStringLiteral("Not sent: only http and https are supported, and this URL is %1:").arg(scheme));
         wb.language->setCurrentIndex(0);
     }
 
@@ -415,7 +425,8 @@ private slots:
         {
             Workbench wb;
             QCOMPARE(wb.status->text(),
-                     QStringLiteral("系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）"));
+                     QStringLiteral(
+                         "系统没有受信任的根证书，HTTPS 服务器无法验证（Debian 上请安装 ca-certificates）"));
             QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         }
         QFile bundle(empty.filePath(QStringLiteral("ca.crt")));

@@ -168,7 +168,8 @@ private slots:
         QVERIFY(wb.sendAndWait());
         QListWidget* list = wb.history;
         const auto click = [list](int row) {
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(row)).center());
         };
         click(2);
         QCOMPARE(wb.url->text(), m_server->url(QStringLiteral("/failing")));
@@ -199,10 +200,9 @@ private slots:
     {
         Workbench wb;
         wb.fill(QStringLiteral("GET"), url(1));
-        const QList<QPair<QString, QString>> typed = {
-            {QStringLiteral("enc"), QStringLiteral("%26")},
-            {QStringLiteral("amp"), QStringLiteral("a&b")},
-            {QStringLiteral("k=%2B"), QStringLiteral("x y")}};
+        const QList<QPair<QString, QString>> typed = {{QStringLiteral("enc"), QStringLiteral("%26")},
+                                                      {QStringLiteral("amp"), QStringLiteral("a&b")},
+                                                      {QStringLiteral("k=%2B"), QStringLiteral("x y")}};
         for (int row = 0; row < typed.size(); ++row) {
             if (row > 0)
                 wb.find<QPushButton>("addParamButton")->click();

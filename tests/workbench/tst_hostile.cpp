@@ -109,25 +109,26 @@ private slots:
         QTest::addColumn<QString>("note");   // the amber note beside it, as a pattern; empty: none
         // The network layer's messages come in the window's language (Qt's
         // own translation): Chinese here.
-        QTest::newRow("drips a byte a second") << QByteArray("/drip") << "^200 已取消 · 收到 \\d+ B$" << true
-                                               << QString();
+        QTest::newRow("drips a byte a second")
+            << QByteArray("/drip") << "^200 已取消 · 收到 \\d+ B$" << true << QString();
         // A head beyond what the network layer reads ends the request, named
         // (it showed "200 OK" over an empty Headers page).
-        QTest::newRow("1 MB of headers") << QByteArray("/big-header") << "^200 响应头太大（上限：共 128.0 KB" << false
-                                         << QString();
-        QTest::newRow("50,000 headers") << QByteArray("/many-headers") << "^200 响应头太大（上限：共 128.0 KB" << false
-                                        << QString();
+        QTest::newRow("1 MB of headers")
+            << QByteArray("/big-header") << "^200 响应头太大（上限：共 128.0 KB" << false << QString();
+        QTest::newRow("50,000 headers")
+            << QByteArray("/many-headers") << "^200 响应头太大（上限：共 128.0 KB" << false << QString();
         // Judged by what it inflates to, as any body (the toolkit's own check
         // ended it with English words cut after their colon).
         QTest::newRow("deflate body without end")
             << QByteArray("/bomb") << "^200 响应体超过 2.0 MB 上限，已停止接收$" << false << QString();
         // The last answer is shown, and the note says why it was not followed.
-        QTest::newRow("redirect loop") << QByteArray("/loop") << "^302 Found$" << false
-                                       << "^已跟随 20 次重定向，不再跟随：“/loop”。$";
+        QTest::newRow("redirect loop")
+            << QByteArray("/loop") << "^302 Found$" << false << "^已跟随 20 次重定向，不再跟随：“/loop”。$";
         for (const char* scheme : {"file", "data", "qrc", "ftp"})
             QTest::addRow("redirect to %s:", scheme)
                 << QByteArray("/to-") + scheme << "^302 Found$" << false
-                << QStringLiteral("^Location 不是 http 或 https：“%1:.*”，没有跟随。$").arg(QLatin1String(scheme));
+                << QStringLiteral("^Location 不是 http 或 https：“%1:.*”，没有跟随。$")
+                       .arg(QLatin1String(scheme));
         QTest::newRow("nesting that indents into gigabytes")
             << QByteArray("/nested") << "^200 OK$" << false << QString();
         QTest::newRow("endless body")
@@ -170,7 +171,8 @@ private slots:
         auto* noteLabel = wb.find<QLabel>("redirectNoteLabel");
         QCOMPARE(noteLabel->isVisible(), !note.isEmpty());
         if (!note.isEmpty())
-            QVERIFY2(QRegularExpression(note).match(noteLabel->text()).hasMatch(), qPrintable(noteLabel->text()));
+            QVERIFY2(QRegularExpression(note).match(noteLabel->text()).hasMatch(),
+                     qPrintable(noteLabel->text()));
         QCOMPARE(wb.history->count(), 1);
         BRONTEL_WAIT_UNTIL(shown.size() == 1, 60000);
         // The window goes on answering: the next request is sent, shown and

@@ -169,31 +169,40 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<QString>("faultIn");
         const int none = VariableFault::None;
-        QTest::newRow("plain") << "@a = 1\n@b = {{a}}{{a}}\n" << "b" << "11" << none << QString();
-        QTest::newRow("named before it is defined") << "@c = {{d}}!\n@d = 1\n" << "c" << "1!" << none << QString();
-        QTest::newRow("undefined stays") << "@a = {{nope}}\n" << "a" << "{{nope}}" << none << QString();
-        QTest::newRow("itself") << "@a = {{a}}\n" << "a" << QString() << int(VariableFault::Loop) << "a";
-        QTest::newRow("itself, doubling") << "@a = {{a}}{{a}}\n" << "a" << QString() << int(VariableFault::Loop)
-                                          << "a";
-        QTest::newRow("through another") << "@a = x{{b}}\n@b = {{a}}y\n" << "b" << QString()
-                                         << int(VariableFault::Loop) << "a";
-        QTest::newRow("naming a loop") << "@a = {{a}}\n@c = {{a}}\n" << "c" << QString() << int(VariableFault::Loop)
-                                       << "a";
-        QTest::newRow("spaced braces") << "@a = {{ a }}\n" << "a" << QString() << int(VariableFault::Loop) << "a";
+        QTest::newRow("plain") << "@a = 1\n@b = {{a}}{{a}}\n"
+                               << "b"
+                               << "11" << none << QString();
+        QTest::newRow("named before it is defined") << "@c = {{d}}!\n@d = 1\n"
+                                                    << "c"
+                                                    << "1!" << none << QString();
+        QTest::newRow("undefined stays") << "@a = {{nope}}\n"
+                                         << "a"
+                                         << "{{nope}}" << none << QString();
+        QTest::newRow("itself") << "@a = {{a}}\n"
+                                << "a" << QString() << int(VariableFault::Loop) << "a";
+        QTest::newRow("itself, doubling") << "@a = {{a}}{{a}}\n"
+                                          << "a" << QString() << int(VariableFault::Loop) << "a";
+        QTest::newRow("through another") << "@a = x{{b}}\n@b = {{a}}y\n"
+                                         << "b" << QString() << int(VariableFault::Loop) << "a";
+        QTest::newRow("naming a loop") << "@a = {{a}}\n@c = {{a}}\n"
+                                       << "c" << QString() << int(VariableFault::Loop) << "a";
+        QTest::newRow("spaced braces") << "@a = {{ a }}\n"
+                                       << "a" << QString() << int(VariableFault::Loop) << "a";
         // Each doubling is small; twenty-one of them are 2 MB.
         QString doubling = QStringLiteral("@v0 = x\n");
         for (int i = 1; i <= 21; ++i)
             doubling += QStringLiteral("@v%1 = {{v%2}}{{v%2}}\n").arg(i).arg(i - 1);
-        QTest::newRow("doubling past 1 MB") << doubling << "v21" << QString() << int(VariableFault::TooLarge)
-                                            << "v21";
+        QTest::newRow("doubling past 1 MB")
+            << doubling << "v21" << QString() << int(VariableFault::TooLarge) << "v21";
         QTest::newRow("doubling within") << doubling << "v20" << QString(1 << 20, u'x') << none << QString();
         // Defined from its far end, each filled on the way down.
         QString chain = QStringLiteral("@c0 = end\n");
         for (int i = 1; i <= 100; ++i)
             chain.prepend(QStringLiteral("@c%1 = {{c%2}}\n").arg(i).arg(i - 1));
-        QTest::newRow("a chain within") << chain << "c20" << "end" << none << QString();
-        QTest::newRow("a chain too deep") << chain << "c100" << QString() << int(VariableFault::TooDeep)
-                                          << QString();
+        QTest::newRow("a chain within") << chain << "c20"
+                                        << "end" << none << QString();
+        QTest::newRow("a chain too deep")
+            << chain << "c100" << QString() << int(VariableFault::TooDeep) << QString();
     }
 
     void variablesAreBoundedBeforeTheyAreBuilt()
@@ -258,7 +267,8 @@ private slots:
         QTest::newRow("a file with variables") << "<@ ./body.json" << false;
         QTest::newRow("a handler") << "{}\n> {% client.global.set(\"t\", 1) %}" << false;
         QTest::newRow("an output") << "{}\n>> out.json" << false;
-        QTest::newRow("CR LF") << "--X\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nv\r\n--X--" << false;
+        QTest::newRow("CR LF") << "--X\r\nContent-Disposition: form-data; name=\"f\"\r\n\r\nv\r\n--X--"
+                               << false;
         QTest::newRow("a last line end") << "{}\n" << false;
         QTest::newRow("empty lines at the end") << "{}\n\n  " << false;
         QTest::newRow("an empty first line") << "\n{}" << false;
@@ -291,12 +301,12 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::newRow("rows") << QStringLiteral("http://h/a?x=1&y=2") << QStringLiteral("http://h/a")
                               << QStringLiteral("x=1&y=2");
-        QTest::newRow("a fragment stays") << QStringLiteral("{{base}}/a?x=1#top") << QStringLiteral("{{base}}/a#top")
-                                          << QStringLiteral("x=1");
-        QTest::newRow("a plus would change") << QStringLiteral("http://h/?q=a+b") << QStringLiteral("http://h/?q=a+b")
-                                             << QString();
-        QTest::newRow("empty parts would go") << QStringLiteral("http://h/?a=1&&b=2")
-                                              << QStringLiteral("http://h/?a=1&&b=2") << QString();
+        QTest::newRow("a fragment stays") << QStringLiteral("{{base}}/a?x=1#top")
+                                          << QStringLiteral("{{base}}/a#top") << QStringLiteral("x=1");
+        QTest::newRow("a plus would change")
+            << QStringLiteral("http://h/?q=a+b") << QStringLiteral("http://h/?q=a+b") << QString();
+        QTest::newRow("empty parts would go")
+            << QStringLiteral("http://h/?a=1&&b=2") << QStringLiteral("http://h/?a=1&&b=2") << QString();
         QTest::newRow("no query") << QStringLiteral("http://h/") << QStringLiteral("http://h/") << QString();
     }
 
@@ -316,7 +326,8 @@ private slots:
         QCOMPARE(fromEntry(entry, QString(), QString(), QStringLiteral("/srv/api")).url, url);
 
         request.bodyFile = QStringLiteral("./data/body.json");
-        QCOMPARE(toEntry(request, QStringLiteral("/srv/api")).bodyFile, QStringLiteral("/srv/api/data/body.json"));
+        QCOMPARE(toEntry(request, QStringLiteral("/srv/api")).bodyFile,
+                 QStringLiteral("/srv/api/data/body.json"));
         brontel::HistoryEntry saved = entry;
         saved.bodyFile = QStringLiteral("/srv/api/data/body.json");
         QCOMPARE(fromEntry(saved, QString(), QString(), QStringLiteral("/srv/api")).bodyFile,

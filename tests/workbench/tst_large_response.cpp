@@ -15,9 +15,9 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -101,8 +101,8 @@ private slots:
     void bodiesOfEveryShapeAreShownAndCopiedExactly_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("shown");  // what the view shows, as select-all + copy gives it
-        QTest::addColumn<QString>("copied"); // what "复制响应" gives
+        QTest::addColumn<QString>("shown");   // what the view shows, as select-all + copy gives it
+        QTest::addColumn<QString>("copied");  // what "复制响应" gives
         QTest::addColumn<QByteArray>("type"); // served as text/plain when empty
 
         const auto asShown = [](const QByteArray& body) {
@@ -125,15 +125,17 @@ private slots:
         row("lone CR", QByteArray("a\rb\r\rc").repeated(10000));
         row("CRLF, small", "one\r\ntwo\r\n");
         // Bytes that are not UTF-8 here and there in UTF-8 text.
-        row("invalid UTF-8",
-            QByteArray("ok \xff \xe2\x82 end of a line of ordinary words, \xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97 \xe2\x80\x94 to read\n")
-                .repeated(5000));
+        row("invalid UTF-8", QByteArray("ok \xff \xe2\x82 end of a line of ordinary words, "
+                                        "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97 \xe2\x80\x94 to read\n")
+                                 .repeated(5000));
         // No character beyond ASCII that is UTF-8 and some bytes that are
         // not: text in windows-1252.
-        const QString western = QStringLiteral("caf\u00e9 cr\u00e8me \u201cbr\u00fbl\u00e9e\u201d, \u00e0 la carte\n").repeated(20000);
+        const QString western =
+            QStringLiteral("caf\u00e9 cr\u00e8me \u201cbr\u00fbl\u00e9e\u201d, \u00e0 la carte\n")
+                .repeated(20000);
         QTest::newRow("windows-1252 without a charset")
-            << QByteArray("caf\xe9 cr\xe8me \x93\x62r\xfbl\xe9\x65\x94, \xe0 la carte\n").repeated(20000) << western
-            << western << QByteArray();
+            << QByteArray("caf\xe9 cr\xe8me \x93\x62r\xfbl\xe9\x65\x94, \xe0 la carte\n").repeated(20000)
+            << western << western << QByteArray();
         QByteArray binary(200 * 1024, '\0');
         quint32 seed = 7;
         for (char& c : binary) {
@@ -223,8 +225,10 @@ private slots:
     {
         QByteArray body;
         for (int i = 0; body.size() < 60 * 1024; ++i)
-            body += "{\"id\":" + QByteArray::number(9007199254740000LL + i) + ",\"名前\":\"中文 😀 text\"}," +
-                    (i % 7 ? "" : "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[");
+            body +=
+                "{\"id\":" + QByteArray::number(9007199254740000LL + i) + ",\"名前\":\"中文 😀 text\"}," +
+                (i % 7 ? ""
+                       : "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[");
         const QString text = QString::fromUtf8(body);
         Workbench wb;
         wb.widget.resize(1200, 800);
@@ -244,7 +248,8 @@ private slots:
         QVERIFY(testsupport::waitForWorkers(120000));
         QSignalSpy shown(bodyView(wb), &brontel::ResponseBodyView::shown);
         wb.widget.resize(700, 800);
-        BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(), 60000);
+        BRONTEL_WAIT_UNTIL(brokenStarts(view) != wide && view->isLaidOut() && !bodyView(wb)->isShowing(),
+                           60000);
         QCOMPARE(brokenStarts(view), wrappedStarts(view, text));
         QCOMPARE(wrappedLines(view), 0);
         QVERIFY(view->shownText() == text);
@@ -320,7 +325,8 @@ private slots:
                  QStringLiteral("%1 MB").arg(QString::number(body.size() / 1048576.0, 'f', 1)));
 
         const QString view = wb.responseBody->toPlainText();
-        const QString notice = brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size());
+        const QString notice =
+            brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size());
         QVERIFY(notice.contains(QString::number(body.size())));
         QVERIFY(view.endsWith(notice));
         const QString shownPart = view.chopped(notice.size());
@@ -351,8 +357,9 @@ private slots:
             const qsizetype end = shown->endPosition();
             return shown->shownText(std::max<qsizetype>(0, end - text.size()), end) == text;
         };
-        BRONTEL_WAIT_UNTIL(endsWith(brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size())),
-                           120000);
+        BRONTEL_WAIT_UNTIL(
+            endsWith(brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size())),
+            120000);
         const QString english = wb.responseBody->toPlainText();
         QVERIFY(english.endsWith(
             QStringLiteral("(%1 bytes); Copy Response copies what is shown, Save Response keeps all of it]\n")
@@ -413,7 +420,8 @@ private slots:
         const QByteArray body = records(int(brontel::ResponseBodyView::kShownLimit) + 200 * 1024);
         Workbench wb;
         QVERIFY(showServed(wb, "/huge.json", body));
-        const QString notice = brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size());
+        const QString notice =
+            brontel::words::truncationNotice(brontel::display::Truncation::Size, body.size());
         auto* view = qobject_cast<brontel::ResponseTextEdit*>(wb.responseBody);
         QString shown = view->shownText();
         QVERIFY(shown.endsWith(notice));

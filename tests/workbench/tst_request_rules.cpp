@@ -89,6 +89,16 @@ private slots:
             << "Host: a\nX: 1\nhost: b\nHost: c" << headers({{"Host", "a"}, {"X", "1"}});
     }
 
+    void headerValue()
+    {
+        using brontel::dispatch::headerValue;
+        const QString text = QStringLiteral("X: 1\ncontent-type: a/b\nContent-Type: c/d\nBad Name: 2");
+        QCOMPARE(headerValue(text, QStringLiteral("Content-Type")), std::optional(QStringLiteral("a/b")));
+        QCOMPARE(headerValue(text, QStringLiteral("x")), std::optional(QStringLiteral("1")));
+        QVERIFY(!headerValue(text, QStringLiteral("Bad Name")));
+        QVERIFY(!headerValue(QString(), QStringLiteral("X")));
+    }
+
     void sentHeaders()
     {
         QFETCH(QString, text);

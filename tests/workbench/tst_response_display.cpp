@@ -94,8 +94,8 @@ private slots:
         Workbench wb;
         wb.url->setText(m_bodies->server().url(QStringLiteral("/liar")));
         QVERIFY(wb.sendAndWait());
-        QCOMPARE(wb.status->text(), QStringLiteral("200 %1").arg(brontel::words::overLimit(
-                                        brontel::response::kMaxBodyBytes)));
+        QCOMPARE(wb.status->text(),
+                 QStringLiteral("200 %1").arg(brontel::words::overLimit(brontel::response::kMaxBodyBytes)));
         QVERIFY(wb.status->styleSheet().contains(QLatin1String("#F59E0B")));
         QCOMPARE(wb.history->count(), 1);
         // Its history entry is not drawn as a success either.
@@ -243,7 +243,8 @@ private slots:
                 const auto page = [&wb] {
                     return wb.widget.findChild<brontel::ExchangePage*>()->textView()->toPlainText();
                 };
-                QVERIFY2(page().contains(QStringLiteral("不完整：收到 50,000 / 200,000 B\n")), qPrintable(page()));
+                QVERIFY2(page().contains(QStringLiteral("不完整：收到 50,000 / 200,000 B\n")),
+                         qPrintable(page()));
                 wb.language->setCurrentIndex(1);
                 QCOMPARE(wb.status->text(), QStringLiteral("200 Incomplete: 50,000 of 200,000 B received"));
                 QVERIFY2(page().contains(QStringLiteral("Incomplete: 50,000 of 200,000 B received\n")),
@@ -342,7 +343,9 @@ private slots:
         QVERIFY2(!static_cast<brontel::ResponseTextEdit*>(wb.responseBody)->isLaidOut(),
                  "End laid the whole text out at once");
         QVERIFY(note->isVisible());
-        QVERIFY2(QRegularExpression(QStringLiteral("^正在排版… \\d+%，排到后就跳过去$")).match(note->text()).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^正在排版… \\d+%，排到后就跳过去$"))
+                     .match(note->text())
+                     .hasMatch(),
                  qPrintable(note->text()));
         QVERIFY(laidOut.wait(180000)); // minutes in a sanitizer build
         // Then the last line, with no second key press, and the note gone.

@@ -231,8 +231,8 @@ private slots:
 
         QVERIFY(disk.makeReadOnly());
         brontel::LanguageManager::instance().setLanguage(brontel::LanguageManager::English);
-        const auto chinese =
-            qScopeGuard([] { brontel::LanguageManager::instance().setLanguage(brontel::LanguageManager::Chinese); });
+        const auto chinese = qScopeGuard(
+            [] { brontel::LanguageManager::instance().setLanguage(brontel::LanguageManager::Chinese); });
         wb.widget.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&wb.widget));
         box.clear();

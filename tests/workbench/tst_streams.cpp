@@ -13,9 +13,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTableView>
 
 using testsupport::LocalServer;
 using testsupport::Workbench;
@@ -62,8 +62,8 @@ private slots:
         for (int i = 0; i < 12; ++i)
             lines.append("line " + QByteArray::number(i) + "\n");
         LocalServer::Response text;
-        text.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n",
-                           lines);
+        text.custom = drip(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n", lines);
         m_server.route("/drip", text);
         // The same lines as chunks of a body with no length.
         QList<QByteArray> chunks;
@@ -77,13 +77,13 @@ private slots:
         LocalServer::Response events;
         // A byte-order mark, CRLF and LF, ids, a multi-line data, JSON data,
         // a comment and a retry, a character split between two pieces.
-        events.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
-                             {"\xef\xbb\xbf" "event: hello\r\nid: 1\r\ndata: first\r\n\r\n",
-                              ": keep-alive\nretry: 1500\n",
-                              "id: 2\ndata: line one\ndata: line two\n\n",
-                              "data: {\"n\": 3, \"text\": \"\xe4\xbd",
-                              "\xa0\xe5\xa5\xbd\"}\n\n",
-                              "event: bye\ndata: done\n\n"});
+        events.custom =
+            drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
+                 {"\xef\xbb\xbf"
+                  "event: hello\r\nid: 1\r\ndata: first\r\n\r\n",
+                  ": keep-alive\nretry: 1500\n", "id: 2\ndata: line one\ndata: line two\n\n",
+                  "data: {\"n\": 3, \"text\": \"\xe4\xbd", "\xa0\xe5\xa5\xbd\"}\n\n",
+                  "event: bye\ndata: done\n\n"});
         m_server.route("/events", events);
         LocalServer::Response endless;
         QList<QByteArray> many;
@@ -97,8 +97,9 @@ private slots:
                             {"data: " + QByteArray(40 * 1024 * 1024, 'x') + "\n\n"});
         m_server.route("/one-large-event", large);
         LocalServer::Response tiny;
-        tiny.custom = drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
-                           {QByteArray("data:x\n\n").repeated(75000), QByteArray("data:y\n\n").repeated(75000)});
+        tiny.custom =
+            drip("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n",
+                 {QByteArray("data:x\n\n").repeated(75000), QByteArray("data:y\n\n").repeated(75000)});
         m_server.route("/tiny-events", tiny);
     }
 
@@ -118,8 +119,10 @@ private slots:
         QVERIFY2(shown.startsWith(QStringLiteral("xxxx")) && shown.endsWith(QStringLiteral("… (40.0 MB)")),
                  qPrintable(shown.right(40)));
         QCOMPARE(shown.size(), brontel::EventsModel::kLongestShown + 11);
-        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(model->index(0, 3)).center());
-        auto* detail = static_cast<brontel::SoftLineEdit<QPlainTextEdit>*>(wb.find<QPlainTextEdit>("eventDetail"));
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {},
+                          events->visualRect(model->index(0, 3)).center());
+        auto* detail =
+            static_cast<brontel::SoftLineEdit<QPlainTextEdit>*>(wb.find<QPlainTextEdit>("eventDetail"));
         QVERIFY(detail->isVisible());
         QVERIFY(testsupport::waitUntil([&] { return !detail->isAdding(); }, 60000));
         // The reader's bound is on the line: "data: " took 6 bytes of it.
@@ -143,7 +146,8 @@ private slots:
         QCOMPARE(model->rowCount(), brontel::EventsModel::kMostRows);
         auto* note = wb.find<QLabel>("eventsNoteLabel");
         QVERIFY(note->isVisible());
-        QCOMPARE(note->text(), QStringLiteral("只列出前 100000 个事件，另有 50000 个未列出（响应体照常接收）"));
+        QCOMPARE(note->text(),
+                 QStringLiteral("只列出前 100000 个事件，另有 50000 个未列出（响应体照常接收）"));
         QCOMPARE(wb.size->text(), QStringLiteral("1.1 MB"));
         QVERIFY(wb.status->text().startsWith(QStringLiteral("200")));
     }
@@ -167,7 +171,8 @@ private slots:
         wb.send->click();
         auto* live = wb.find<QPlainTextEdit>("liveBodyText");
         // Seen while the rest has yet to come.
-        QVERIFY(testsupport::waitUntil([&] { return live->toPlainText().contains(QStringLiteral("line 3\n")); }, 5000));
+        QVERIFY(testsupport::waitUntil(
+            [&] { return live->toPlainText().contains(QStringLiteral("line 3\n")); }, 5000));
         QVERIFY(wb.isBusy());
         QVERIFY(live->isVisible());
         QVERIFY(!live->toPlainText().contains(QStringLiteral("line 11")));
@@ -193,7 +198,8 @@ private slots:
         QVERIFY(testsupport::waitUntil([&] { return model->rowCount() >= 1; }, 5000));
         QVERIFY(wb.isBusy());
         QVERIFY(events->isVisible());
-        QCOMPARE(rowOf(model, 0), (QStringList{QStringLiteral("hello"), QStringLiteral("1"), QStringLiteral("first")}));
+        QCOMPARE(rowOf(model, 0),
+                 (QStringList{QStringLiteral("hello"), QStringLiteral("1"), QStringLiteral("first")}));
         QVERIFY(testsupport::waitUntil([&] { return !wb.isBusy(); }, 10000));
         QCOMPARE(model->rowCount(), 6);
         const QList<QStringList> rows = {
@@ -208,14 +214,17 @@ private slots:
         // Times since the send, in order; comments and retry dimmed; JSON
         // indented one click away.
         QVERIFY(model->index(0, 0).data().toString().endsWith(QStringLiteral(" s")));
-        QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(QStringLiteral("#64748B")));
+        QCOMPARE(model->index(1, 3).data(Qt::ForegroundRole).value<QColor>(),
+                 QColor(QStringLiteral("#64748B")));
         auto* detail = wb.find<QPlainTextEdit>("eventDetail");
         QVERIFY(!detail->isVisible());
-        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(model->index(4, 3)).center());
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {},
+                          events->visualRect(model->index(4, 3)).center());
         QVERIFY(detail->isVisible());
         QCOMPARE(detail->toPlainText(), QStringLiteral("{\n    \"n\": 3,\n    \"text\": \"你好\"\n}"));
         // A multi-line data whole, too.
-        QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, events->visualRect(model->index(3, 3)).center());
+        QTest::mouseClick(events->viewport(), Qt::LeftButton, {},
+                          events->visualRect(model->index(3, 3)).center());
         QCOMPARE(detail->toPlainText(), QStringLiteral("line one\nline two"));
         // Complete, the list stays shown, with the switch to the text.
         auto* button = wb.find<QPushButton>("eventsButton");
@@ -259,7 +268,8 @@ private slots:
         const int listed = model->rowCount();
         QVERIFY(listed >= 3);
         QVERIFY(events->isVisible());
-        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200 已取消 · 收到 ")), qPrintable(wb.status->text()));
+        QVERIFY2(wb.status->text().startsWith(QStringLiteral("200 已取消 · 收到 ")),
+                 qPrintable(wb.status->text()));
         QCOMPARE(model->index(listed - 1, 3).data().toString(), QString::number(listed - 1));
         QVERIFY(wb.history->item(0)->foreground().color() == QColor(QStringLiteral("#F59E0B")));
     }
